@@ -1,0 +1,66 @@
+#pragma once
+
+// The table kinds the game knows, by master name, so a table can be built from a file whose only
+// description is its name in the root master. The framework registers its own kinds; the game
+// registers its tables on top.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/data/MasterBase.h"
+
+namespace Client::Framework {
+
+struct MasterBuildResult {
+    std::unique_ptr<MasterTable> table;
+    std::string error;
+
+    [[nodiscard]] explicit operator bool() const { return table != nullptr; }
+};
+
+class MasterCatalog {
+public:
+    // Builds a table of one kind from parsed rows; none with an error text when refused.
+    using Factory = std::function<std::unique_ptr<MasterTable>(const nlohmann::json& rows, std::string& error)>;
+
+    // A kind's name is its table's MasterName; a name registered twice is refused.
+    template <class Table>
+    bool Register()
+    {
+        return Register(Table::MasterName, [](const nlohmann::json& rows, std::string& error) -> std::unique_ptr<MasterTable> {
+            auto table = std::make_unique<Table>();
+            if (!table->Build(rows, error)) return nullptr;
+            return table;
+        });
+    }
+    bool Register(const std::string& masterName, Factory factory);
+
+    [[nodiscard]] bool Has(const std::string& masterName) const;
+    [[nodiscard]] std::vector<std::string> Names() const;
+
+    // Builds the table `masterName` from a master file's text. Never throws: an unknown name,
+    // malformed text or a refused row come back as an error text naming the table.
+    [[nodiscard]] MasterBuildResult Build(const std::string& masterName, std::string_view jsonText) const;
+    [[nodiscard]] MasterBuildResult BuildFromRows(const std::string& masterName, const nlohmann::json& rows) const;
+
+private:
+    std::map<std::string, Factory> _factories;
+};
+
+// The framework's own kinds: RootMaster, TextMaster and the two translation tables.
+void RegisterFrameworkMasterTables(MasterCatalog& catalog);
+
+// Narrows a table found by name to its class; none when it is of another kind.
+template <class Table>
+[[nodiscard]] const Table* MasterCast(const MasterTable* table)
+{
+    return dynamic_cast<const Table*>(table);
+}
+
+}  // namespace Client::Framework
