@@ -1,0 +1,166 @@
+// lumirose: command line, settings, and the frame loop.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppServices.h"
+#include "engine/Engine.h"
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/resources/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Args {
+    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false;
+    int64_t frames = -1;
+    std::string script, dataDir, logFile, scene, seed;
+    std::vector<std::string> sets, resourceDirs;
+    int width = 0, height = 0;
+};
+
+const char* kUsage =
+    "usage: lumirose [options]\n"
+    "  --headless            run without a window (software renderer, virtual clock)\n"
+    "  --frames N            stop after N frames\n"
+    "  --script FILE         play an automation script (see tests/e2e)\n"
+    "  --dump-ui             print the object tree after the run\n"
+    "  --dump-prefs          print every saved entry as JSON and exit\n"
+    "  --data-dir DIR        keep saved data in DIR\n"
+    "  --set KEY=VALUE       override a setting\n"
+    "  --seed N              seed the random source\n"
+    "  --log FILE            write the log to FILE\n"
+    "  --scene NAME          start with another scene\n"
+    "  --render              headless: draw every frame\n"
+    "  --window WxH          window size\n"
+    "  --resources DIR       add a resource folder (searched first)\n";
+
+bool parse(int argc, char** argv, Args& a, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string k = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) { error = k + " wants a value"; return false; }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (k == "--headless") a.headless = true;
+        else if (k == "--dump-ui") a.dumpUi = true;
+        else if (k == "--dump-prefs") a.dumpPrefs = true;
+        else if (k == "--render") a.render = true;
+        else if (k == "--help" || k == "-h") a.help = true;
+        else if (k == "--frames") { if (!value(v)) return false; try { a.frames = std::stoll(v); } catch (...) { error = "--frames wants a number"; return false; } }
+        else if (k == "--script") { if (!value(a.script)) return false; }
+        else if (k == "--data-dir") { if (!value(a.dataDir)) return false; }
+        else if (k == "--log") { if (!value(a.logFile)) return false; }
+        else if (k == "--scene") { if (!value(a.scene)) return false; }
+        else if (k == "--seed") { if (!value(a.seed)) return false; }
+        else if (k == "--set") { if (!value(v)) return false; a.sets.push_back(v); }
+        else if (k == "--resources") { if (!value(v)) return false; a.resourceDirs.push_back(v); }
+        else if (k == "--window") {
+            if (!value(v)) return false;
+            if (std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2) { error = "--window wants WxH"; return false; }
+        } else { error = "unknown option " + k; return false; }
+    }
+    return true;
+}
+
+fs::path xdgDir(const char* var, const char* fallback) {
+    if (const char* v = std::getenv(var); v && *v) return fs::path(v) / "lumirose";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / fallback / "lumirose";
+}
+
+std::vector<fs::path> resourceRoots(const Args& a) {
+    std::vector<fs::path> roots;
+    for (auto& d : a.resourceDirs) roots.emplace_back(d);
+    if (const char* env = std::getenv("LUMIROSE_RESOURCES"); env && *env) {
+        std::stringstream ss(env);
+        std::string part;
+        while (std::getline(ss, part, ':')) if (!part.empty()) roots.emplace_back(part);
+    }
+    std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
+    std::string part;
+    while (std::getline(ss, part, ':')) if (!part.empty()) roots.emplace_back(part);
+    return roots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    std::string error;
+    if (!parse(argc, argv, args, error)) {
+        std::cerr << "lumirose: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (args.help) { std::cout << kUsage; return 0; }
+
+    if (!args.logFile.empty() && !engine::Log::OpenFile(args.logFile))
+        std::cerr << "lumirose: cannot write log " << args.logFile << "\n";
+
+    engine::Resources::SetRoots(resourceRoots(args));
+    if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"})) engine::Settings::MergeFile(*defaults);
+    engine::Settings::MergeFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
+    for (auto& s : args.sets) engine::Settings::Override(s);
+
+    if (!args.seed.empty()) {
+        try { engine::Random::Seed(static_cast<uint32_t>(std::stoul(args.seed))); }
+        catch (...) { std::cerr << "lumirose: --seed wants a number\n"; return 2; }
+    }
+
+    engine::EngineOptions opts;
+    opts.headless = args.headless;
+    opts.renderEveryFrame = args.render;
+    opts.maxFrames = args.frames;
+    opts.dataDir = args.dataDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : fs::path(args.dataDir);
+    opts.windowWidth = args.width;
+    opts.windowHeight = args.height;
+    std::error_code ec;
+    fs::create_directories(opts.dataDir, ec);
+    if (ec) {
+        std::cerr << "lumirose: cannot create data folder " << opts.dataDir << ": " << ec.message() << "\n";
+        return 2;
+    }
+
+    if (args.dumpPrefs) return lumirose::DumpPrefs(opts.dataDir);
+
+    engine::Engine eng(opts);
+    if (!eng.Init()) {
+        std::cerr << "lumirose: the display could not be opened (try --headless)\n";
+        return 2;
+    }
+    lumirose::InstallServices(eng);
+
+    std::unique_ptr<engine::ScriptRunner> runner;
+    if (!args.script.empty()) {
+        std::vector<std::string> lines;
+        if (!engine::ScriptRunner::LoadFile(args.script, lines, error)) {
+            std::cerr << "lumirose: " << error << "\n";
+            return 2;
+        }
+        runner = std::make_unique<engine::ScriptRunner>(eng, std::move(lines), fs::path(args.script).filename().string());
+        lumirose::InstallScriptCommands(eng, *runner);
+        eng.SetAutomation([&runner] { runner->BeforeFrame(); });
+    }
+
+    std::string scene = !args.scene.empty() ? args.scene : engine::Settings::GetString("startScene", "BootScene");
+    if (!eng.world().LoadSceneNow(scene)) {
+        std::cerr << "lumirose: scene " << scene << " could not be loaded (see the log)\n";
+        return 3;
+    }
+    int code = eng.Run();
+    if (args.dumpUi) std::cout << engine::ScriptRunner::DumpUi(eng);
+    if (runner && runner->failed()) code = 1;
+    return code;
+}

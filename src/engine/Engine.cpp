@@ -1,0 +1,213 @@
+#include "engine/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectLoader.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
+    g_engine = this;
+    Time::Reset(options_.headless);
+    Input::Reset();
+    world_ = std::make_unique<World>();
+    events_ = std::make_unique<EventSystem>();
+    world_->SetSceneBuilder(&ObjectLoader::LoadSceneByName);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    g_engine = previous_;
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (initialized_) world_->Quit();
+    for (auto& h : quitHooks_) h();
+    world_.reset();
+    events_.reset();
+    renderer_.reset();
+    if (initialized_) {
+        FontLibrary::Get().Shutdown();
+        Resources::ClearCache();
+    }
+}
+
+bool Engine::Init() {
+    if (initialized_) return true;
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL video: ") + SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (options_.headless) {
+        renderer_ = HeadlessRenderer::Create();
+    } else {
+        int w = options_.windowWidth, h = options_.windowHeight;
+        if (w <= 0 || h <= 0) {
+            // Fit the portrait canvas into most of the display's height.
+            SDL_Rect usable{0, 0, 1280, 1024};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            h = std::max(480, static_cast<int>(usable.h * 0.9));
+            w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
+        }
+        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync);
+    }
+    if (!renderer_) return false;
+    if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
+    if (!options_.headless) SDL_StartTextInput();
+    initialized_ = true;
+    return true;
+}
+
+void Engine::RequestQuit(int exitCode) {
+    if (!quit_) exitCode_ = exitCode;
+    quit_ = true;
+}
+
+void Engine::RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done) {
+    screenshots_.emplace_back(std::move(file), std::move(done));
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    for (auto& h : pauseHooks_) h(paused);
+    world_->SetPaused(paused);
+}
+
+void Engine::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        bool consumed = false;
+        for (auto& h : eventHooks_)
+            if (h(&e)) consumed = true;
+        if (e.type == SDL_QUIT) RequestQuit(0);
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
+                default: break;
+            }
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !options_.headless)
+            if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) w->ToggleFullscreen();
+        if (!consumed) Input::HandleEvent(e);
+    }
+}
+
+bool Engine::Step() {
+    if (!initialized_ && !Init()) return false;
+    if (quit_) return false;
+    auto frameStart = std::chrono::steady_clock::now();
+    Time::BeginFrame();
+    Input::BeginFrame();
+    PollEvents();
+    if (automation_) automation_();
+    if (quit_) return false;
+
+    for (auto& h : beforeUpdate_) h();
+    events_->Process(canvas_);
+    world_->RunStartAndUpdate();
+    world_->RunRoutines();
+    world_->RunLateUpdate();
+
+    drawing_ = !options_.headless || options_.renderEveryFrame || !screenshots_.empty();
+    Renderer* target = drawing_ ? renderer_.get() : nullptr;
+    if (target) target->BeginFrame(options_.clearColor);
+    canvas_.Run(*world_, target);
+    world_->RunGUI();
+    for (auto& o : overlays_) o(target);
+    if (target) {
+        target->Present();
+        auto shots = std::move(screenshots_);
+        screenshots_.clear();
+        for (auto& [file, done] : shots) {
+            bool ok = renderer_->Screenshot(file);
+            if (ok) Log::Info("screenshot: " + file.string());
+            if (done) done(ok);
+        }
+    }
+    drawing_ = false;
+
+    world_->EndFrame();
+    for (auto& h : endOfFrame_) h();
+
+    if (options_.maxFrames >= 0 && Time::frameCount() >= options_.maxFrames) RequestQuit(exitCode_);
+    if (!options_.headless) {
+        int fps = Time::targetFrameRate();
+        if (fps > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / fps);
+            auto spent = std::chrono::steady_clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    return !quit_;
+}
+
+int Engine::Run() {
+    if (!Init()) return 2;
+    while (Step()) {
+    }
+    Shutdown();
+    return exitCode_;
+}
+
+static Renderer* guiTarget() {
+    auto* e = Engine::Current();
+    return e && e->drawingThisFrame() ? e->renderer() : nullptr;
+}
+
+void Gui::DrawRect(const Rect& r, Color color) {
+    if (auto* t = guiTarget()) t->FillRect(r, color);
+}
+
+void Gui::DrawTexture(const Rect& r, Texture* texture, Color color) {
+    auto* t = guiTarget();
+    if (!t) return;
+    Vertex v[4] = {{{r.x, r.y}, {0, 1}, color}, {{r.x + r.w, r.y}, {1, 1}, color},
+                   {{r.x, r.y + r.h}, {0, 0}, color}, {{r.x + r.w, r.y + r.h}, {1, 0}, color}};
+    t->DrawQuads(texture, v, 1);
+}
+
+void Gui::DrawLabel(const Rect& r, const std::string& text, int fontSize, Color color, int alignment) {
+    auto* t = guiTarget();
+    if (!t) return;
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.alignment = static_cast<TextAnchor>(alignment);
+    auto lay = LayoutText(text, style, r.w, r.h);
+    for (auto& q : lay.quads) {
+        float tw = static_cast<float>(q.page->width()), th = static_cast<float>(q.page->height());
+        float left = r.x + q.x, top = r.y + r.h - q.y;
+        Color c = color * q.color;
+        Vertex v[4] = {{{left, top - q.sh}, {q.sx / tw, (q.sy + q.sh) / th}, c},
+                       {{left + q.sw, top - q.sh}, {(q.sx + q.sw) / tw, (q.sy + q.sh) / th}, c},
+                       {{left, top}, {q.sx / tw, q.sy / th}, c},
+                       {{left + q.sw, top}, {(q.sx + q.sw) / tw, q.sy / th}, c}};
+        t->DrawQuads(q.page, v, 1);
+    }
+}
+
+}  // namespace engine

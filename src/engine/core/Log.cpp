@@ -1,0 +1,95 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace engine {
+namespace {
+struct LogState {
+    std::mutex mutex;
+    bool console =
+#ifdef LUMIROSE_DEBUG_BUILD
+        true;
+#else
+        false;
+#endif
+    LogLevel minimum = LogLevel::Debug;
+    FILE* file = nullptr;
+    std::map<int, Log::Listener> listeners;
+    int nextListener = 1;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "D";
+        case LogLevel::Info: return "I";
+        case LogLevel::Warning: return "W";
+        case LogLevel::Error: return "E";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    auto& s = state();
+    std::map<int, Listener> listeners;
+    {
+        std::lock_guard lock(s.mutex);
+        if (level < s.minimum) return;
+        if (s.console) {
+            std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
+        }
+        if (s.file) {
+            std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
+            std::fflush(s.file);
+        }
+        listeners = s.listeners;
+    }
+    for (auto& [id, l] : listeners) l(level, message);
+}
+
+void Log::SetConsoleEnabled(bool on) { std::lock_guard lock(state().mutex); state().console = on; }
+bool Log::ConsoleEnabled() { std::lock_guard lock(state().mutex); return state().console; }
+
+bool Log::OpenFile(const std::filesystem::path& file) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    s.file = std::fopen(file.c_str(), "w");
+    return s.file != nullptr;
+}
+
+void Log::CloseFile() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+}
+
+void Log::SetMinimumLevel(LogLevel level) { std::lock_guard lock(state().mutex); state().minimum = level; }
+
+int Log::AddListener(Listener listener) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextListener++;
+    s.listeners[id] = std::move(listener);
+    return id;
+}
+
+void Log::RemoveListener(int id) { std::lock_guard lock(state().mutex); state().listeners.erase(id); }
+
+bool Log::IsDebugBuild() {
+#ifdef LUMIROSE_DEBUG_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace engine

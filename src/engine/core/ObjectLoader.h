@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+class World;
+
+// Builds object trees from data. A file that is malformed, names an unknown component type or field,
+// or holds a reference that resolves to nothing fails as a whole with one error naming the file and
+// the JSON path; nothing half-built is left in the world.
+class ObjectLoader {
+public:
+    // A fresh, active object tree from a template, not yet in any scene (the caller parents it).
+    static std::shared_ptr<SceneObject> Instantiate(const Template& tmpl, std::string* error = nullptr);
+    static std::shared_ptr<SceneObject> Instantiate(std::string_view templatePath, std::string* error = nullptr);
+    // Instantiates under a parent (or as a scene root when parent is null) and runs Awake/OnEnable.
+    static SceneObject* InstantiateInto(const Template& tmpl, SceneObject* parent, std::string* error = nullptr);
+    // Replaces nothing: adds the scene file's roots to the world.
+    static bool BuildScene(const nlohmann::json& scene, const std::string& file, World& world, std::string* error = nullptr);
+    // The scene builder the engine installs: "Scenes/<name>.json".
+    static bool LoadSceneByName(const std::string& name, World& world);
+    // Reads the placement of an object ("rect" member).
+    static bool ReadRect(const nlohmann::json& j, RectTransform& rt, class LoadContext& ctx);
+};
+
+}  // namespace engine

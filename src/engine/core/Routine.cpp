@@ -1,0 +1,139 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+RoutineScheduler* g_current = nullptr;
+
+bool ownerAlive(const detail::RoutineEntry& e) {
+    if (!e.hasOwner) return true;
+    auto owner = e.owner.lock();
+    if (!owner || owner->destroyed()) return false;
+    auto* obj = owner->sceneObject();
+    return obj && obj->activeInHierarchy();
+}
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("frame routine failed: ") + ex.what());
+    } catch (...) {
+        Log::Error("frame routine failed with an unknown error");
+    }
+}
+
+std::suspend_always Routine::promise_type::await_transform(Routine child) {
+    auto* scheduler = RoutineScheduler::Current();
+    wait = detail::WaitKind::Child;
+    if (!scheduler || !child.valid()) {
+        wait = detail::WaitKind::Frame;
+        return {};
+    }
+    std::weak_ptr<Component> owner;
+    bool hasOwner = false;
+    if (entry) { owner = entry->owner; hasOwner = entry->hasOwner; }
+    this->child = scheduler->StartEntry(std::move(child), owner, hasOwner);
+    return {};
+}
+
+bool RoutineHandle::running() const {
+    auto e = entry_.lock();
+    return e && !e->stopped && !e->finished;
+}
+
+void RoutineHandle::Stop() const {
+    if (auto e = entry_.lock()) e->stopped = true;
+}
+
+RoutineScheduler* RoutineScheduler::Current() { return g_current; }
+void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+
+void RoutineScheduler::Resume(detail::RoutineEntry& e) {
+    auto& p = e.handle.promise();
+    p.wait = detail::WaitKind::None;
+    p.entry = &e;
+    e.handle.resume();
+    if (e.handle.done()) e.finished = true;
+}
+
+std::shared_ptr<detail::RoutineEntry> RoutineScheduler::StartEntry(Routine routine, std::weak_ptr<Component> owner,
+                                                                   bool hasOwner) {
+    auto e = std::make_shared<detail::RoutineEntry>();
+    e->handle = routine.release();
+    e->owner = std::move(owner);
+    e->hasOwner = hasOwner;
+    if (!e->handle) {
+        e->finished = true;
+        return e;
+    }
+    // Like a direct call, the routine runs up to its first wait at once.
+    Resume(*e);
+    if (!e->finished) (ticking_ ? started_ : entries_).push_back(e);
+    return e;
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const std::shared_ptr<Component>& owner) {
+    auto e = StartEntry(std::move(routine), owner, owner != nullptr);
+    return RoutineHandle{e};
+}
+
+bool RoutineScheduler::Ready(detail::RoutineEntry& e, float dt, float unscaledDt) {
+    auto& p = e.handle.promise();
+    switch (p.wait) {
+        case detail::WaitKind::None:
+        case detail::WaitKind::Frame: return true;
+        case detail::WaitKind::Seconds: p.remaining -= dt; return p.remaining <= 0;
+        case detail::WaitKind::Realtime: p.remaining -= unscaledDt; return p.remaining <= 0;
+        case detail::WaitKind::Until: return !p.predicate || p.predicate();
+        case detail::WaitKind::While: return !p.predicate || !p.predicate();
+        case detail::WaitKind::Child: return !p.child || p.child->finished || p.child->stopped;
+    }
+    return true;
+}
+
+void RoutineScheduler::Tick(float dt, float unscaledDt) {
+    ticking_ = true;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        auto e = entries_[i];
+        if (e->stopped || e->finished) continue;
+        if (!ownerAlive(*e)) { e->stopped = true; continue; }
+        if (!Ready(*e, dt, unscaledDt)) continue;
+        Resume(*e);
+    }
+    ticking_ = false;
+    std::erase_if(entries_, [](const auto& e) {
+        if (e->stopped || e->finished) {
+            if (e->handle) { e->handle.destroy(); e->handle = {}; }
+            return true;
+        }
+        return false;
+    });
+    for (auto& e : started_) entries_.push_back(std::move(e));
+    started_.clear();
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+    auto stop = [owner](const std::shared_ptr<detail::RoutineEntry>& e) {
+        if (e->hasOwner) {
+            auto o = e->owner.lock();
+            if (!o || o.get() == owner) e->stopped = true;
+        }
+    };
+    for (auto& e : entries_) stop(e);
+    for (auto& e : started_) stop(e);
+}
+
+void RoutineScheduler::Clear() {
+    entries_.clear();
+    started_.clear();
+}
+
+}  // namespace engine

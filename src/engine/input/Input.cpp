@@ -1,0 +1,155 @@
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+struct InputState {
+    Vec2 mouse;
+    bool held = false, down = false, up = false;
+    float scroll = 0;
+    std::set<Key> keysDown, keysHeld;
+    std::string text, composition;
+    std::vector<Touch> touches;
+    bool ctrl = false, shift = false;
+};
+InputState& st() {
+    static InputState s;
+    return s;
+}
+Key fromSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_F1: return Key::F1;
+        case SDLK_F11: return Key::F11;
+        case SDLK_F12: return Key::F12;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_a: return Key::A;
+        case SDLK_c: return Key::C;
+        case SDLK_v: return Key::V;
+        case SDLK_x: return Key::X;
+        default: return Key::None;
+    }
+}
+// SDL reports mouse positions in logical canvas pixels with y down.
+Vec2 fromScreen(float x, float y) { return {x, kCanvasHeight - y}; }
+}  // namespace
+
+bool ParseKey(const std::string& name, Key& out) {
+    static const std::pair<const char*, Key> names[] = {
+        {"Escape", Key::Escape}, {"Back", Key::Back}, {"Enter", Key::Enter}, {"Return", Key::Enter},
+        {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left}, {"Right", Key::Right},
+        {"Up", Key::Up}, {"Down", Key::Down}, {"Home", Key::Home}, {"End", Key::End}, {"Tab", Key::Tab},
+        {"F1", Key::F1}, {"F11", Key::F11}, {"F12", Key::F12}, {"Space", Key::Space}};
+    for (auto& [n, k] : names)
+        if (name == n) { out = k; return true; }
+    return false;
+}
+
+void Input::BeginFrame() {
+    auto& s = st();
+    s.down = s.up = false;
+    s.scroll = 0;
+    s.keysDown.clear();
+    s.text.clear();
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (auto& t : s.touches) { t.phase = Touch::Phase::Stationary; t.delta = {}; }
+}
+
+void Input::HandleEvent(const SDL_Event& e) {
+    auto& s = st();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            s.mouse = fromScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            s.mouse = fromScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            s.held = true;
+            s.down = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            s.mouse = fromScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            s.held = false;
+            s.up = true;
+            break;
+        case SDL_MOUSEWHEEL:
+            s.scroll += e.wheel.preciseY;
+            break;
+        case SDL_KEYDOWN: {
+            Key k = fromSdl(e.key.keysym.sym);
+            s.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            s.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            if (k != Key::None) { s.keysDown.insert(k); s.keysHeld.insert(k); }
+            break;
+        }
+        case SDL_KEYUP: {
+            Key k = fromSdl(e.key.keysym.sym);
+            s.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            s.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            s.keysHeld.erase(k);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            s.text += e.text.text;
+            s.composition.clear();
+            break;
+        case SDL_TEXTEDITING:
+            s.composition = e.edit.text;
+            break;
+        default: break;
+    }
+}
+
+Vec2 Input::mousePosition() { return st().mouse; }
+bool Input::GetMouseButton(int b) { return b == 0 && st().held; }
+bool Input::GetMouseButtonDown(int b) { return b == 0 && st().down; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && st().up; }
+float Input::mouseScrollDelta() { return st().scroll; }
+bool Input::GetKeyDown(Key k) { return st().keysDown.count(k) > 0; }
+bool Input::GetKey(Key k) { return st().keysHeld.count(k) > 0; }
+const std::string& Input::textThisFrame() { return st().text; }
+const std::string& Input::compositionText() { return st().composition; }
+const std::vector<Touch>& Input::touches() { return st().touches; }
+int Input::touchCount() { return static_cast<int>(st().touches.size()); }
+bool Input::ctrlHeld() { return st().ctrl; }
+bool Input::shiftHeld() { return st().shift; }
+
+void Input::InjectPointerDown(Vec2 p) { auto& s = st(); s.mouse = p; s.held = true; s.down = true; }
+void Input::InjectPointerMove(Vec2 p) { st().mouse = p; }
+void Input::InjectPointerUp(Vec2 p) { auto& s = st(); s.mouse = p; s.held = false; s.up = true; }
+void Input::InjectScroll(float d) { st().scroll += d; }
+void Input::InjectKey(Key k) { st().keysDown.insert(k); }
+void Input::InjectText(const std::string& t) { st().text += t; }
+void Input::InjectTouch(int id, Vec2 p, Touch::Phase phase) {
+    auto& s = st();
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.id == id; });
+    if (it == s.touches.end()) {
+        s.touches.push_back({id, p, {}, phase});
+    } else {
+        it->delta = p - it->position;
+        it->position = p;
+        it->phase = phase;
+    }
+}
+void Input::Reset() { st() = InputState{}; }
+
+}  // namespace engine

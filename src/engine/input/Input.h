@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+union SDL_Event;
+
+namespace engine {
+
+enum class Key { None, Escape, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab, F1, F11, F12, Space, A, C, V, X };
+bool ParseKey(const std::string& name, Key& out);
+
+struct Touch {
+    int id = 0;
+    Vec2 position;
+    Vec2 delta;
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+// Pointer, key and text input of the current frame, in canvas coordinates (y up). The window backend
+// feeds SDL events; automation injects the same events, so a scripted tap is a real tap.
+class Input {
+public:
+    static void BeginFrame();
+    static void HandleEvent(const SDL_Event& e);
+
+    [[nodiscard]] static Vec2 mousePosition();
+    [[nodiscard]] static bool GetMouseButton(int button);
+    [[nodiscard]] static bool GetMouseButtonDown(int button);
+    [[nodiscard]] static bool GetMouseButtonUp(int button);
+    [[nodiscard]] static float mouseScrollDelta();
+    [[nodiscard]] static bool GetKeyDown(Key key);
+    [[nodiscard]] static bool GetKey(Key key);
+    [[nodiscard]] static const std::string& textThisFrame();
+    [[nodiscard]] static const std::string& compositionText();
+    [[nodiscard]] static const std::vector<Touch>& touches();
+    [[nodiscard]] static int touchCount();
+    [[nodiscard]] static bool ctrlHeld();
+    [[nodiscard]] static bool shiftHeld();
+
+    // Automation and tests.
+    static void InjectPointerDown(Vec2 canvasPoint);
+    static void InjectPointerMove(Vec2 canvasPoint);
+    static void InjectPointerUp(Vec2 canvasPoint);
+    static void InjectScroll(float delta);
+    static void InjectKey(Key key);
+    static void InjectText(const std::string& text);
+    static void InjectTouch(int id, Vec2 canvasPoint, Touch::Phase phase);
+    static void Reset();
+};
+
+}  // namespace engine

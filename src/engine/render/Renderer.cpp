@@ -1,0 +1,163 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+SDL_Color toSdl(const Color& c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+SDL_FPoint toScreen(Vec2 p) { return {p.x, kCanvasHeight - p.y}; }
+}  // namespace
+
+Renderer::~Renderer() = default;
+
+void Renderer::BeginFrame(Color clear) {
+    drawCalls_ = 0;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount) {
+    if (quadCount <= 0) return;
+    SDL_Texture* tex = texture ? texture->sdlTexture(renderer_) : nullptr;
+    thread_local std::vector<SDL_Vertex> verts;
+    thread_local std::vector<int> indices;
+    verts.resize(static_cast<size_t>(quadCount) * 4);
+    indices.resize(static_cast<size_t>(quadCount) * 6);
+    for (int q = 0; q < quadCount; ++q) {
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& v = vertices[q * 4 + k];
+            verts[q * 4 + k] = SDL_Vertex{toScreen(v.pos), toSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
+        }
+        int b = q * 4;
+        int* idx = &indices[static_cast<size_t>(q) * 6];
+        idx[0] = b; idx[1] = b + 1; idx[2] = b + 2; idx[3] = b + 2; idx[4] = b + 1; idx[5] = b + 3;
+    }
+    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++drawCalls_;
+}
+
+void Renderer::FillQuad(const Vec2 corners[4], Color color) {
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], {0, 0}, color};
+    DrawQuads(nullptr, v, 1);
+}
+
+void Renderer::FillRect(const Rect& r, Color color) {
+    Vec2 c[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
+    FillQuad(c, color);
+}
+
+void Renderer::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    SDL_Rect sr{static_cast<int>(r.x), static_cast<int>(kCanvasHeight - (r.y + r.h)), static_cast<int>(r.w + 0.5f),
+                static_cast<int>(r.h + 0.5f)};
+    SDL_RenderSetClipRect(renderer_, &sr);
+}
+
+void Renderer::PushClip(const Rect& canvasRect) {
+    Rect r = clips_.empty() ? canvasRect : clips_.back().intersect(canvasRect);
+    clips_.push_back(r);
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) {
+    int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
+    int outW = w, outH = h;
+    if (!headless()) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    SDL_Rect* area = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool ok = SDL_RenderReadPixels(renderer_, area, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    ok = ok && IMG_SavePNG(s, file.c_str()) == 0;
+    SDL_FreeSurface(s);
+    ApplyClip();
+    if (!ok) Log::Error("screenshot: cannot write " + file.string() + ": " + SDL_GetError());
+    return ok;
+}
+
+Color Renderer::ReadPixel(int x, int y) {
+    uint8_t px[4] = {0, 0, 0, 0};
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height, bool vsync) {
+    auto r = std::unique_ptr<WindowRenderer>(new WindowRenderer());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!r->window_) {
+        Log::Error(std::string("window: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        Log::Error(std::string("renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    // The canvas keeps its portrait shape; SDL letterboxes it and maps mouse coordinates back.
+    SDL_RenderSetLogicalSize(r->renderer_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+    return r;
+}
+
+WindowRenderer::~WindowRenderer() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void WindowRenderer::Present() { SDL_RenderPresent(renderer_); }
+
+void WindowRenderer::ToggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowRenderer::SetIcon(const Texture& icon) {
+    if (icon.surface()) SDL_SetWindowIcon(window_, icon.surface());
+}
+
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create() {
+    auto r = std::unique_ptr<HeadlessRenderer>(new HeadlessRenderer());
+    r->target_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
+                                                SDL_PIXELFORMAT_RGBA32);
+    if (!r->target_) return nullptr;
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
+    if (!r->renderer_) {
+        Log::Error(std::string("software renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+HeadlessRenderer::~HeadlessRenderer() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+}
+
+}  // namespace engine

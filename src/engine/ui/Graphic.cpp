@@ -1,0 +1,80 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+bool Graphic::HitTest(Vec2 localPoint, const Placement& placement) const { return placement.rect.contains(localPoint); }
+
+void CanvasPass::Run(World& world, Renderer* renderer) {
+    hits_.clear();
+    drawn_ = 0;
+    Placement canvas{{0, 0, kCanvasWidth, kCanvasHeight}, {}};
+    DrawContext ctx;
+    ctx.renderer = renderer;
+    for (auto* root : world.RootsInDrawOrder()) Visit(*root, canvas, ctx);
+}
+
+void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ctx) {
+    if (!obj.activeSelf() || obj.destroyed()) return;
+    Placement self = SceneObject::PlaceChild(parent, obj.rect());
+    bool clips = false;
+    for (auto& c : obj.components()) {
+        if (!c->enabled() || c->destroyed()) continue;
+        if (auto* layout = dynamic_cast<LayoutController*>(c.get())) {
+            layout->ApplyLayout(obj, self);
+            self = SceneObject::PlaceChild(parent, obj.rect());
+        }
+        if (auto* mod = dynamic_cast<CanvasModifier*>(c.get())) {
+            mod->ModifyContext(ctx);
+            clips = clips || mod->ClipsChildren();
+        }
+    }
+    for (auto& c : obj.components()) {
+        if (!c->enabled() || c->destroyed()) continue;
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g) continue;
+        if (ctx.alpha > 0.0f) {
+            g->Draw(ctx, self);
+            ++drawn_;
+        }
+        if (g->raycastTarget && ctx.blocksRaycasts) {
+            hits_.push_back({std::static_pointer_cast<Graphic>(obj.sharedComponent(g)), self, ctx.hasClip, ctx.clip,
+                             ctx.interactable});
+        }
+    }
+    bool pushed = false;
+    if (clips) {
+        const Rect& r = self.rect;
+        Vec2 a = self.world.apply({r.x, r.y}), b = self.world.apply({r.x + r.w, r.y + r.h});
+        Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        ctx.clip = ctx.hasClip ? ctx.clip.intersect(box) : box;
+        ctx.hasClip = true;
+        if (ctx.renderer) { ctx.renderer->PushClip(ctx.clip); pushed = true; }
+    }
+    auto kids = obj.children();
+    for (auto& ch : kids) Visit(*ch, self, ctx);
+    if (pushed) ctx.renderer->PopClip();
+}
+
+Graphic* CanvasPass::Raycast(Vec2 p, bool* interactable) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        auto* g = it->graphic.get();
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (it->hasClip && !it->clip.contains(p)) continue;
+        Vec2 local = it->placement.world.inverse().apply(p);
+        if (!g->HitTest(local, it->placement)) continue;
+        if (interactable) *interactable = it->interactable;
+        return g;
+    }
+    return nullptr;
+}
+
+LUMIROSE_COMPONENT(Graphic, "Graphic") {
+    t.field("color", &Graphic::color);
+    t.field("raycastTarget", &Graphic::raycastTarget);
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/ui/Text.h"
+
+#include <unordered_map>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+TextStyle Text::style() const {
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.color = Color::White();  // tint applied per quad with the component colour
+    s.alignment = alignment;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.wrap = wrap;
+    s.bold = bold;
+    return s;
+}
+
+const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
+    TextStyle s = style();
+    if (cachedW_ != boxWidth || cachedH_ != boxHeight || !(cachedStyle_ == s) || cachedText_ != text) {
+        cached_ = LayoutText(text, s, boxWidth, boxHeight);
+        cachedText_ = text;
+        cachedStyle_ = s;
+        cachedW_ = boxWidth;
+        cachedH_ = boxHeight;
+        ++layouts_;
+    }
+    return cached_;
+}
+
+float Text::preferredWidth() {
+    bool saved = wrap;
+    wrap = false;
+    float w = LayoutText(text, style(), 0, 0).width;
+    wrap = saved;
+    return w;
+}
+
+float Text::preferredHeight() {
+    float w = sceneObject() ? sceneObject()->size().x : 0;
+    return LayoutText(text, style(), w, 0).height;
+}
+
+void Text::Draw(DrawContext& ctx, const Placement& p) {
+    if (text.empty()) return;
+    const auto& lay = layout(p.rect.w, p.rect.h);
+    if (!ctx.renderer || lay.quads.empty()) return;
+    Color base = drawColor(ctx);
+    if (base.a <= 0.001f) return;
+
+    // Quads are grouped by atlas page so one draw call covers a whole label.
+    thread_local std::unordered_map<Texture*, std::vector<Vertex>> batches;
+    for (auto& [tex, list] : batches) list.clear();
+    auto emit = [&](float dx, float dy, Color tintOverride, bool useOverride) {
+        for (const auto& q : lay.quads) {
+            float tw = static_cast<float>(q.page->width()), th = static_cast<float>(q.page->height());
+            float u0 = q.sx / tw, u1 = (q.sx + q.sw) / tw, v0 = q.sy / th, v1 = (q.sy + q.sh) / th;
+            // Box coordinates run down from the top-left; local ones run up from the rect's corner.
+            float left = p.rect.x + q.x + dx, top = p.rect.y + p.rect.h - q.y - dy;
+            float right = left + q.sw, bottom = top - q.sh;
+            Color c = useOverride ? tintOverride : base * q.color;
+            auto& out = batches[q.page];
+            out.push_back({p.world.apply({left, bottom}), {u0, v1}, c});
+            out.push_back({p.world.apply({right, bottom}), {u1, v1}, c});
+            out.push_back({p.world.apply({left, top}), {u0, v0}, c});
+            out.push_back({p.world.apply({right, top}), {u1, v0}, c});
+        }
+    };
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        Color oc = outlineColor;
+        oc.a *= ctx.alpha;
+        float w = outlineWidth;
+        const float offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, w}, {-w, w}, {w, -w}};
+        for (auto& o : offsets) emit(o[0], o[1], oc, true);
+    }
+    emit(0, 0, {}, false);
+    for (auto& [tex, list] : batches)
+        if (!list.empty()) ctx.renderer->DrawQuads(tex, list.data(), static_cast<int>(list.size() / 4));
+}
+
+LUMIROSE_COMPONENT(Text, "Text") {
+    t.base<Graphic>();
+    t.field("text", &Text::text);
+    t.field("fontSize", &Text::fontSize);
+    t.custom("alignment", [](Text& txt, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_string() && ParseTextAnchor(j.get<std::string>(), txt.alignment)) return true;
+        ctx.Fail("expected an alignment such as MiddleCenter");
+        return false;
+    });
+    t.field("lineSpacing", &Text::lineSpacing);
+    t.field("supportRichText", &Text::supportRichText);
+    t.field("wrap", &Text::wrap);
+    t.field("bold", &Text::bold);
+    t.field("outlineColor", &Text::outlineColor);
+    t.field("outlineWidth", &Text::outlineWidth);
+    t.op("SetText", &Text::SetText);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// A label. The layout is kept until the text, the style or the box changes, and glyphs come from the
+// shared atlas, so a label that does not change costs only its quads each frame.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 24;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    bool supportRichText = true;
+    bool wrap = true;
+    bool bold = false;
+    Color outlineColor = Color::Clear();
+    float outlineWidth = 0;
+
+    void SetText(std::string t) { text = std::move(t); }
+    [[nodiscard]] const std::string& GetText() const { return text; }
+    void Draw(DrawContext& ctx, const Placement& placement) override;
+    // Size the text wants with the current box width (wrapping) or unbounded.
+    [[nodiscard]] float preferredWidth();
+    [[nodiscard]] float preferredHeight();
+    [[nodiscard]] const TextLayoutResult& layout(float boxWidth, float boxHeight);
+    [[nodiscard]] uint64_t layoutCount() const { return layouts_; }
+
+private:
+    TextStyle style() const;
+    TextLayoutResult cached_;
+    std::string cachedText_;
+    TextStyle cachedStyle_;
+    float cachedW_ = -1, cachedH_ = -1;
+    uint64_t layouts_ = 0;
+};
+
+}  // namespace engine
