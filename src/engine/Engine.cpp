@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
@@ -20,6 +21,30 @@ Engine* g_engine = nullptr;
 
 Engine* Engine::Current() { return g_engine; }
 
+PrefStore& Engine::prefs() {
+    if (!prefs_) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir, ec);
+        prefs_ = std::make_unique<PrefStore>((options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir) /
+                                             "prefs.sqlite3");
+    }
+    return *prefs_;
+}
+
+HttpClient& Engine::http() {
+    if (!http_) {
+        HttpOptions o;
+        o.connectTimeoutMs = Settings::GetInt("http.connectTimeoutMs", 5000);
+        o.totalTimeoutMs = Settings::GetInt("http.timeoutMs", 5000);
+        o.caFile = Settings::GetString("http.caFile", "");
+        http_ = std::make_unique<HttpClient>(o);
+    }
+    return *http_;
+}
+
+PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
+HttpClient* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
     g_engine = this;
     Time::Reset(options_.headless);
@@ -27,6 +52,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
     world_ = std::make_unique<World>();
     events_ = std::make_unique<EventSystem>();
     world_->SetSceneBuilder(&ObjectLoader::LoadSceneByName);
+    PrefStore::SetLogSink([](int level, const std::string& m) {
+        Log::Write(level >= PrefStore::LogError ? LogLevel::Error : level == PrefStore::LogWarning ? LogLevel::Warning : LogLevel::Info, m);
+    });
 }
 
 Engine::~Engine() {
@@ -39,8 +67,12 @@ void Engine::Shutdown() {
     shutDown_ = true;
     if (initialized_) world_->Quit();
     for (auto& h : quitHooks_) h();
+    if (prefs_) prefs_->Flush();
     world_.reset();
     events_.reset();
+    if (prefs_) prefs_->Flush();
+    prefs_.reset();
+    http_.reset();
     renderer_.reset();
     if (initialized_) {
         FontLibrary::Get().Shutdown();
@@ -91,6 +123,7 @@ void Engine::RequestScreenshot(std::filesystem::path file, std::function<void(bo
 void Engine::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    if (paused && prefs_) prefs_->Flush();
     for (auto& h : pauseHooks_) h(paused);
     world_->SetPaused(paused);
 }
@@ -127,6 +160,7 @@ bool Engine::Step() {
     if (automation_) automation_();
     if (quit_) return false;
 
+    if (http_) http_->Poll();
     for (auto& h : beforeUpdate_) h();
     events_->Process(canvas_);
     world_->RunStartAndUpdate();
@@ -153,6 +187,7 @@ bool Engine::Step() {
 
     world_->EndFrame();
     for (auto& h : endOfFrame_) h();
+    if (prefs_) prefs_->FlushIfRequested();
 
     if (options_.maxFrames >= 0 && Time::frameCount() >= options_.maxFrames) RequestQuit(exitCode_);
     if (!options_.headless) {

@@ -7,7 +7,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/PrefStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
@@ -49,6 +51,12 @@ public:
     [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] const std::filesystem::path& dataDir() const { return options_.dataDir; }
     [[nodiscard]] bool drawingThisFrame() const { return drawing_; }
+    // The saved preferences (<dataDir>/prefs.sqlite3): committed at frame end when a flush was asked
+    // for, and at pause and quit. The HTTP client advances its transfers once per frame.
+    [[nodiscard]] PrefStore& prefs();
+    [[nodiscard]] HttpClient& http();
+    [[nodiscard]] static PrefStore* CurrentPrefs();
+    [[nodiscard]] static HttpClient* CurrentHttp();
     [[nodiscard]] bool paused() const { return paused_; }
 
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {});
@@ -70,6 +78,8 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<HttpClient> http_;
     CanvasPass canvas_;
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false;
     int exitCode_ = 0;
