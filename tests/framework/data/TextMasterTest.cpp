@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/data/TextMaster.h"
+
+namespace Client::Framework {
+namespace {
+
+TEST(AutoLocalization, KeyIsTheLowerCaseMd5OfTheUtf8Text)
+{
+    EXPECT_EQ(AutoLocalizationMaster::CreateMD5(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(AutoLocalizationMaster::CreateMD5("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(AutoLocalizationMaster::CreateMD5("ガチャ").size(), 32u);
+}
+
+class AutoLocalizationFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nlohmann::json rows = nlohmann::json::array();
+        rows.push_back({{"id", 1}, {"md5key", AutoLocalizationMaster::CreateMD5("閉じる")}, {"Japanese", "閉じる"},
+                        {"English", "Close"}, {"ChineseSimplified", "关闭"}, {"Korean", ""}});
+        rows.push_back({{"id", 2}, {"md5key", AutoLocalizationMaster::CreateMD5("はい")}, {"Japanese", "はい"}, {"English", ""}});
+        std::string error;
+        ASSERT_TRUE(master.Build(rows, error)) << error;
+    }
+
+    AutoLocalizationMaster master;
+};
+
+TEST_F(AutoLocalizationFixture, ConvertsByLanguageAndFallsBackToTheSource)
+{
+    struct Case {
+        const char* jp;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"閉じる", "ChineseSimplified", "关闭"},
+        {"閉じる", "English", "Close"},
+        {"閉じる", "Japanese", "閉じる"},
+        {"閉じる", "Chinese", "Close"},     // no column of that name: English
+        {"閉じる", "Vietnamese", "Close"},  // a language without a column: English
+        {"閉じる", "md5key", "Close"},      // column names that are not languages do not leak
+        {"閉じる", "Korean", "閉じる"},     // empty cell: the Japanese stays
+        {"はい", "Vietnamese", "はい"},     // English empty too
+        {"いいえ", "English", "いいえ"},    // no row
+    };
+    for (const auto& c : cases) EXPECT_EQ(master.Convert(c.jp, c.language), c.expected) << c.jp << " / " << c.language;
+}
+
+TEST_F(AutoLocalizationFixture, GetsRowsAndCellsByKey)
+{
+    const auto key = AutoLocalizationMaster::CreateMD5("閉じる");
+    ASSERT_NE(master.Get(key), nullptr);
+    EXPECT_EQ(master.Get(key), master.Get(key));
+    EXPECT_EQ(master.Get(key, "English"), "Close");
+    EXPECT_EQ(master.Get("0123", "English"), "");
+    EXPECT_EQ(master.Get("0123"), nullptr);
+}
+
+TEST(AutoLocalization, NativeLanguageNames)
+{
+    EXPECT_EQ(AutoLocalizationModel::LanguageName("Chinese"), "简体中文");
+    EXPECT_EQ(AutoLocalizationModel::LanguageName("ChineseTraditional"), "繁體中文");
+    EXPECT_EQ(AutoLocalizationModel::LanguageName("Korean"), "한국어");
+    EXPECT_EQ(AutoLocalizationModel::LanguageName("Spanish"), "español");
+    EXPECT_EQ(AutoLocalizationModel::LanguageName("Vietnamese"), "English");
+}
+
+TEST(Localization, PicksTheColumnOfTheLanguage)
+{
+    LocalizationMaster master;
+    std::string error;
+    ASSERT_TRUE(master.Build(nlohmann::json::parse(R"([
+        {"id": 1, "key": "tab.gacha", "jp": "ガチャ", "en": "Gacha", "kr": "가챠", "cn": "抽卡", "tw": "抽卡了"},
+        {"id": 2, "key": "tab.gacha", "jp": "second", "en": "second"}])"), error)) << error;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Chinese", "抽卡"}, {"ChineseSimplified", "抽卡"}, {"ChineseTraditional", "抽卡了"}, {"Japanese", "ガチャ"},
+        {"Korean", "가챠"},  {"French", "Gacha"},          {"", "Gacha"},
+    };
+    for (const auto& [language, expected] : cases) EXPECT_EQ(master.Get("tab.gacha", language), expected) << language;
+    EXPECT_EQ(master.Get("tab.none", "English"), "");
+    ASSERT_NE(master.Get("tab.gacha"), nullptr);
+    EXPECT_EQ(master.Get("tab.gacha")->id, 1);
+}
+
+TEST(TextMaster, HoldsJapaneseAndEnglish)
+{
+    TextMaster master;
+    std::string error;
+    ASSERT_TRUE(master.BuildFromText(R"([{"id": 1, "jp": "ようこそ", "en": "Welcome"}])", error)) << error;
+    ASSERT_NE(master.GetRecord("1"), nullptr);
+    EXPECT_EQ(master.GetRecord("1")->jp, "ようこそ");
+    EXPECT_EQ(master.GetRecord("1")->en, "Welcome");
+}
+
+}  // namespace
+}  // namespace Client::Framework
