@@ -1,0 +1,69 @@
+# Build-time generators: card art and UI sprites (cairo) and the music and sound effects (our own
+# synthesiser). The lumirose_assets target runs both into the generated resources folder, and only
+# again when a generator or one of the master tables it reads changes.
+
+set(LUMIROSE_TOOLS_DIR ${CMAKE_SOURCE_DIR}/tools)
+
+file(GLOB lumirose_artgen_srcs CONFIGURE_DEPENDS ${LUMIROSE_TOOLS_DIR}/artgen/*.cpp)
+list(FILTER lumirose_artgen_srcs EXCLUDE REGEX "/main\\.cpp$")
+add_library(lumirose_artgen_core STATIC ${lumirose_artgen_srcs})
+target_include_directories(lumirose_artgen_core PUBLIC ${LUMIROSE_TOOLS_DIR})
+target_link_libraries(lumirose_artgen_core PUBLIC PkgConfig::CAIRO PkgConfig::FONTCONFIG
+  nlohmann_json::nlohmann_json Threads::Threads)
+target_compile_options(lumirose_artgen_core PRIVATE ${LUMIROSE_WARNINGS})
+
+add_executable(lumirose_artgen ${LUMIROSE_TOOLS_DIR}/artgen/main.cpp)
+target_link_libraries(lumirose_artgen PRIVATE lumirose_artgen_core)
+target_compile_options(lumirose_artgen PRIVATE ${LUMIROSE_WARNINGS})
+
+file(GLOB lumirose_soundgen_srcs CONFIGURE_DEPENDS ${LUMIROSE_TOOLS_DIR}/soundgen/*.cpp)
+list(FILTER lumirose_soundgen_srcs EXCLUDE REGEX "/main\\.cpp$")
+add_library(lumirose_soundgen_core STATIC ${lumirose_soundgen_srcs})
+target_include_directories(lumirose_soundgen_core PUBLIC ${LUMIROSE_TOOLS_DIR})
+target_link_libraries(lumirose_soundgen_core PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+target_compile_options(lumirose_soundgen_core PRIVATE ${LUMIROSE_WARNINGS})
+
+add_executable(lumirose_soundgen ${LUMIROSE_TOOLS_DIR}/soundgen/main.cpp)
+target_link_libraries(lumirose_soundgen PRIVATE lumirose_soundgen_core)
+target_compile_options(lumirose_soundgen PRIVATE ${LUMIROSE_WARNINGS})
+
+# The master tables the art depends on. The glob makes CMake look again when a table appears, so a
+# build that started on the built-in cast switches to the real one by itself.
+set(lumirose_master_dir ${CMAKE_SOURCE_DIR}/resources/Texts/Master)
+file(GLOB lumirose_master_files CONFIGURE_DEPENDS ${lumirose_master_dir}/*.json)
+set(lumirose_art_inputs)
+foreach(table ItemMaster EquipmentMaster ProductMaster GachaMaster GachaLotMaster)
+  if(EXISTS ${lumirose_master_dir}/${table}.json)
+    list(APPEND lumirose_art_inputs ${lumirose_master_dir}/${table}.json)
+  endif()
+endforeach()
+
+set(lumirose_assets_stamp ${CMAKE_CURRENT_BINARY_DIR}/lumirose_assets.stamp)
+set(lumirose_sound_list ${CMAKE_CURRENT_BINARY_DIR}/lumirose_sounds.json)
+add_custom_command(
+  OUTPUT ${lumirose_assets_stamp} ${LUMIROSE_GENERATED_DIR}/manifest.json ${LUMIROSE_GENERATED_DIR}/contact_sheet.png
+  COMMAND lumirose_soundgen --out ${LUMIROSE_GENERATED_DIR} --list ${lumirose_sound_list}
+  COMMAND lumirose_artgen --resources ${CMAKE_SOURCE_DIR}/resources --out ${LUMIROSE_GENERATED_DIR}
+          --sounds ${lumirose_sound_list}
+  COMMAND ${CMAKE_COMMAND} -E touch ${lumirose_assets_stamp}
+  DEPENDS lumirose_artgen lumirose_soundgen ${lumirose_art_inputs}
+  COMMENT "Drawing card art and UI sprites, synthesising music and sounds"
+  VERBATIM)
+add_custom_target(lumirose_assets ALL DEPENDS ${lumirose_assets_stamp})
+
+# Tests of the generators themselves.
+file(GLOB lumirose_tools_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*.cpp)
+if(lumirose_tools_test_srcs)
+  enable_testing()
+  include(GoogleTest)
+  add_executable(tools_tests ${lumirose_tools_test_srcs})
+  target_link_libraries(tools_tests PRIVATE lumirose_artgen_core lumirose_soundgen_core
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(tools_tests PRIVATE
+    LUMIROSE_GENERATED_DIR="${LUMIROSE_GENERATED_DIR}"
+    LUMIROSE_MASTER_DIR="${lumirose_master_dir}")
+  target_compile_options(tools_tests PRIVATE ${LUMIROSE_WARNINGS})
+  # The checks on the shipped files need them generated first.
+  add_dependencies(tools_tests lumirose_assets)
+  gtest_discover_tests(tools_tests DISCOVERY_TIMEOUT 60)
+endif()
