@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+typedef void CURL;
+typedef void CURLM;
+struct curl_slist;
+
+namespace engine {
+
+class HttpClient;
+
+struct HttpOptions {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 5000;
+    bool verifyTls = true;
+    std::string caFile;  // extra trusted certificates (PEM); empty: the system's
+    std::string userAgent = "lumirose";
+};
+
+// One request. The game keeps the shared pointer and looks at its fields each frame, or sets onDone.
+// A request ends exactly once: with a body and an empty error, or with an error text (transport
+// failures in curl's words, "HTTP <status> <reason>" for a status of 400 or more, body still kept).
+class HttpRequest {
+public:
+    [[nodiscard]] bool isDone() const { return done_; }
+    [[nodiscard]] const std::string& error() const { return error_; }  // "" on success
+    [[nodiscard]] long status() const { return status_; }              // 0 when no answer came
+    [[nodiscard]] const std::string& text() const { return body_; }
+    [[nodiscard]] const std::string& url() const { return url_; }
+
+    // Stops the transfer; the request ends with the error "aborted" and onDone is not called.
+    void Abort();
+
+    std::function<void(HttpRequest&)> onDone;  // called from HttpClient::Poll on the main thread
+
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+private:
+    friend class HttpClient;
+    explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+
+    std::string url_;
+    std::string body_;
+    std::string error_;
+    std::string reason_;   // reason phrase of the last status line
+    std::string payload_;  // what is sent; curl reads it in place
+    long status_ = 0;
+    bool done_ = false;
+
+    HttpClient* owner_ = nullptr;  // set while the transfer runs
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    char curlError_[256] = {};  // CURL_ERROR_SIZE
+};
+
+// HTTP over libcurl's multi interface. Nothing runs in the background: Poll(), called once per frame
+// on the main thread, moves every transfer on and finishes those that are complete.
+class HttpClient {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    enum LogLevel { LogInfo = 0, LogWarning = 1, LogError = 2 };
+    using LogSink = std::function<void(int level, const std::string& message)>;
+
+    explicit HttpClient(HttpOptions options = {});
+    // Requests still running end with an error and their onDone is called.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const Headers& headers = {});
+    // A URL-encoded form POST with the fields in the given order.
+    std::shared_ptr<HttpRequest> PostForm(const std::string& url, const Headers& fields);
+    // Any method with a body, e.g. JSON with PUT or POST.
+    std::shared_ptr<HttpRequest> Send(const std::string& method, const std::string& url, const Headers& headers,
+                                      const std::string& body);
+
+    void Poll();
+    [[nodiscard]] size_t inFlight() const;
+    // For tests and tools only: polls until nothing is in flight or maxMs has passed.
+    bool WaitAll(int maxMs);
+
+    // Percent-encoding of everything but letters, digits and "-._~" (a space becomes "%20").
+    static std::string UrlEncode(std::string_view text);
+
+    // Where the client reports what went wrong; stderr until the engine log takes over.
+    static void SetLogSink(LogSink sink);
+
+private:
+    friend class HttpRequest;
+
+    std::shared_ptr<HttpRequest> Start(const std::string& method, const std::string& url, const Headers& headers,
+                                       std::string body);
+    bool Configure(HttpRequest& request, const std::string& method, const Headers& headers);
+    void FailLater(const std::shared_ptr<HttpRequest>& request, std::string error);
+    void Finish(HttpRequest& request, int curlCode);
+    void Detach(HttpRequest& request);
+    static void Notify(HttpRequest& request);
+
+    HttpOptions options_;
+    CURLM* multi_ = nullptr;
+    std::map<CURL*, std::shared_ptr<HttpRequest>> running_;
+    std::vector<std::shared_ptr<HttpRequest>> failedAtStart_;  // ended before their first Poll
+    bool closing_ = false;
+};
+
+}  // namespace engine
