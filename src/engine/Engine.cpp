@@ -170,8 +170,7 @@ bool Engine::Step() {
     drawing_ = !options_.headless || options_.renderEveryFrame || !screenshots_.empty();
     Renderer* target = drawing_ ? renderer_.get() : nullptr;
     if (target) target->BeginFrame(options_.clearColor);
-    canvas_.Run(*world_, target);
-    world_->RunGUI();
+    canvas_.Run(*world_, target, [this] { world_->RunGUI(); });
     for (auto& o : overlays_) o(target);
     if (target) {
         target->Present();

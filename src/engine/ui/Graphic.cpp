@@ -8,13 +8,21 @@ namespace engine {
 
 bool Graphic::HitTest(Vec2 localPoint, const Placement& placement) const { return placement.rect.contains(localPoint); }
 
-void CanvasPass::Run(World& world, Renderer* renderer) {
+void CanvasPass::Run(World& world, Renderer* renderer, const std::function<void()>& betweenPass) {
     hits_.clear();
     drawn_ = 0;
     Placement canvas{{0, 0, kCanvasWidth, kCanvasHeight}, {}};
     DrawContext ctx;
     ctx.renderer = renderer;
-    for (auto* root : world.RootsInDrawOrder()) Visit(*root, canvas, ctx);
+    bool betweenDone = false;
+    for (auto* root : world.RootsInDrawOrder()) {
+        if (!betweenDone && root->sortingOrder >= kOverlayOrder) {
+            if (betweenPass) betweenPass();
+            betweenDone = true;
+        }
+        Visit(*root, canvas, ctx);
+    }
+    if (!betweenDone && betweenPass) betweenPass();
 }
 
 void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ctx) {

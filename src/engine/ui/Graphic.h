@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,7 +68,10 @@ struct HitTarget {
 // The canvas pass: lays out, draws every active graphic in hierarchy order and records hit targets.
 class CanvasPass {
 public:
-    void Run(class World& world, Renderer* renderer);
+    // Roots with a sorting order from kOverlayOrder up are drawn after the immediate-mode pass, so
+    // message boxes stay visible above a scene fade.
+    static constexpr int kOverlayOrder = 1000;
+    void Run(class World& world, Renderer* renderer, const std::function<void()>& betweenPass = {});
     [[nodiscard]] const std::vector<HitTarget>& hitTargets() const { return hits_; }
     // The front-most graphic under a canvas point, or null.
     [[nodiscard]] Graphic* Raycast(Vec2 canvasPoint, bool* interactable = nullptr) const;

@@ -1,0 +1,111 @@
+#pragma once
+#include <cxxabi.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "framework/core/SystemBehaviour.h"
+
+namespace Client::Framework {
+
+namespace detail {
+// "Client::Game::CoinManager" → full name; short name is the last part.
+template <class T>
+std::string FullTypeName() {
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && d) ? d : typeid(T).name();
+    std::free(d);
+    // Written with dots, as the game's log lines show type names.
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') { out += '.'; ++i; }
+        else out += name[i];
+    }
+    return out;
+}
+template <class T>
+std::string ShortTypeName() {
+    std::string full = FullTypeName<T>();
+    auto dot = full.rfind('.');
+    return dot == std::string::npos ? full : full.substr(dot + 1);
+}
+}  // namespace detail
+
+// One instance for the whole process, kept across scene loads. The lookup never initialises it: each
+// manager is initialised by its owner.
+template <class T>
+class GameSingleton : public SystemBehaviour {
+public:
+    static T* Instance() {
+        if (auto* i = instance().get()) return i;
+        engine::Log::Info("create SingletonBehaviour<" + detail::FullTypeName<T>() + ">");
+        auto* world = engine::World::Current();
+        T* found = world ? world->FindObjectOfType<T>(false) : nullptr;
+        if (!found) {
+            engine::Log::Info(detail::FullTypeName<T>() + "is nothing");
+            auto obj = engine::SceneObject::New(detail::ShortTypeName<T>());
+            found = obj->template AddComponent<T>();
+        }
+        instance() = found->template handleAs<T>();
+        if (auto* obj = found->sceneObject()) obj->DontDestroyOnLoad();
+        return found;
+    }
+    [[nodiscard]] static bool HasInstance() { return instance().get() != nullptr; }
+    void Initialize() override {
+        auto* o = cachedSceneObject();
+        engine::Log::Info((o ? o->name() : detail::ShortTypeName<T>()) + " is Initialized");
+    }
+
+protected:
+    static engine::Handle<T>& instance() {
+        static engine::Handle<T> h;
+        return h;
+    }
+};
+
+// One instance per loaded scene; found or created on first access in each scene and initialised then.
+template <class T>
+class SceneSingleton : public SystemBehaviour {
+public:
+    static T* Instance() {
+        if (auto* i = instance().get()) return i;
+        engine::Log::Info("create SingletonBehaviour<" + detail::FullTypeName<T>() + ">");
+        auto* world = engine::World::Current();
+        T* found = world ? world->FindObjectOfType<T>(true) : nullptr;
+        if (!found) {
+            engine::Log::Info(detail::FullTypeName<T>() + " is nothing");
+            auto obj = engine::SceneObject::New(detail::ShortTypeName<T>());
+            found = obj->template AddComponent<T>();
+        }
+        instance() = found->template handleAs<T>();
+        found->Initialize();
+        return found;
+    }
+    [[nodiscard]] static bool HasInstance() { return instance().get() != nullptr; }
+    void Initialize() override {
+        auto* o = cachedSceneObject();
+        engine::Log::Info((o ? o->name() : detail::ShortTypeName<T>()) + " is Initialized");
+    }
+
+protected:
+    static engine::Handle<T>& instance() {
+        static engine::Handle<T> h;
+        return h;
+    }
+};
+
+// A plain object made on first access and kept for the life of the process.
+template <class T>
+class Singleton {
+public:
+    static T* Instance() {
+        static T* instance = new T();
+        return instance;
+    }
+};
+
+}  // namespace Client::Framework

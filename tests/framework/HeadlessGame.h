@@ -1,0 +1,65 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+// A headless engine over a fresh data folder and the game's resource folders, for tests that run
+// frames. Log lines are collected so tests can check what the game said.
+class HeadlessGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("lumirose-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine::Resources::SetRoots({std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources",
+                                     std::filesystem::path(LUMIROSE_BINARY).parent_path() / "generated"});
+        StartEngine();
+        listener = engine::Log::AddListener([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::Log::RemoveListener(listener);
+        eng.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    void StartEngine() {
+        eng.reset();
+        engine::EngineOptions o;
+        o.headless = true;
+        o.dataDir = dataDir;
+        eng = std::make_unique<engine::Engine>(o);
+        ASSERT_TRUE(eng->Init());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng->Step();
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    [[nodiscard]] bool Logged(const std::string& text) const {
+        for (auto& l : log)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // Index of the first log line containing text, or -1.
+    [[nodiscard]] int LogIndex(const std::string& text) const {
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].find(text) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::Engine> eng;
+    std::vector<std::string> log;
+    int listener = 0;
+};
