@@ -12,6 +12,56 @@
 namespace engine {
 namespace {
 
+TEST(HttpClientUrlEncode, EncodesEverythingButUnreservedCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"abcXYZ019-._~", "abcXYZ019-._~"},
+        {"a b", "a%20b"},
+        {"&=+?/#%", "%26%3D%2B%3F%2F%23%25"},
+        {"星", "%E6%98%9F"},
+        {std::string("\n\0\xff", 3), "%0A%00%FF"},
+    };
+    for (const auto& [plain, encoded] : cases) EXPECT_EQ(HttpClient::UrlEncode(plain), encoded) << plain;
+}
+
+// Requests that never reach a server still end with an error text, in the next Poll and not inside
+// the call. All of them aim at a closed port: had one been sent, its error would be the refused
+// connection instead.
+TEST(HttpClientFailures, RequestsThatCannotBeSentEndWithAnErrorText) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort());
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<HttpRequest>(HttpClient&)> start;
+        std::string errorContains;
+    };
+    const Case cases[] = {
+        {"connection refused", [&](HttpClient& c) { return c.Get(closed + "/idols"); }, "connect"},
+        {"method that would break the request line",
+         [&](HttpClient& c) { return c.Send("GET /x HTTP/1.1\r\n", closed + "/idols", {}, ""); },
+         "invalid HTTP method"},
+        {"header that would inject another",
+         [&](HttpClient& c) { return c.Get(closed + "/idols", {{"X-Note", "a\r\nX-Evil: 1"}}); },
+         "invalid HTTP header"},
+        {"address that is not http", [&](HttpClient& c) { return c.Get("file:///etc/passwd"); }, "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client;
+        auto request = c.start(client);
+        int callbacks = 0;
+        request->onDone = [&callbacks](HttpRequest&) { ++callbacks; };
+        EXPECT_FALSE(request->isDone());
+        EXPECT_TRUE(client.WaitAll(3000));
+        EXPECT_TRUE(request->isDone());
+        EXPECT_EQ(callbacks, 1);
+        EXPECT_NE(request->error().find(c.errorContains), std::string::npos) << request->error();
+        EXPECT_EQ(request->status(), 0);
+        EXPECT_EQ(request->text(), "");
+    }
+}
+
+#if LUMIROSE_HAVE_TEST_SERVER
+
 using test::HttpTestServer;
 
 // A loopback server with the routes the tests need; the slow route waits until the test ends.
@@ -105,16 +155,29 @@ TEST_F(HttpClientTest, FormPostKeepsFieldOrderAndEncodesValues) {
     EXPECT_EQ(formNote, "a b&c=d+星") << "the server must decode what was sent";
 }
 
-TEST(HttpClientUrlEncode, EncodesEverythingButUnreservedCharacters) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""},
-        {"abcXYZ019-._~", "abcXYZ019-._~"},
-        {"a b", "a%20b"},
-        {"&=+?/#%", "%26%3D%2B%3F%2F%23%25"},
-        {"星", "%E6%98%9F"},
-        {std::string("\n\0\xff", 3), "%0A%00%FF"},
+// An answer of the server that is an error still ends the request with its text and status.
+TEST_F(HttpClientTest, ServerFailuresEndWithAnErrorText) {
+    struct Case {
+        const char* path;
+        std::string errorContains;
+        long status = 0;
+        std::string body;
     };
-    for (const auto& [plain, encoded] : cases) EXPECT_EQ(HttpClient::UrlEncode(plain), encoded) << plain;
+    const Case cases[] = {
+        {"/missing", "HTTP 404 Not Found", 404, "no such idol"},
+        {"/broken", "HTTP 500 Internal Server Error", 500, ""},
+        {"/slow", "timed out", 0, ""},  // answers only after the 300 ms total timeout
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpClient shortClient(HttpOptions{.connectTimeoutMs = 1000, .totalTimeoutMs = 300});
+        callbacks = 0;
+        auto request = shortClient.Get(server.Url(c.path));
+        Finish(request, shortClient);
+        EXPECT_NE(request->error().find(c.errorContains), std::string::npos) << request->error();
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(request->text(), c.body);
+    }
 }
 
 TEST_F(HttpClientTest, SendCarriesMethodHeadersAndBody) {
@@ -142,49 +205,6 @@ TEST_F(HttpClientTest, SendCarriesMethodHeadersAndBody) {
         EXPECT_EQ(answer["body"], c.body);
         if (!c.body.empty()) {
             EXPECT_EQ(answer["contentType"], "application/json");
-        }
-    }
-}
-
-// Every way a request can go wrong ends it with an error text, and never before the next Poll.
-TEST_F(HttpClientTest, FailuresEndWithAnErrorText) {
-    struct Case {
-        const char* name;
-        std::function<std::shared_ptr<HttpRequest>(HttpClient&)> start;
-        std::string errorContains;
-        long status = 0;
-        std::string body;
-        bool reachesServer = true;
-    };
-    const std::string refused = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/idols";
-    const Case cases[] = {
-        {"not found", [&](HttpClient& c) { return c.Get(server.Url("/missing")); }, "HTTP 404 Not Found", 404,
-         "no such idol"},
-        {"server error", [&](HttpClient& c) { return c.Get(server.Url("/broken")); }, "HTTP 500 Internal Server Error",
-         500},
-        {"slower than the total timeout", [&](HttpClient& c) { return c.Get(server.Url("/slow")); }, "timed out"},
-        {"connection refused", [&](HttpClient& c) { return c.Get(refused); }, "onnect", 0, "", false},
-        {"method that would break the request line",
-         [&](HttpClient& c) { return c.Send("GET /x HTTP/1.1\r\n", server.Url("/idols"), {}, ""); },
-         "invalid HTTP method", 0, "", false},
-        {"header that would inject another",
-         [&](HttpClient& c) { return c.Get(server.Url("/idols"), {{"X-Note", "a\r\nX-Evil: 1"}}); },
-         "invalid HTTP header", 0, "", false},
-        {"address that is not http", [&](HttpClient& c) { return c.Get("file:///etc/passwd"); }, "file", 0, "",
-         false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HttpClient shortClient(HttpOptions{.connectTimeoutMs = 1000, .totalTimeoutMs = 300});
-        const int hitsBefore = server.hits();
-        callbacks = 0;
-        auto request = c.start(shortClient);
-        Finish(request, shortClient);
-        EXPECT_NE(request->error().find(c.errorContains), std::string::npos) << request->error();
-        EXPECT_EQ(request->status(), c.status);
-        EXPECT_EQ(request->text(), c.body);
-        if (!c.reachesServer) {
-            EXPECT_EQ(server.hits(), hitsBefore);
         }
     }
 }
@@ -270,6 +290,12 @@ TEST_F(HttpClientTest, CallbacksMayStartRequestsAndTheirExceptionsStayInside) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("screen already closed"), std::string::npos);
 }
+
+#else
+
+TEST(HttpClientTest, NeedsALoopbackServer) { GTEST_SKIP() << LUMIROSE_NO_TEST_SERVER_REASON; }
+
+#endif  // LUMIROSE_HAVE_TEST_SERVER
 
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,8 @@
 namespace engine {
 namespace {
 
+#if LUMIROSE_HAVE_TEST_SERVER
+
 // A self-signed certificate for 127.0.0.1 and its key, written as PEM files into a fresh folder.
 class SelfSignedCertificate {
 public:
@@ -119,6 +121,12 @@ TEST_F(HttpClientTlsTest, UntrustedCertificateIsRefusedAndTrustedOneAccepted) {
         }
     }
 }
+
+#else
+
+TEST(HttpClientTlsTest, NeedsALoopbackServer) { GTEST_SKIP() << LUMIROSE_NO_TEST_SERVER_REASON; }
+
+#endif  // LUMIROSE_HAVE_TEST_SERVER
 
 }  // namespace
 }  // namespace engine

@@ -1,20 +1,43 @@
 #pragma once
 
-// The system's cpp-httplib is a compiled library built with these options; the header must see the
-// same ones or its types would not match the library's.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
+// The system's cpp-httplib is a compiled library (pkg-config "cpp-httplib"), built with TLS, zlib and
+// brotli support. Linking its pkg-config target also passes those options to the compiler, and the
+// header must see them or its types would not match the library's; so their presence is what tells
+// that the test servers can be built. Without them the tests that need a server are skipped.
+#if defined(CPPHTTPLIB_OPENSSL_SUPPORT) && defined(CPPHTTPLIB_ZLIB_SUPPORT) && defined(CPPHTTPLIB_BROTLI_SUPPORT)
+#define LUMIROSE_HAVE_TEST_SERVER 1
+#else
+#define LUMIROSE_HAVE_TEST_SERVER 0
+#define LUMIROSE_NO_TEST_SERVER_REASON \
+    "cpp-httplib is not linked into this test binary (link the pkg-config target cpp-httplib)"
 #endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace engine::test {
+
+// A port on 127.0.0.1 that nothing listens on: bound once to learn a free number, then closed.
+inline int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+}  // namespace engine::test
+
+#if LUMIROSE_HAVE_TEST_SERVER
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -83,20 +106,6 @@ inline void WaitForRelease(const std::atomic<bool>& release, std::chrono::millis
     }
 }
 
-// A port on 127.0.0.1 that nothing listens on: bound once to learn a free number, then closed.
-inline int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
-
 }  // namespace engine::test
+
+#endif  // LUMIROSE_HAVE_TEST_SERVER
