@@ -160,6 +160,7 @@ void ReadPlainItems(ArtCatalog& cat, const std::vector<ItemRow>& items) {
     cat.gems.clear();
     cat.nulls.clear();
     for (const auto& item : items) {
+        if (item.type != "Coin" && item.type != "Gem" && item.type != "Null") continue;
         PlainItem plain{item.id, item.thumbnail, item.name};
         if (!item.thumbnail.empty()) CheckName(cat, item.thumbnail, "item " + std::to_string(item.id));
         if (item.type == "Coin") cat.coins.push_back(plain);
