@@ -1,9 +1,14 @@
 #include "app/AppServices.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "engine/Engine.h"
 #include "engine/automation/ScriptRunner.h"
+#include "engine/store/PrefStore.h"
 
 namespace lumirose {
 
@@ -12,8 +17,22 @@ void InstallServices(engine::Engine& engine) {}
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {}
 
 int DumpPrefs(const std::filesystem::path& dataDir) {
-    std::cerr << "lumirose: no saved data in " << dataDir << "\n";
-    return 1;
+    auto file = dataDir / "prefs.sqlite3";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::cout << "[]\n";
+        return 0;
+    }
+    // Reading the save while the game writes it could find it locked and set it aside; wait for the game to close.
+    int fd = ::open((dataDir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        std::cerr << "lumirose: the game is running with " << dataDir << "; close it to read its saved data\n";
+        return 1;
+    }
+    engine::PrefStore store(file);
+    std::cout << store.DumpJson() << "\n";
+    ::close(fd);
+    return 0;
 }
 
 }  // namespace lumirose

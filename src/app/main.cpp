@@ -1,5 +1,8 @@
 // lumirose: command line, settings, and the frame loop.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +137,13 @@ int main(int argc, char** argv) {
     }
 
     if (args.dumpPrefs) return lumirose::DumpPrefs(opts.dataDir);
+
+    // One running game per data folder: a second one would fight the first over the save file.
+    int lockFd = ::open((opts.dataDir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        std::cerr << "lumirose: another lumirose is already running with the data folder " << opts.dataDir << "\n";
+        return 4;
+    }
 
     engine::Engine eng(opts);
     if (!eng.Init()) {
