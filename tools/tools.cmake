@@ -67,3 +67,9 @@ if(lumirose_tools_test_srcs)
   add_dependencies(tools_tests lumirose_assets)
   gtest_discover_tests(tools_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The asset generation benchmark runs the generators as separate programs; tell it where they are.
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/AssetGenBench.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/bench/AssetGenBench.cpp PROPERTIES COMPILE_DEFINITIONS
+    "LUMIROSE_ARTGEN_BIN=\"$<TARGET_FILE:lumirose_artgen>\";LUMIROSE_SOUNDGEN_BIN=\"$<TARGET_FILE:lumirose_soundgen>\";LUMIROSE_SOURCE_RESOURCES=\"${CMAKE_SOURCE_DIR}/resources\"")
+endif()

@@ -127,7 +127,7 @@ std::vector<PackItem> ThumbnailItems(const ArtCatalog& cat) {
         it.w = it.h = 256;
         it.draw = [coin](cairo_t* cr, double w, double) {
             if (coin) DrawCoin(cr, w / 2, w / 2, w * 0.4);
-            else DrawGemStone(cr, w / 2, w / 2, w * 0.42, 320);
+            else DrawGemStone(cr, w / 2, w / 2, w * 0.42, 195);
         };
         items.push_back(std::move(it));
     };
@@ -263,6 +263,10 @@ void DrawContactSheet(const fs::path& file, const ArtCatalog& cat, const std::ve
         const double top = y + (i / cols) * cellH;
         if (card.rarity - 1 < static_cast<int>(smallFrames.size())) blit(smallFrames[card.rarity - 1].get(), x, top, 1.0);
         blit(idolJobs[i].preview.get(), x + kFrameBorder * kPreviewScale, top + kFrameBorder * kPreviewScale, 1.0);
+        // Long card names are cut at the cell's edge rather than running into the neighbour.
+        cairo_save(cr);
+        cairo_rectangle(cr, x, top + 138, cellW - 6, 40);
+        cairo_clip(cr);
         SelectUiFont(cr, 12, false);
         SetRgb(cr, ink);
         cairo_move_to(cr, x + 2, top + 152);
@@ -270,6 +274,7 @@ void DrawContactSheet(const fs::path& file, const ArtCatalog& cat, const std::ve
         const std::string sub = card.thumbnail + "  ★" + std::to_string(card.rarity);
         cairo_move_to(cr, x + 2, top + 168);
         cairo_show_text(cr, sub.c_str());
+        cairo_restore(cr);
     }
     y += idolRows * cellH + 30;
 

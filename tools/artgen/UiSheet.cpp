@@ -559,7 +559,7 @@ std::vector<PackItem> UiSprites() {
                              [t](cairo_t* cr, double w, double) { TabIcon(cr, w, t, true); }));
     }
     items.push_back(Item("icon_coin", 64, 64, none, [](cairo_t* cr, double w, double) { DrawCoin(cr, w / 2, w / 2 - 1, w * 0.42); }));
-    items.push_back(Item("icon_gem", 64, 64, none, [](cairo_t* cr, double w, double) { DrawGemStone(cr, w / 2, w / 2, w * 0.42, 320); }));
+    items.push_back(Item("icon_gem", 64, 64, none, [](cairo_t* cr, double w, double) { DrawGemStone(cr, w / 2, w / 2, w * 0.42, 195); }));
     items.push_back(Item("coin_fly", 48, 48, none, [](cairo_t* cr, double w, double) { DrawCoin(cr, w / 2, w / 2 - 1, w * 0.42); }));
     items.push_back(Item("icon_shop", 80, 80, none, [](cairo_t* cr, double w, double) { IconShop(cr, w); }));
     items.push_back(Item("icon_gift", 80, 80, none, [](cairo_t* cr, double w, double) { IconGift(cr, w); }));
