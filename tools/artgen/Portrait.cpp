@@ -216,11 +216,11 @@ void PaintWing(cairo_t* cr, bool left, double hueBase) {
         cairo_translate(cr, 512, 0);
         cairo_scale(cr, -1, 1);
     }
-    const V2 root{205, 470};
+    const V2 root{212, 462};
     const struct {
         double length, width, from, to;
         int count;
-    } rows[] = {{245, 46, 188, 262, 7}, {180, 42, 192, 255, 6}, {118, 38, 198, 250, 5}};
+    } rows[] = {{265, 66, 184, 262, 7}, {195, 60, 190, 256, 6}, {128, 54, 196, 250, 5}};
     int feather = 0;
     for (const auto& row : rows) {
         for (int i = 0; i < row.count; ++i) {
@@ -234,37 +234,78 @@ void PaintWing(cairo_t* cr, bool left, double hueBase) {
     cairo_restore(cr);
 }
 
-void PaintRibbons(cairo_t* cr, const Palette& p, const IdolLook& look) {
-    const Rgb ribbon = Lighten(p.accent, 0.25);
-    for (int side = 0; side < 2; ++side) {
-        cairo_save(cr);
-        if (side == 1) {
-            cairo_translate(cr, 512, 0);
-            cairo_scale(cr, -1, 1);
-        }
-        for (int k = 0; k < 2; ++k) {
-            const double off = k * 46.0;
-            cairo_new_path(cr);
-            cairo_move_to(cr, 170, 480 - off * 0.2);
-            cairo_curve_to(cr, 40 - off, 470 - off, 120 + off * 0.3, 300 - off, 30 - off * 0.5, 170 - off * 1.4);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-            SetRgb(cr, Darken(ribbon, 0.25));
-            cairo_set_line_width(cr, 40 - k * 8);
-            cairo_stroke_preserve(cr);
-            auto sheen = Linear(0, 150, 0, 480);
-            AddStop(sheen.get(), 0.0, Hsv(look.backgroundHue + 180, 0.3, 1.0));
-            AddStop(sheen.get(), 0.5, ribbon);
-            AddStop(sheen.get(), 1.0, Lighten(ribbon, 0.5));
-            cairo_set_source(cr, sheen.get());
-            cairo_set_line_width(cr, 34 - k * 8);
-            cairo_stroke_preserve(cr);
-            SetRgb(cr, {1, 1, 1}, 0.55);
-            cairo_set_line_width(cr, 5);
-            cairo_stroke(cr);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        }
-        cairo_restore(cr);
+// A satin band along a curve, ending in a forked tail.
+void RibbonBand(cairo_t* cr, V2 p0, V2 p1, V2 p2, V2 p3, double width, const Rgb& colour) {
+    const int steps = 32;
+    std::vector<V2> left, right;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const V2 c = Bezier(p0, p1, p2, p3, t);
+        const V2 ahead = Bezier(p0, p1, p2, p3, std::min(1.0, t + 0.01));
+        const V2 behind = Bezier(p0, p1, p2, p3, std::max(0.0, t - 0.01));
+        const V2 n = Normalised(Perp(ahead - behind));
+        // The band twists: it narrows and widens along its length like real satin.
+        const double w = width * (0.75 + 0.25 * std::cos(t * kPi * 2.2));
+        left.push_back(c + n * (w / 2));
+        right.push_back(c - n * (w / 2));
     }
+    const V2 end = Bezier(p0, p1, p2, p3, 1.0);
+    const V2 dir = Normalised(end - Bezier(p0, p1, p2, p3, 0.97));
+    cairo_new_path(cr);
+    MoveTo(cr, left[0]);
+    for (const V2& q : left) LineTo(cr, q);
+    LineTo(cr, end - dir * (width * 0.45));  // the notch of the fork
+    for (auto it = right.rbegin(); it != right.rend(); ++it) LineTo(cr, *it);
+    cairo_close_path(cr);
+    auto sheen = Linear(p0.x, p0.y, p3.x, p3.y);
+    AddStop(sheen.get(), 0.0, Lighten(colour, 0.45));
+    AddStop(sheen.get(), 0.5, colour);
+    AddStop(sheen.get(), 1.0, Lighten(colour, 0.3));
+    cairo_set_source(cr, sheen.get());
+    cairo_fill_preserve(cr);
+    SetRgb(cr, Darken(colour, 0.35));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    MoveTo(cr, Lerp(left[2], right[2], 0.35));
+    for (int i = 3; i < steps - 2; ++i) LineTo(cr, Lerp(left[i], right[i], 0.35));
+    SetRgb(cr, {1, 1, 1}, 0.5);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+void RibbonLoop(cairo_t* cr, double side, const Rgb& colour) {
+    const V2 c{kCx, 150};
+    cairo_new_path(cr);
+    MoveTo(cr, c);
+    CurveTo(cr, {kCx + side * 120, -10}, {kCx + side * 250, 40}, {kCx + side * 225, 150});
+    CurveTo(cr, {kCx + side * 210, 230}, {kCx + side * 110, 200}, c);
+    cairo_close_path(cr);
+    auto g = Linear(kCx, 40, kCx + side * 230, 200);
+    AddStop(g.get(), 0.0, Lighten(colour, 0.4));
+    AddStop(g.get(), 1.0, Darken(colour, 0.1));
+    cairo_set_source(cr, g.get());
+    cairo_fill_preserve(cr);
+    SetRgb(cr, Darken(colour, 0.35));
+    cairo_set_line_width(cr, 2.4);
+    cairo_stroke(cr);
+    // Inner fold of the loop.
+    cairo_new_path(cr);
+    MoveTo(cr, {kCx + side * 60, 140});
+    CurveTo(cr, {kCx + side * 130, 80}, {kCx + side * 200, 100}, {kCx + side * 195, 150});
+    SetRgb(cr, Darken(colour, 0.3), 0.6);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// A great satin bow behind the idol's head, its tails fluttering beside her.
+void PaintRibbons(cairo_t* cr, const Palette& p, const IdolLook& look) {
+    const Rgb ribbon = Mix(Lighten(p.accent, 0.2), Hsv(look.backgroundHue + 300, 0.45, 1.0), 0.4);
+    for (int side = -1; side <= 1; side += 2) {
+        const double s = side;
+        RibbonBand(cr, {kCx + s * 20, 170}, {kCx + s * 230, 220}, {kCx + s * 120, 400}, {kCx + s * 225, 520}, 52, ribbon);
+    }
+    for (int side = -1; side <= 1; side += 2) RibbonLoop(cr, side, ribbon);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1260,16 +1301,19 @@ IdolLook LookForIdol(int ordinal) {
     if (n >= static_cast<int>(kHairColours.size())) look.hair = ShiftHue(look.hair, jitter.Uniform(-25, 25));
     look.eyes = HexRgb(kEyeColours[(n * 7 + 3) % kEyeColours.size()]);
     look.skin = HexRgb(kSkinTones[(n * 3 + n / 5) % kSkinTones.size()]);
-    look.backgroundHue = std::fmod(n * 137.508 + 330.0, 360.0);
+    // 105 degrees per idol: neighbours are far apart on the colour wheel, and so are the idols that
+    // share a hair style (eight apart), which would otherwise blur together in the card grid.
+    look.backgroundHue = std::fmod(n * 105.0 + 330.0, 360.0);
     look.outfit = Hsv(look.backgroundHue + 25.0, 0.38, 0.97);
     look.accent = Hsv(look.backgroundHue + 200.0, 0.55, 0.92);
+    const int round = n / static_cast<int>(HairStyle::Count);
     look.hairStyle = static_cast<HairStyle>(n % static_cast<int>(HairStyle::Count));
-    look.bangs = static_cast<Bangs>((n + n / 8) % static_cast<int>(Bangs::Count));
-    look.mouth = static_cast<Mouth>((n * 3 + 1) % static_cast<int>(Mouth::Count));
+    look.bangs = static_cast<Bangs>((n + 2 * round) % static_cast<int>(Bangs::Count));
+    look.mouth = static_cast<Mouth>((n * 3 + round + 1) % static_cast<int>(Mouth::Count));
     look.eyeShape = static_cast<EyeShape>((n / 2 + n) % static_cast<int>(EyeShape::Count));
     look.neckline = static_cast<Neckline>((n + 1) % static_cast<int>(Neckline::Count));
-    look.charm = static_cast<Charm>((n * 5 + 2) % static_cast<int>(Charm::Count));
-    look.pattern = static_cast<BackPattern>((n * 3) % static_cast<int>(BackPattern::Count));
+    look.charm = static_cast<Charm>((n * 5 + round + 2) % static_cast<int>(Charm::Count));
+    look.pattern = static_cast<BackPattern>((n * 3 + round) % static_cast<int>(BackPattern::Count));
     look.wings = n % 2 == 0;
     look.mirrored = (n / 3) % 2 == 1;
     look.faceWidth = 0.96 + 0.08 * ((n * 37) % 11) / 10.0;
