@@ -309,13 +309,16 @@ TEST(Frames, CentrePixelIsTheOpaqueGlowColour) {
         auto s = Render(kFrameWidth, kFrameHeight, [r](cairo_t* cr) { DrawFrame(cr, r, kFrameWidth, kFrameHeight); });
         const unsigned char* data = cairo_image_surface_get_data(s.get());
         const int stride = cairo_image_surface_get_stride(s.get());
-        const int c = kFrameWidth / 2;
-        const uint32_t px = *reinterpret_cast<const uint32_t*>(data + c * stride + c * 4);
         const Rgb want = FrameCentreColour(r);
-        EXPECT_EQ(px >> 24, 255u) << r;
-        EXPECT_NEAR(((px >> 16) & 0xFF) / 255.0, want.r, 0.01) << r;
-        EXPECT_NEAR(((px >> 8) & 0xFF) / 255.0, want.g, 0.01) << r;
-        EXPECT_NEAR((px & 0xFF) / 255.0, want.b, 0.01) << r;
+        // The reveal reads (width/2, width/2); the true centre must agree, whichever a reader picks.
+        const int points[][2] = {{kFrameWidth / 2, kFrameWidth / 2}, {kFrameWidth / 2, kFrameHeight / 2}};
+        for (const auto& pt : points) {
+            const uint32_t px = *reinterpret_cast<const uint32_t*>(data + pt[1] * stride + pt[0] * 4);
+            EXPECT_EQ(px >> 24, 255u) << r;
+            EXPECT_NEAR(((px >> 16) & 0xFF) / 255.0, want.r, 0.01) << r;
+            EXPECT_NEAR(((px >> 8) & 0xFF) / 255.0, want.g, 0.01) << r;
+            EXPECT_NEAR((px & 0xFF) / 255.0, want.b, 0.01) << r;
+        }
     }
     for (int a = 1; a <= 6; ++a)
         for (int b = a + 1; b <= 6; ++b) {

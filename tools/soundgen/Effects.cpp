@@ -136,7 +136,7 @@ std::vector<float> Fanfare() {
     for (double m : chord) RenderNote(t, Voice::Brass, {3 * beat, 1.9, m, 0.85}, (m - 66) / 12.0, 0.3);
     RenderNote(t, Voice::Brass, {3 * beat, 1.9, 48, 0.8}, 0, 0.3);
     for (int i = 0; i < 4; ++i) RenderNote(t, Voice::Bell, {3 * beat + i * 0.08, 0.4, 84.0 + chord[i] - 60, 0.5}, 0.3, 0.15);
-    RenderDrum(t, Drum::Crash, 3 * beat, 0.5, 0, 51);
+    RenderDrum(t, Drum::Crash, 3 * beat, 0.25, 0, 51);
     RenderDrum(t, Drum::Kick, 3 * beat, 0.8, 0, 52);
     for (int i = 0; i < 3; ++i) RenderDrum(t, Drum::Snare, i * beat, 0.3 + i * 0.1, 0, 53 + i);
     return Finish(t, 0.6, 0.84);
