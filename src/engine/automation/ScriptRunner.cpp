@@ -215,6 +215,28 @@ bool ScriptRunner::RunCommand(const std::string& line) {
         }
         return false;
     }
+    if (cmd == "wait-log") {
+        // "wait-log TEXT [SECONDS]": until a log line contains TEXT.
+        std::string text = args;
+        double timeout = 10;
+        auto sp = args.find_last_of(' ');
+        if (sp != std::string::npos) {
+            try {
+                size_t used = 0;
+                double t = std::stod(args.substr(sp + 1), &used);
+                if (used == args.size() - sp - 1) { timeout = t; text = trim(args.substr(0, sp)); }
+            } catch (...) {}
+        }
+        if (waitUntil_ < 0) waitUntil_ = Time::realtimeSinceStartup() + timeout;
+        for (auto& l : log_)
+            if (l.find(text) != std::string::npos) { waitUntil_ = -1; return true; }
+        if (Time::realtimeSinceStartup() >= waitUntil_) {
+            waitUntil_ = -1;
+            Fail("wait-log: no log line contained \"" + text + "\" within " + std::to_string(timeout) + " s");
+            return true;
+        }
+        return false;
+    }
     if (cmd == "expect-text") {
         std::string path, text;
         splitFirst(args, path, text);

@@ -9,7 +9,7 @@ namespace engine {
 class Engine;
 
 // Plays a test script against the running game, one command at a time between frames:
-//   tap PATH | drag PATH DX DY | wait SECONDS | frames N | wait-for PATH [SECONDS]
+//   tap PATH | drag PATH DX DY | wait SECONDS | frames N | wait-for PATH [SECONDS] | wait-log TEXT [SECONDS]
 //   expect-text PATH TEXT | expect-active PATH true|false | expect-exists PATH | expect-log TEXT
 //   type TEXT | key NAME | clock SET|+DURATION | pause | resume | call PATH Type.Method [ARG]
 //   screenshot FILE | dump-ui [FILE] | quit
