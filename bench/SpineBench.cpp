@@ -1,0 +1,81 @@
+// Start-up figures: building every master table, and a returning launch from process start to "Idle".
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/resources/Resources.h"
+#include "framework/data/Heap.h"
+#include "framework/data/MasterManager.h"
+
+namespace fs = std::filesystem;
+using namespace Client::Framework;
+
+namespace {
+fs::path resourcesDir() { return fs::path(LUMIROSE_BINARY).parent_path().parent_path() / "resources"; }
+
+// Every table's JSON, as the cache holds it after the sync.
+std::vector<std::pair<std::string, std::string>> allTables() {
+    engine::Resources::SetRoots({resourcesDir()});
+    std::vector<std::pair<std::string, std::string>> out;
+    auto root = nlohmann::json::parse(*engine::Resources::LoadText("Texts/Master/RootMaster"));
+    for (auto& row : root) {
+        std::string name = row["masterName"];
+        if (auto text = engine::Resources::LoadText("Texts/Master/" + name)) out.emplace_back(name, *text);
+    }
+    return out;
+}
+
+void BM_BuildAllMasterTables(benchmark::State& state) {
+    auto tables = allTables();
+    for (auto _ : state) {
+        Heap::Instance().AllClear();
+        for (auto& [name, json] : tables) MasterManager::CreateHeap(name, json);
+    }
+    state.counters["tables"] = static_cast<double>(tables.size());
+}
+BENCHMARK(BM_BuildAllMasterTables)->Unit(benchmark::kMillisecond);
+
+int runGame(const fs::path& dataDir, const fs::path& script) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(LUMIROSE_BINARY, LUMIROSE_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--script", script.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_ReturningLaunchToIdle(benchmark::State& state) {
+    fs::path dir = fs::temp_directory_path() / ("lumirose-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path script = dir / "idle.script";
+    std::ofstream(script) << "wait-log Idle 30\nquit\n";
+    if (runGame(dir / "data", script) != 0) {  // the first launch fills the cache
+        state.SkipWithError("first launch did not reach Idle");
+        return;
+    }
+    for (auto _ : state) {
+        if (runGame(dir / "data", script) != 0) {
+            state.SkipWithError("launch did not reach Idle");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ReturningLaunchToIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+}  // namespace

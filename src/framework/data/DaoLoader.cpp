@@ -1,0 +1,178 @@
+#include "framework/data/DaoLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "framework/core/ResourceManager.h"
+#include "framework/core/TextEnvelope.h"
+
+namespace Client::Framework {
+namespace fs = std::filesystem;
+
+bool IDaoLoader::IsSafeMasterName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+fs::path IDaoLoader::CacheFolder() {
+    auto* e = engine::Engine::Current();
+    fs::path base = e && !e->dataDir().empty() ? e->dataDir() : fs::path(".");
+    return base / "Master";
+}
+
+bool IDaoLoader::ExistFile(const std::string& fileName) const {
+    if (!IsSafeMasterName(fileName)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(GetFilePath(fileName), ec);
+}
+
+bool IDaoLoader::WriteFile(const fs::path& file, const std::string& content) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    // Written beside and renamed over, so a crash never leaves half a table behind.
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << content;
+        if (!out.flush()) return false;
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        engine::Log::Warning("Master: cannot write " + file.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool IDaoLoader::ReadFile(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// ---- packaged loader ----
+
+void ResoucesDaoLoader::Initialize() { folder_ = CacheFolder(); }
+
+fs::path ResoucesDaoLoader::GetFilePath(const std::string& fileName) const { return folder_ / fileName; }
+
+void ResoucesDaoLoader::_LoadMaster(const std::string& name, std::function<void(const std::string&)> onLoaded) {
+    std::string path = "Texts/Master/" + name;
+    auto* rm = ResourceManager::Instance();
+    rm->LoadTextAssets({path});
+    rm->ResourcesLoaded([path, name, onLoaded] {
+        engine::Log::Info("resouces Loaded:" + path);
+        auto text = ResourceManager::Instance()->Get<TextAsset>(path);
+        if (!text) {
+            engine::Log::Warning("Master[" + name + ".json]がありません");
+            onLoaded("");
+            return;
+        }
+        engine::Log::Debug("Asset json:" + text->text);
+        onLoaded(text->text);
+    });
+}
+
+bool ResoucesDaoLoader::SaveJson(const std::string& name, const std::string& json) {
+    if (json.empty() || !IsSafeMasterName(name)) return false;
+    return WriteFile(GetFilePath(name), TextEnvelope::Wrap(json));
+}
+
+void ResoucesDaoLoader::SaveRootMaster(std::function<void(bool)> onCompleted) { SaveMaster("RootMaster", std::move(onCompleted)); }
+
+void ResoucesDaoLoader::SaveMaster(const std::string& file, std::function<void(bool)> onCompleted) {
+    if (!IsSafeMasterName(file)) {
+        engine::Log::Warning("Master: refused the table name '" + file + "'");
+        onCompleted(false);
+        return;
+    }
+    _LoadMaster(file, [this, file, onCompleted](const std::string& text) { onCompleted(SaveJson(file, text)); });
+}
+
+std::string ResoucesDaoLoader::ReadCached(const std::string& masterName) const {
+    if (!IsSafeMasterName(masterName)) return "";
+    std::string raw, error;
+    if (!ReadFile(GetFilePath(masterName), raw)) return "";
+    auto text = TextEnvelope::Unwrap(raw, &error);
+    if (!text) {
+        engine::Log::Warning("Master[" + GetFilePath(masterName).string() + "] is damaged: " + error);
+        return "";
+    }
+    return *text;
+}
+
+void ResoucesDaoLoader::LoadJson(const std::string& masterName, std::function<void(const std::string&)> onLoaded) {
+    if (!ExistFile(masterName)) {
+        engine::Log::Warning("Master[" + GetFilePath(masterName).string() + "]がありません");
+        onLoaded("");
+        return;
+    }
+    onLoaded(ReadCached(masterName));
+}
+
+// ---- server loader ----
+
+void ServerDaoLoader::Initialize() { folder_ = CacheFolder(); }
+
+fs::path ServerDaoLoader::GetFilePath(const std::string& fileName) const { return folder_ / (fileName + ".json"); }
+
+void ServerDaoLoader::Fetch(const std::string& script, const std::string& name, std::function<void(bool)> onCompleted) {
+    if (!IsSafeMasterName(name)) {
+        engine::Log::Warning("Master: refused the table name '" + name + "'");
+        onCompleted(false);
+        return;
+    }
+    auto* http = engine::Engine::CurrentHttp();
+    if (!http) { onCompleted(false); return; }
+    std::string base = engine::Settings::GetString("master.serverUrl", "");
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::string url = base + script + "?master=" + engine::HttpClient::UrlEncode(name);
+    engine::Log::Info("Load Master url => " + url);
+    auto req = http->Get(url);
+    fs::path file = GetFilePath(name);
+    req->onDone = [file, onCompleted](engine::HttpRequest& r) {
+        engine::Log::Debug("Load Master Loaded => " + r.text());
+        if (!r.error().empty() || r.text().empty()) {
+            if (!r.error().empty()) engine::Log::Warning("Load Master failed: " + r.error());
+            onCompleted(false);
+            return;
+        }
+        engine::Log::Info("Save Local Master file => " + file.string());
+        onCompleted(WriteFile(file, r.text()));
+    };
+}
+
+void ServerDaoLoader::SaveRootMaster(std::function<void(bool)> onCompleted) {
+    Fetch("get_rootmaster.php", "RootMaster", std::move(onCompleted));
+}
+
+void ServerDaoLoader::SaveMaster(const std::string& file, std::function<void(bool)> onCompleted) {
+    Fetch("get_master.php", file, std::move(onCompleted));
+}
+
+std::string ServerDaoLoader::ReadCached(const std::string& masterName) const {
+    if (!IsSafeMasterName(masterName)) return "";
+    std::string text;
+    return ReadFile(GetFilePath(masterName), text) ? text : "";
+}
+
+void ServerDaoLoader::LoadJson(const std::string& masterName, std::function<void(const std::string&)> onLoaded) {
+    if (!ExistFile(masterName)) {
+        engine::Log::Warning("Master[" + GetFilePath(masterName).string() + "]がありません");
+        onLoaded("");
+        return;
+    }
+    onLoaded(ReadCached(masterName));
+}
+
+}  // namespace Client::Framework

@@ -1,0 +1,165 @@
+#include "framework/data/MasterManager.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Settings.h"
+#include "framework/core/PlayerPrefsEx.h"
+
+namespace Client::Framework {
+namespace {
+std::vector<std::function<void(MasterCatalog&)>>& registrars() {
+    static std::vector<std::function<void(MasterCatalog&)>> r;
+    return r;
+}
+}  // namespace
+
+bool MasterManager::AddTableKinds(std::function<void(MasterCatalog&)> registrar) {
+    registrars().push_back(std::move(registrar));
+    return true;
+}
+
+MasterCatalog& MasterManager::Catalog() {
+    static MasterCatalog catalog;
+    static size_t applied = 0;
+    static bool framework = false;
+    if (!framework) {
+        RegisterFrameworkMasterTables(catalog);
+        framework = true;
+    }
+    for (; applied < registrars().size(); ++applied) registrars()[applied](catalog);
+    return catalog;
+}
+
+std::unique_ptr<IDaoLoader> MasterManager::MakeLoader(LoaderType type) const {
+    std::unique_ptr<IDaoLoader> loader;
+    if (type == LoaderType::Local) loader = std::make_unique<ResoucesDaoLoader>();
+    else loader = std::make_unique<ServerDaoLoader>();
+    loader->Initialize();
+    return loader;
+}
+
+void MasterManager::Initialize() {
+    GameSingleton<MasterManager>::Initialize();
+    std::string mode = engine::Settings::GetString("master.serverMode", "Local");
+    if (mode == "Auto") serverMode = LoaderType::Auto;
+    else if (mode == "Server") serverMode = LoaderType::Server;
+    else serverMode = LoaderType::Local;
+    daoLoader_ = MakeLoader(serverMode);
+    initialized_ = true;
+}
+
+void MasterManager::LoadRootMaster(std::function<void(bool)> onLoaded) {
+    if (!daoLoader_) Initialize();
+    daoLoader_->SaveRootMaster([this, onLoaded](bool ok) {
+        if (ok) {
+            RegisterRootMaster(onLoaded);
+            return;
+        }
+        if (serverMode != LoaderType::Auto) {
+            onLoaded(false);
+            return;
+        }
+        // The server could not be reached: the packaged tables take over.
+        daoLoader_ = MakeLoader(LoaderType::Local);
+        daoLoader_->SaveRootMaster([this, onLoaded](bool ok2) {
+            if (ok2) RegisterRootMaster(onLoaded);
+            else onLoaded(false);
+        });
+    });
+}
+
+void MasterManager::RegisterRootMaster(std::function<void(bool)> onLoaded) {
+    daoLoader_->LoadJson(rootMasterName, [this, onLoaded](const std::string& json) {
+        auto built = Catalog().Build(rootMasterName, json);
+        if (!built) {
+            engine::Log::Error("RootMaster is unusable: " + built.error);
+            onLoaded(false);
+            return;
+        }
+        auto* root = MasterCast<RootMaster>(built.table.get());
+        masterList_.clear();
+        if (root)
+            for (auto* row : root->allList()) masterList_.push_back(*row);
+        onLoaded(true);
+    });
+}
+
+bool MasterManager::CachedCopyUsable(const std::string& name) const {
+    if (!daoLoader_->ExistFile(name)) return false;
+    std::string text = daoLoader_->ReadCached(name);
+    if (text.empty()) return false;
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    return !parsed.is_discarded();
+}
+
+engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool forceUpdate) {
+    int loaded = 0;
+    const int total = static_cast<int>(masterList_.size());
+    auto list = masterList_;
+    for (auto& row : list) {
+        bool exists = daoLoader_->ExistFile(row.masterName);
+        int localVersion = PlayerPrefsEx::GetInt(row.masterName + "Version", 0);
+        engine::Log::Info("Sync Master: " + row.masterName + " / ver:" + std::to_string(row.version) +
+                          " / Exist:" + (exists ? "True" : "False") + " / local ver:" + std::to_string(localVersion));
+        // A damaged local copy is fetched again rather than trusted.
+        bool usable = exists && CachedCopyUsable(row.masterName);
+        if (exists && !usable) engine::Log::Warning("Master[" + row.masterName + "] local copy is damaged; fetching it again");
+        if (forceUpdate || !usable || localVersion < row.version) {
+            std::string name = row.masterName;
+            int version = row.version;
+            daoLoader_->SaveMaster(name, [name, version, &loaded](bool ok) {
+                if (ok) {
+                    engine::Log::Info("Load Master from Server:" + name);
+                    PlayerPrefsEx::SetInt(name + "Version", version);
+                } else {
+                    // Waiting for a table that cannot be stored would hold start-up forever.
+                    engine::Log::Warning("Master[" + name + "] could not be stored; going on without it");
+                }
+                ++loaded;
+            });
+            co_await engine::NextFrame{};
+        } else {
+            ++loaded;
+        }
+    }
+    while (loaded < total) {
+        engine::Log::Info("Loading... " + std::to_string(loaded) + " / " + std::to_string(total));
+        co_await engine::NextFrame{};
+    }
+    if (onSynced) onSynced();
+}
+
+void MasterManager::SyncServer(std::function<void()> onSynced, bool forceUpdate) {
+    StartRoutine(SyncRoutine(std::move(onSynced), forceUpdate));
+}
+
+bool MasterManager::CreateHeap(const std::string& masterName, const std::string& json) {
+    engine::Log::Info("Set:" + masterName);
+    if (Heap::Instance().HasKey(masterName)) {
+        engine::Log::Warning("MasterName[" + masterName + "] がすでに登録されています");
+        return false;
+    }
+    auto built = Catalog().Build(masterName, json);
+    if (!built) {
+        engine::Log::Error("Master[" + masterName + "] refused: " + built.error);
+        return false;
+    }
+    return Heap::Instance().Set(masterName, std::move(built.table));
+}
+
+void MasterManager::LoadAll(std::function<void()> onLoaded) {
+    if (!daoLoader_) Initialize();
+    for (auto& row : masterList_) {
+        std::string name = row.masterName;
+        daoLoader_->LoadJson(name, [name](const std::string& json) {
+            if (json.empty()) return;
+            engine::Log::Info("materName:" + name);
+            CreateHeap(name, json);
+        });
+    }
+    Loaded = true;
+    if (onLoaded) onLoaded();
+}
+
+LUMIROSE_COMPONENT(MasterManager, "MasterManager") { t.base<SystemBehaviour>(); }
+
+}  // namespace Client::Framework

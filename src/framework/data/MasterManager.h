@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/Singleton.h"
+#include "framework/data/DaoLoader.h"
+#include "framework/data/Heap.h"
+#include "framework/data/MasterCatalog.h"
+#include "framework/data/RootMaster.h"
+
+namespace Client::Framework {
+
+// Reads the root master, brings the local copy of every table up to date and builds the tables.
+class MasterManager : public GameSingleton<MasterManager> {
+public:
+    enum class LoaderType { Auto = 0, Server = 1, Local = 2 };
+
+    LoaderType serverMode = LoaderType::Local;
+    std::string gameMasterNamespace = "Client.Game.Model.Master";
+    std::string rootMasterName = "RootMaster";
+    bool Loaded = false;
+
+    void Initialize() override;
+    void LoadRootMaster(std::function<void(bool)> onLoaded);
+    void SyncServer(std::function<void()> onSynced, bool forceUpdate = false);
+    void LoadAll(std::function<void()> onLoaded);
+
+    template <class T>
+    [[nodiscard]] static const T* Get() {
+        return MasterCast<T>(Heap::Instance().Get(T::MasterName));
+    }
+    [[nodiscard]] const std::vector<RootMasterModel>& masterList() const { return masterList_; }
+    [[nodiscard]] IDaoLoader* daoLoader() const { return daoLoader_.get(); }
+
+    // The game adds its table kinds here (the frame knows only its own).
+    static bool AddTableKinds(std::function<void(MasterCatalog&)> registrar);
+    [[nodiscard]] static MasterCatalog& Catalog();
+    // Builds a table from its JSON and registers it; refused tables are logged and left out.
+    static bool CreateHeap(const std::string& masterName, const std::string& json);
+
+private:
+    void RegisterRootMaster(std::function<void(bool)> onLoaded);
+    engine::Routine SyncRoutine(std::function<void()> onSynced, bool forceUpdate);
+    [[nodiscard]] bool CachedCopyUsable(const std::string& name) const;
+    std::unique_ptr<IDaoLoader> MakeLoader(LoaderType type) const;
+
+    std::unique_ptr<IDaoLoader> daoLoader_;
+    std::vector<RootMasterModel> masterList_;
+    bool initialized_ = false;
+};
+
+}  // namespace Client::Framework

@@ -1,0 +1,43 @@
+#include "framework/server/UserIdManager.h"
+
+#include <cstdio>
+
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "framework/core/DateTimeEx.h"
+#include "framework/core/PlayerPrefsEx.h"
+
+namespace Client::Framework {
+
+std::string UserIdManager::CreateUserId() {
+    // yyMMdd-HHmm-ss from the game clock, then a number 0..99 without leading zeros.
+    auto now = DateTimeEx::Now();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d-%02d%02d-%02d", now.Year() % 100, now.Month(), now.Day(), now.Hour(),
+                  now.Minute(), now.Second());
+    return std::string(buf) + std::to_string(engine::Random::Range(0, 100));
+}
+
+void UserIdManager::UpdateUserId(const std::string& id) { PlayerPrefsEx::SetString("UserId", id); }
+
+void UserIdManager::Initialize(const std::string& bundleId, std::function<void()> onComplete) {
+    if (initalized) {
+        if (onComplete) onComplete();
+        return;
+    }
+    GameSingleton<UserIdManager>::Initialize();
+    userId = PlayerPrefsEx::GetString("UserId");
+    if (userId.empty()) {
+        userId = CreateUserId();
+        UpdateUserId(userId);
+    } else {
+        engine::Log::Info("UserIdController : [CurrentUserId] = " + userId);
+    }
+    initalized = true;
+    if (onComplete) onComplete();
+}
+
+LUMIROSE_COMPONENT(UserIdManager, "UserIdManager") { t.base<SystemBehaviour>(); }
+
+}  // namespace Client::Framework

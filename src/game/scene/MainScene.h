@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "framework/scene/SceneBase.h"
+#include "framework/scene/SceneFSM.h"
+
+namespace Client::Game {
+
+class MainScene;
+
+// The main screen's start: wallets, thumbnails, preloads, then the welcome text and the bonuses.
+class SceneInit : public Framework::FSMState<MainScene> {
+public:
+    void OnStart(std::any param) override;
+
+private:
+    void AfterResources();
+    void AfterWelcome();
+};
+
+// The main screen at rest: fades in, then checks the offline bonus once per whole second.
+class SceneIdle : public Framework::FSMState<MainScene> {
+public:
+    void OnStart(std::any param) override;
+    void OnUpdate() override;
+    int beforeCheckTime = 0;
+};
+
+// Root of "DungeonScene": header, footer tabs and their dialogs.
+class MainScene : public Framework::SceneBase {
+public:
+    enum class State { Init = 0, Idle = 1 };
+
+    engine::Handle<engine::SceneObject> headerContainer;
+    engine::Handle<engine::SceneObject> footerContainer;
+    // Members (0), gacha (1) and ranking (2) dialogs, set in the scene data.
+    std::vector<engine::Handle<engine::SceneObject>> footerDialogList;
+
+    void Initialize() override;
+    void OnUpdate() override;
+    void OnClickFooterButton(int index);
+
+    [[nodiscard]] Framework::SceneFSMController<MainScene>* fsm() const { return fsmController.get(); }
+    [[nodiscard]] int currentDialogIndex() const { return currentDialogIndex_; }
+
+    // Services of later layers hook in here without this class naming them.
+    struct Hooks {
+        std::function<void()> beforeInit;                                 // card collection
+        std::vector<std::function<void()>> initSteps;                     // wallets, thumbnails, ...
+        std::function<void(engine::SceneObject*, std::function<void()>)> showDialog;  // open a footer dialog
+        std::function<void(engine::SceneObject*)> closeDialog;
+        std::function<void(const std::string&, const std::string&, std::function<void()>)> okDialog;
+        std::function<void(std::function<void()>)> loginBonus;
+        std::function<void(std::function<void()>)> timeBonus;
+        std::function<void(int)> selectFooterTab;                          // as if the player tapped it
+    };
+    static Hooks& hooks();
+
+private:
+    friend class SceneInit;
+    std::unique_ptr<Framework::SceneFSMController<MainScene>> fsmController;
+    engine::Handle<engine::SceneObject> currentDialog;
+    int currentDialogIndex_ = -1;
+};
+
+}  // namespace Client::Game
