@@ -34,7 +34,8 @@ bool parseDuration(const std::string& s, std::chrono::system_clock::duration& ou
     size_t pos = 1;
     while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.')) ++pos;
     if (pos == 1) return false;
-    double n = std::stod(s.substr(1, pos - 1));
+    double n = 0;
+    try { n = std::stod(s.substr(1, pos - 1)); } catch (...) { return false; }
     std::string unit = s.substr(pos);
     double seconds;
     if (unit == "ms") seconds = n / 1000;
@@ -161,6 +162,8 @@ bool ScriptRunner::RunCommand(const std::string& line) {
         return true;
     }
     if (cmd == "tap") {
+        // Press on one frame, release on the next, and let that frame run before the next line, so a
+        // following tap cannot swallow this release and a following expectation sees the click.
         auto* obj = find(engine_, args);
         if (tapPhase_ == 0) {
             if (!obj || !obj->activeInHierarchy()) { Fail("tap: no active object at " + args); return true; }
@@ -169,8 +172,12 @@ bool ScriptRunner::RunCommand(const std::string& line) {
             tapPhase_ = 1;
             return false;
         }
-        Vec2 at = obj ? obj->screenRect().center() : Input::mousePosition();
-        Input::InjectPointerUp(at);
+        if (tapPhase_ == 1) {
+            Vec2 at = obj ? obj->screenRect().center() : Input::mousePosition();
+            Input::InjectPointerUp(at);
+            tapPhase_ = 3;
+            return false;
+        }
         tapPhase_ = 0;
         return true;
     }
@@ -195,7 +202,11 @@ bool ScriptRunner::RunCommand(const std::string& line) {
             ++dragStep_;
             return false;
         }
-        Input::InjectPointerUp({dragX_ + dragDx_, dragY_ + dragDy_});
+        if (dragStep_ == steps + 1) {
+            Input::InjectPointerUp({dragX_ + dragDx_, dragY_ + dragDy_});
+            ++dragStep_;
+            return false;  // the release is handled in this frame, before the next line
+        }
         dragStep_ = 0;
         return true;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine child) {
+Routine::promise_type::ChildAwait Routine::promise_type::await_transform(Routine child) {
     auto* scheduler = RoutineScheduler::Current();
     wait = detail::WaitKind::Child;
     if (!scheduler || !child.valid()) {
@@ -41,6 +42,11 @@ std::suspend_always Routine::promise_type::await_transform(Routine child) {
     bool hasOwner = false;
     if (entry) { owner = entry->owner; hasOwner = entry->hasOwner; }
     this->child = scheduler->StartEntry(std::move(child), owner, hasOwner);
+    if (this->child->finished) {
+        wait = detail::WaitKind::None;
+        return {true};
+    }
+    if (entry) this->child->waiter = entry->weak_from_this();
     return {};
 }
 
@@ -50,7 +56,11 @@ bool RoutineHandle::running() const {
 }
 
 void RoutineHandle::Stop() const {
-    if (auto e = entry_.lock()) e->stopped = true;
+    // The routine it is awaiting stops with it, and so on down the chain.
+    for (auto e = entry_.lock(); e && !e->stopped;) {
+        e->stopped = true;
+        e = e->handle ? e->handle.promise().child : nullptr;
+    }
 }
 
 RoutineScheduler* RoutineScheduler::Current() { return g_current; }
@@ -60,8 +70,21 @@ void RoutineScheduler::Resume(detail::RoutineEntry& e) {
     auto& p = e.handle.promise();
     p.wait = detail::WaitKind::None;
     p.entry = &e;
+    e.lastRunFrame = Time::frameCount();
     e.handle.resume();
     if (e.handle.done()) e.finished = true;
+}
+
+void RoutineScheduler::ResumeWaiters(detail::RoutineEntry& finished) {
+    std::shared_ptr<detail::RoutineEntry> done = finished.shared_from_this();
+    while (done->finished) {
+        auto w = done->waiter.lock();
+        if (!w || w->stopped || w->finished || !w->handle || !ownerAlive(*w)) return;
+        auto& p = w->handle.promise();
+        if (p.wait != detail::WaitKind::Child || p.child != done) return;
+        Resume(*w);
+        done = std::move(w);
+    }
 }
 
 std::shared_ptr<detail::RoutineEntry> RoutineScheduler::StartEntry(Routine routine, std::weak_ptr<Component> owner,
@@ -101,12 +124,17 @@ bool RoutineScheduler::Ready(detail::RoutineEntry& e, float dt, float unscaledDt
 
 void RoutineScheduler::Tick(float dt, float unscaledDt) {
     ticking_ = true;
+    const int64_t frame = Time::frameCount();
     for (size_t i = 0; i < entries_.size(); ++i) {
         auto e = entries_[i];
         if (e->stopped || e->finished) continue;
         if (!ownerAlive(*e)) { e->stopped = true; continue; }
+        // Started (or already resumed) this frame: its wait begins with the next frame.
+        if (e->lastRunFrame == frame) continue;
         if (!Ready(*e, dt, unscaledDt)) continue;
         Resume(*e);
+        // Whoever awaited it goes on in the same frame, as after a call.
+        ResumeWaiters(*e);
     }
     ticking_ = false;
     std::erase_if(entries_, [](const auto& e) {

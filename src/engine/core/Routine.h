@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -30,7 +31,7 @@ class Routine {
 public:
     struct promise_type {
         detail::WaitKind wait = detail::WaitKind::None;
-        float remaining = 0;
+        double remaining = 0;  // summed in double so k frames of waiting take exactly k frames
         std::function<bool()> predicate;
         std::shared_ptr<detail::RoutineEntry> child;
         detail::RoutineEntry* entry = nullptr;
@@ -46,8 +47,15 @@ public:
         std::suspend_always await_transform(WaitSecondsRealtime w) { wait = detail::WaitKind::Realtime; remaining = w.seconds; return {}; }
         std::suspend_always await_transform(WaitUntil w) { wait = detail::WaitKind::Until; predicate = std::move(w.predicate); return {}; }
         std::suspend_always await_transform(WaitWhile w) { wait = detail::WaitKind::While; predicate = std::move(w.predicate); return {}; }
-        // Waiting on another routine runs it under the same owner and resumes when it ends.
-        std::suspend_always await_transform(Routine child);
+        // Waiting on another routine runs it under the same owner and resumes when it ends (at once
+        // when it ends without waiting, like a call).
+        struct ChildAwait {
+            bool ready = false;
+            [[nodiscard]] bool await_ready() const noexcept { return ready; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        ChildAwait await_transform(Routine child);
     };
 
     Routine() = default;
@@ -84,12 +92,14 @@ private:
 };
 
 namespace detail {
-struct RoutineEntry {
+struct RoutineEntry : std::enable_shared_from_this<RoutineEntry> {
     std::coroutine_handle<Routine::promise_type> handle;
     std::weak_ptr<Component> owner;
+    std::weak_ptr<RoutineEntry> waiter;  // the routine awaiting this one
     bool hasOwner = false;
     bool stopped = false;
     bool finished = false;
+    int64_t lastRunFrame = -1;  // a routine runs at most once per frame
     ~RoutineEntry() { if (handle) handle.destroy(); }
 };
 }  // namespace detail
@@ -108,6 +118,7 @@ public:
 
     std::shared_ptr<detail::RoutineEntry> StartEntry(Routine routine, std::weak_ptr<Component> owner, bool hasOwner);
     static void Resume(detail::RoutineEntry& e);
+    static void ResumeWaiters(detail::RoutineEntry& finished);
 
 private:
     static bool Ready(detail::RoutineEntry& e, float dt, float unscaledDt);

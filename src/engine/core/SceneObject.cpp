@@ -111,6 +111,9 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         newParent->children_.push_back(self);
         SetInWorld(newParent->inWorld_);
     } else if (auto* w = World::Current()) {
+        // AddRoot runs the activation change from outside the world; without this it would compare
+        // against the object already detached from its old (perhaps inactive) parent.
+        if (!was) SetInWorld(false);
         w->AddRoot(self);  // AddRoot handles activation
         if (worldPositionStays) setPosition(oldPos);
         return;

@@ -159,14 +159,20 @@ std::shared_ptr<SpriteSheet> Resources::LoadSpriteSheet(std::string_view path) {
                     auto s = std::make_shared<Sprite>();
                     s->texture = texture;
                     s->name = e["name"].get<std::string>();
-                    s->x = e.value("x", 0);
-                    s->y = e.value("y", 0);
-                    s->w = e.value("w", texture->width());
-                    s->h = e.value("h", texture->height());
-                    if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
-                        for (size_t i = 0; i < 4; ++i) s->border[i] = e["border"][i].is_number() ? e["border"][i].get<float>() : 0;
-                    if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2)
-                        s->pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
+                    // A value of the wrong kind makes the reads below throw: skip that sprite, keep the rest.
+                    try {
+                        s->x = e.value("x", 0);
+                        s->y = e.value("y", 0);
+                        s->w = e.value("w", texture->width());
+                        s->h = e.value("h", texture->height());
+                        if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
+                            for (size_t i = 0; i < 4; ++i) s->border[i] = e["border"][i].is_number() ? e["border"][i].get<float>() : 0;
+                        if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2)
+                            s->pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
+                    } catch (const nlohmann::json::exception& ex) {
+                        Log::Error("resources: atlas of " + std::string(path) + ": sprite " + s->name + " skipped: " + ex.what());
+                        continue;
+                    }
                     sheet->sprites.push_back(s);
                 }
             }
