@@ -1,0 +1,318 @@
+// The automation runner: each command against a small stage scene, the failures that end a run
+// (naming the script line), and the game binary's exit code for a failed script.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/render/CanvasTestSupport.h"
+#include "engine/ui/Text.h"
+
+extern char** environ;
+
+namespace {
+
+// Counts Add calls into its label, like the showcase counter.
+class ScriptCounter : public engine::Component {
+public:
+    engine::Handle<engine::Text> label;
+    int count = 0;
+    void Start() override { Show(); }
+    void Add(int n) {
+        count += n;
+        engine::Log::Info("counter now " + std::to_string(count));
+        Show();
+    }
+
+private:
+    void Show() {
+        if (auto* t = label.get()) t->SetText("Taps: " + std::to_string(count));
+    }
+};
+
+// Switches its target on after a delay, like a dialog that opens late.
+class ScriptShowLater : public engine::Component {
+public:
+    float delay = 0;
+    engine::Handle<engine::SceneObject> target;
+    void Start() override { StartRoutine(ShowAfterDelay()); }
+
+private:
+    engine::Routine ShowAfterDelay() {
+        co_await engine::WaitSeconds{delay};
+        if (auto* t = target.get()) t->SetActive(true);
+    }
+};
+
+}  // namespace
+
+LUMIROSE_COMPONENT(ScriptCounter, "ScriptCounter") {
+    t.field("label", &ScriptCounter::label);
+    t.op("Add", &ScriptCounter::Add);
+}
+
+LUMIROSE_COMPONENT(ScriptShowLater, "ScriptShowLater") {
+    t.field("delay", &ScriptShowLater::delay);
+    t.field("target", &ScriptShowLater::target);
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Played {
+    bool failed = false;
+    std::string failure;
+    int64_t frames = 0;
+    int exitCode = 0;
+};
+
+class Scripts : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(world().LoadSceneNow("ScriptStage"));
+    }
+    // Plays the lines as "stage.script" until the runner ends the run (or a frame limit is hit).
+    Played Play(Lines lines, int maxFrames = 3000) {
+        engine::ScriptRunner runner(*eng, std::move(lines), "stage.script");
+        eng->SetAutomation([&runner] { runner.BeforeFrame(); });
+        const int64_t start = engine::Time::frameCount();
+        for (int i = 0; i < maxFrames && eng->Step(); ++i) {
+        }
+        eng->SetAutomation({});
+        EXPECT_TRUE(runner.finished()) << "the script did not end";
+        return {runner.failed(), runner.failure(), engine::Time::frameCount() - start, eng->exitCode()};
+    }
+    std::string CounterText() {
+        auto* o = world().FindByPath("Canvas/Counter");
+        return o ? o->GetComponent<engine::Text>()->text : "";
+    }
+};
+
+TEST_F(Scripts, TapsReachTheButtonAndTheNextLineSeesTheirEffect) {
+    auto run = Play({"frames 1", "tap Canvas/Plus", "expect-text Canvas/Counter Taps: 1", "tap Canvas/Plus/Label",
+                     "tap Canvas/Plus", "expect-text Canvas/Counter Taps: 3"});
+    EXPECT_FALSE(run.failed) << run.failure;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(CounterText(), "Taps: 3");
+}
+
+// Lines that end the run: the failure names the script, the line (counting comments and blank lines)
+// and what was wrong.
+struct FailCase {
+    const char* name;
+    Lines lines;
+    const char* failure;
+};
+
+class FailingScripts : public Scripts, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailingScripts, EndTheRunWithExitCodeOneNamingTheLine) {
+    const auto& c = GetParam();
+    auto run = Play(c.lines);
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.failure.find(c.failure), std::string::npos) << run.failure;
+    EXPECT_TRUE(Logged("script failed: " + run.failure));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingScripts,
+    ::testing::Values(
+        FailCase{"WrongText", {"# the counter starts at zero", "frames 1", "", "expect-text Canvas/Counter Taps: 5"},
+                 R"(stage.script:4: expect-text: Canvas/Counter shows "Taps: 0", expected "Taps: 5")"},
+        FailCase{"TextOfNothing", {"expect-text Canvas/Nope Taps: 0"}, "stage.script:1: expect-text: no object at Canvas/Nope"},
+        FailCase{"TextOfAnImage", {"expect-text Canvas/Hidden x"}, "stage.script:1: expect-text: Canvas/Hidden shows no text"},
+        FailCase{"ActiveButInactive", {"expect-active Canvas/Hidden true"},
+                 "stage.script:1: expect-active: Canvas/Hidden is inactive, expected active"},
+        FailCase{"ActiveButMissing", {"expect-active Canvas/Gone true"}, "expect-active: Canvas/Gone is missing, expected active"},
+        FailCase{"InactiveButActive", {"frames 1", "expect-active Canvas/Plus false"},
+                 "stage.script:2: expect-active: Canvas/Plus is active, expected inactive"},
+        FailCase{"ActiveWantsTrueOrFalse", {"expect-active Canvas/Plus yes"}, "expect-active wants true or false"},
+        FailCase{"Exists", {"expect-exists Canvas/Plus", "expect-exists Canvas/Minus"}, "stage.script:2: expect-exists: no object at Canvas/Minus"},
+        FailCase{"LogLine", {"tap Canvas/Plus", "expect-log counter now 2"}, R"(stage.script:2: expect-log: no log line contains "counter now 2")"},
+        FailCase{"TapNothing", {"tap Canvas/Nope"}, "stage.script:1: tap: no active object at Canvas/Nope"},
+        FailCase{"TapInactive", {"tap Canvas/Hidden"}, "tap: no active object at Canvas/Hidden"},
+        FailCase{"WaitForTimesOut", {"wait-for Canvas/Later/Panel 0.2"}, "stage.script:1: wait-for: Canvas/Later/Panel did not become active within"},
+        FailCase{"UnknownCommand", {"frames 1", "jump Canvas/Plus"}, "stage.script:2: unknown command jump"},
+        FailCase{"WaitWithoutSeconds", {"wait soon"}, "wait wants seconds"},
+        FailCase{"FramesWithoutCount", {"frames many"}, "frames wants a count"},
+        FailCase{"UnknownKey", {"key Hyper"}, "key: unknown key Hyper"},
+        FailCase{"BadClock", {"clock tomorrow"}, "clock wants +DURATION"},
+        FailCase{"BadClockUnit", {"clock +3w"}, "clock wants +DURATION"},
+        FailCase{"ClockWithoutNumber", {"clock +.m"}, "clock wants +DURATION"},
+        FailCase{"CallUnknownOperation", {"call Canvas/Counter ScriptCounter.Reset"}, "call: ScriptCounter has no operation Reset"},
+        FailCase{"CallMissingComponent", {"call Canvas/Plus ScriptCounter.Add 1"}, "call: Canvas/Plus has no ScriptCounter"},
+        FailCase{"ScreenshotWithoutFile", {"screenshot"}, "screenshot wants a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Commands that take time: how many frames the run lasts.
+struct TimedCase {
+    const char* name;
+    Lines lines;
+    int64_t minFrames, maxFrames;
+};
+
+class TimedScripts : public Scripts, public ::testing::WithParamInterface<TimedCase> {};
+
+TEST_P(TimedScripts, LastAsLongAsTheyShould) {
+    const auto& c = GetParam();
+    auto run = Play(c.lines);
+    EXPECT_FALSE(run.failed) << run.failure;
+    EXPECT_GE(run.frames, c.minFrames);
+    EXPECT_LE(run.frames, c.maxFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimedScripts,
+    ::testing::Values(TimedCase{"WaitHalfASecond", {"wait 0.5"}, 30, 32}, TimedCase{"WaitTwoSeconds", {"wait 2"}, 120, 122},
+                      TimedCase{"TenFrames", {"frames 10"}, 10, 12},
+                      TimedCase{"WaitFor", {"expect-active Canvas/Later/Panel false", "wait-for Canvas/Later/Panel 2",
+                                            "expect-active Canvas/Later/Panel true", "expect-text Canvas/Later/Panel 来了"},
+                                30, 34},
+                      TimedCase{"ThreeTaps", {"frames 1", "tap Canvas/Plus", "tap Canvas/Plus", "tap Canvas/Plus",
+                                              "expect-text Canvas/Counter Taps: 3"},
+                                5, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Scripts, CallReachesARegisteredOperationWithItsArgument) {
+    auto run = Play({"call Canvas/Counter ScriptCounter.Add 5", "expect-text Canvas/Counter Taps: 5", "expect-log counter now 5"});
+    EXPECT_FALSE(run.failed) << run.failure;
+}
+
+TEST_F(Scripts, ClockMovesTheDeviceClockOn) {
+    const auto before = engine::DeviceClock::Now();
+    auto run = Play({"clock +180m", "frames 1"});
+    EXPECT_FALSE(run.failed) << run.failure;
+    double moved = std::chrono::duration<double>(engine::DeviceClock::Now() - before).count();
+    EXPECT_NEAR(moved, 180 * 60 + run.frames / 60.0, 0.1);
+}
+
+TEST_F(Scripts, ClockSetsTheDeviceClockToALocalTime) {
+    std::tm eve{};
+    eve.tm_year = 2026 - 1900;
+    eve.tm_mon = 11;
+    eve.tm_mday = 24;
+    eve.tm_hour = 9;
+    eve.tm_min = 30;
+    eve.tm_isdst = -1;
+    const auto expected = std::chrono::system_clock::from_time_t(std::mktime(&eve));
+    auto run = Play({"clock 2026-12-24T09:30:00"});
+    EXPECT_FALSE(run.failed) << run.failure;
+    EXPECT_NEAR(std::chrono::duration<double>(engine::DeviceClock::Now() - expected).count(), run.frames / 60.0, 0.1);
+}
+
+TEST_F(Scripts, ScreenshotWritesThePicture) {
+    const auto file = data / "shots/stage.png";
+    auto run = Play({"frames 1", "screenshot " + file.string()});
+    EXPECT_FALSE(run.failed) << run.failure;
+    enginetest::Screenshot shot(file);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 1136);
+    EXPECT_TRUE(enginetest::Near(shot.At(20, 20), {16, 16, 24})) << shot.At(20, 20);
+    EXPECT_TRUE(enginetest::Near(shot.At(320 - 110, 568), {255, 111, 174})) << "the button's colour";
+}
+
+TEST_F(Scripts, DumpUiListsPathsActivityRectanglesComponentsAndTexts) {
+    const auto file = data / "ui.txt";
+    auto run = Play({"frames 1", "dump-ui " + file.string()});
+    EXPECT_FALSE(run.failed) << run.failure;
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string dump = ss.str();
+    for (const char* want : {"Canvas [active] screen=(0,0,640,1136) {Image}",
+                             "Canvas/Plus [active] screen=(200,523,240,90) {Image,Button}",
+                             "Canvas/Plus/Label [active]", "text=\"加一\"",
+                             "Canvas/Counter [active] screen=(120,200,400,60) {Text,ScriptCounter} text=\"Taps: 0\"",
+                             "Canvas/Hidden [inactive]", "Canvas/Later/Panel [inactive]"})
+        EXPECT_NE(dump.find(want), std::string::npos) << want << "\n" << dump;
+}
+
+TEST_F(Scripts, QuitEndsARunEarlyAndSuccessfully) {
+    auto run = Play({"quit", "expect-text Canvas/Counter never"});
+    EXPECT_FALSE(run.failed);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// The game binary itself: a script's failure is its exit code and a message naming the line.
+struct Program {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::filesystem::path& f) {
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Program RunGame(const std::vector<std::string>& args, const enginetest::TempDir& dir) {
+    std::vector<std::string> full{LUMIROSE_BINARY};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : full) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Program p;
+    if (posix_spawn(&pid, full[0].c_str(), &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    p.out = ReadAll(outFile);
+    p.err = ReadAll(errFile);
+    return p;
+}
+
+TEST(GameBinaryScripts, ExitCodeSaysWhetherTheScriptPassed) {
+    enginetest::TempDir dir("binary-script");
+    const auto good = dir / "good.script", bad = dir / "bad.script";
+    std::ofstream(good) << "wait 0.1\ntap Canvas/StartButton\nexpect-text Canvas/Counter 点击次数: 1\n";
+    std::ofstream(bad) << "# the counter starts at zero\nframes 1\nexpect-text Canvas/Counter 点击次数: 9\nexpect-text Canvas/Counter never reached\n";
+    const std::vector<std::string> common{"--headless", "--scene", "DemoScene", "--data-dir", (dir / "data").string()};
+
+    auto args = common;
+    args.insert(args.end(), {"--script", good.string()});
+    auto passed = RunGame(args, dir);
+    EXPECT_EQ(passed.exitCode, 0) << passed.err;
+
+    args = common;
+    args.insert(args.end(), {"--script", bad.string()});
+    auto failed = RunGame(args, dir);
+    EXPECT_EQ(failed.exitCode, 1) << failed.err;
+    EXPECT_NE(failed.err.find("script failed: bad.script:3: expect-text: Canvas/Counter shows \"点击次数: 0\", expected \"点击次数: 9\""),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.err.find("never reached"), std::string::npos) << "the run stops at the first failure";
+}
+
+TEST(GameBinaryScripts, MissingScriptOrSceneIsAnErrorExit) {
+    enginetest::TempDir dir("binary-missing");
+    auto noScript = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "none.script").string()}, dir);
+    EXPECT_EQ(noScript.exitCode, 2);
+    EXPECT_NE(noScript.err.find("cannot read script"), std::string::npos) << noScript.err;
+    auto noScene = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--scene", "NoSuchScene", "--frames", "1"}, dir);
+    EXPECT_EQ(noScene.exitCode, 3);
+    EXPECT_NE(noScene.err.find("scene NoSuchScene could not be loaded"), std::string::npos) << noScene.err;
+}
+
+}  // namespace
