@@ -1,13 +1,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
 
 // A headless engine over a fresh data folder and the game's resource folders, for tests that run
@@ -21,6 +24,8 @@ protected:
         std::filesystem::create_directories(dataDir);
         engine::Resources::SetRoots({std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources",
                                      std::filesystem::path(LUMIROSE_BINARY).parent_path() / "generated"});
+        // The shipped settings, as the game starts with them.
+        engine::Settings::MergeFile(std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources/Settings/settings.json");
         StartEngine();
         listener = engine::Log::AddListener([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
     }
@@ -42,6 +47,17 @@ protected:
         for (int i = 0; i < n; ++i) eng->Step();
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    // Runs frames until done() or a wall-clock limit; for waits on real servers.
+    template <class Pred>
+    bool RunUntil(Pred done, double wallSeconds = 5.0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            eng->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     [[nodiscard]] bool Logged(const std::string& text) const {
         for (auto& l : log)
             if (l.find(text) != std::string::npos) return true;
