@@ -8,11 +8,15 @@
 
 #include "engine/Engine.h"
 #include "engine/automation/ScriptRunner.h"
+#include "engine/resources/Resources.h"
 #include "engine/store/PrefStore.h"
 
 namespace lumirose {
 
-void InstallServices(engine::Engine& engine) {}
+void InstallServices(engine::Engine& engine) {
+    if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
+        if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
+}
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {}
 
