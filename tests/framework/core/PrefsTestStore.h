@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ protected:
         store = std::make_unique<engine::PrefStore>(dir / "prefs.sqlite3");
         Client::Framework::EncryptedPlayerPrefs::UseStore(store.get());
         Client::Framework::PlayerPrefsEx::Initialize();
+        savedPrivateKey = Client::Framework::EncryptedPlayerPrefs::privateKey;
+        savedKeys = Client::Framework::EncryptedPlayerPrefs::keys;
         Client::Framework::EncryptedPlayerPrefs::privateKey = kPrivateKey;
         Client::Framework::EncryptedPlayerPrefs::keys = {"k0aaa", "k1bbb", "k2ccc", "k3ddd", "k4eee"};
         listener = engine::Log::AddListener([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
@@ -34,6 +37,9 @@ protected:
     void TearDown() override {
         engine::Log::RemoveListener(listener);
         Client::Framework::EncryptedPlayerPrefs::UseStore(nullptr);
+        // Later tests in this process see the keys they would have seen without this one.
+        Client::Framework::EncryptedPlayerPrefs::privateKey = savedPrivateKey;
+        Client::Framework::EncryptedPlayerPrefs::keys = savedKeys;
         store.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -48,4 +54,6 @@ protected:
     std::unique_ptr<engine::PrefStore> store;
     std::vector<std::string> log;
     int listener = 0;
+    std::string savedPrivateKey;
+    std::array<std::string, 5> savedKeys;
 };
