@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
@@ -21,27 +22,38 @@ using namespace Client::Framework;
 namespace {
 fs::path resourcesDir() { return fs::path(LUMIROSE_BINARY).parent_path().parent_path() / "resources"; }
 
-// Every table's JSON, as the cache holds it after the sync.
-std::vector<std::pair<std::string, std::string>> allTables() {
+// MasterManager.LoadAll over every table: reading the cached copies, opening their envelopes and
+// building the tables, after a real sync has filled the cache.
+void BM_LoadAllMasterTables(benchmark::State& state) {
+    fs::path dir = fs::temp_directory_path() / ("lumirose-bench-load-" + std::to_string(getpid()));
+    fs::remove_all(dir);
     engine::Resources::SetRoots({resourcesDir()});
-    std::vector<std::pair<std::string, std::string>> out;
-    auto root = nlohmann::json::parse(*engine::Resources::LoadText("Texts/Master/RootMaster"));
-    for (auto& row : root) {
-        std::string name = row["masterName"];
-        if (auto text = engine::Resources::LoadText("Texts/Master/" + name)) out.emplace_back(name, *text);
+    engine::Settings::MergeFile(resourcesDir() / "Settings/settings.json");
+    engine::EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    engine::Engine eng(o);
+    eng.Init();
+    auto* mm = MasterManager::Instance();
+    mm->Initialize();
+    bool synced = false;
+    mm->LoadRootMaster([&](bool ok) {
+        if (ok) mm->SyncServer([&] { synced = true; }, true);
+    });
+    for (int i = 0; i < 600 && !synced; ++i) eng.Step();
+    if (!synced) {
+        state.SkipWithError("sync did not finish");
+        return;
     }
-    return out;
-}
-
-void BM_BuildAllMasterTables(benchmark::State& state) {
-    auto tables = allTables();
     for (auto _ : state) {
         Heap::Instance().AllClear();
-        for (auto& [name, json] : tables) MasterManager::CreateHeap(name, json);
+        mm->LoadAll([] {});
     }
-    state.counters["tables"] = static_cast<double>(tables.size());
+    state.counters["tables"] = static_cast<double>(mm->masterList().size());
+    Heap::Instance().AllClear();
+    fs::remove_all(dir);
 }
-BENCHMARK(BM_BuildAllMasterTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllMasterTables)->Unit(benchmark::kMillisecond);
 
 int runGame(const fs::path& dataDir, const fs::path& script) {
     pid_t pid = fork();
