@@ -1,0 +1,48 @@
+#pragma once
+
+// The coin wallet: the everyday currency, saved on every change and never clamped (callers check the
+// balance before they spend).
+
+#include <functional>
+#include <string>
+
+#include "framework/core/Singleton.h"
+
+namespace Client::Framework {
+
+class CoinManager : public GameSingleton<CoinManager> {
+public:
+    enum class SaveKey { Coins, Time };
+    [[nodiscard]] static const char* Key(SaveKey key);
+
+    using GameSingleton<CoinManager>::Initialize;
+    // Loads the balance once per process and shows it through onChangeValueFunction.
+    void Initialize(const std::string& bundleId);
+
+    [[nodiscard]] int Coins() const { return _coins; }
+    // Changes the balance and the display without saving.
+    void Coins(int value);
+
+    // Ignored until the wallet is initialised.
+    void Set(int value, bool updateServer = false);
+    void Add(int value, bool updateServer = false);
+    // The coin wallet is owed nothing: 0 at once once initialised, no answer before.
+    void CompensationCheck(std::function<void(int)> onComplete);
+
+    std::function<void(int)> onChangeValueFunction = [](int) {};
+    bool initialized = false;
+    int compenationValue = 0;
+    std::string bundleId;
+
+private:
+    void Changed();
+    int _coins = 0;
+};
+
+// Sums as the 32-bit wallets always did: wrapping, never clamping.
+[[nodiscard]] inline int WalletSum(int a, int b)
+{
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+
+}  // namespace Client::Framework

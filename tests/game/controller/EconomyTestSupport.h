@@ -1,0 +1,120 @@
+#pragma once
+
+// A headless game with the economy's process-wide stores emptied, master tables loaded (the shipped
+// ones or small inline ones) and the device clock pinned, for the economy rules' tests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+#include "framework/HeadlessGame.h"
+#include "framework/core/DateTimeEx.h"
+#include "framework/core/PlayerPrefsEx.h"
+#include "framework/data/Heap.h"
+#include "framework/data/MasterManager.h"
+#include "game/controller/GameDialogs.h"
+#include "game/controller/ItemInventory.h"
+#include "game/controller/ItemPossession.h"
+#include "game/controller/ProductController.h"
+
+namespace Client::Game::Testing {
+
+struct Dialog {
+    std::string title;
+    std::string message;
+};
+
+class EconomyGame : public HeadlessGame {
+protected:
+    void SetUp() override
+    {
+        HeadlessGame::SetUp();
+        ResetProcessStores();
+        Framework::Heap::Instance().AllClear();
+        Framework::DateTimeEx::debugUnixTime = 0;
+        SetLocalTime(2025, 3, 10, 12, 0, 0);  // a Monday
+        GameDialogs::Get().showOkDialog = [this](const std::string& title, const std::string& message, std::function<void()> done) {
+            dialogs.push_back({title, message});
+            if (holdDialogs) pendingDialog = std::move(done);
+            else if (done) done();
+        };
+    }
+
+    void TearDown() override
+    {
+        GameDialogs::Get() = GameDialogs{};
+        GameAds::Get() = GameAds{};
+        GameHud::Get() = GameHud{};
+        ResetProcessStores();
+        Framework::Heap::Instance().AllClear();
+        engine::DeviceClock::Reset();
+        HeadlessGame::TearDown();
+    }
+
+    // What a new process would find: the plain singletons start empty and read the saved data again.
+    static void ResetProcessStores()
+    {
+        ItemPossession::Instance()->Reset();
+        ItemInventory::Instance()->Reset();
+        ProductController::Instance()->Reset();
+    }
+
+    // The game closed and opened again on the same saved data.
+    // The device clock goes on from where it was.
+    void Restart()
+    {
+        Frames(1);
+        ResetProcessStores();
+        const auto now = engine::DeviceClock::Now();
+        StartEngine();
+        engine::DeviceClock::Set(now);
+        ++restarts;
+    }
+
+    static void LoadShippedTables(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name);
+            ASSERT_TRUE(text) << name;
+            ASSERT_TRUE(Framework::MasterManager::CreateHeap(name, *text)) << name;
+        }
+    }
+
+    static void LoadAllShippedTables()
+    {
+        LoadShippedTables({"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster", "ProductMaster", "ShopMaster"});
+    }
+
+    static void LoadTable(const char* name, const std::string& json) { ASSERT_TRUE(Framework::MasterManager::CreateHeap(name, json)) << name; }
+
+    static void SetLocalTime(int year, int month, int day, int hour, int minute, int second)
+    {
+        auto when = Framework::DateTime::FromLocal(year, month, day, hour, minute, second);
+        ASSERT_TRUE(when);
+        engine::DeviceClock::Set(std::chrono::system_clock::time_point(std::chrono::seconds(when->unixSeconds())));
+    }
+
+    static void AdvanceClock(std::chrono::system_clock::duration by) { engine::DeviceClock::Advance(by); }
+
+    // Closes the dialog held open, as the player's OK press.
+    void CloseDialog()
+    {
+        auto done = std::move(pendingDialog);
+        pendingDialog = nullptr;
+        if (done) done();
+    }
+
+    int restarts = 0;
+    std::vector<Dialog> dialogs;
+    bool holdDialogs = false;
+    std::function<void()> pendingDialog;
+};
+
+}  // namespace Client::Game::Testing
