@@ -10,10 +10,12 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/PrefStore.h"
+#include "engine/tween/TweenManager.h"
 
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
+    engine::TweenManager::Install(engine);
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "framework/core/GameConfig.h"
@@ -52,6 +54,7 @@ void SceneBase::OnReady() {
     // One-time service set-up.
     if (!initalized_) {
         engine::Time::setTargetFrameRate(60);
+        if (auto* e = engine::Engine::Current(); e && !engine::TweenManager::InstalledOn(*e)) engine::TweenManager::Install(*e);
         for (auto& step : hooks().oneTime) step();
         initalized_ = true;
     }
@@ -69,11 +72,13 @@ void SceneBase::LateUpdate() { OnLateUpdate(); }
 void SceneBase::OnApplicationPause(bool paused) {
     if (paused) {
         if (hooks().pauseAll) hooks().pauseAll();
+        else engine::TweenManager::Get().PauseAll();
         OnSuspend();
         return;
     }
     if (!started_) return;
     if (hooks().restartAll) hooks().restartAll();
+    else engine::TweenManager::Get().RestartAll();
     if (!initalized_) {
         StartScene();
     } else {

@@ -22,10 +22,11 @@ public:
 
     [[nodiscard]] bool started() const { return started_; }
     [[nodiscard]] static bool initalized() { return initalized_; }
-    // Hooks other layers add to the one-time set-up and the pause handling (tweens, adverts, sound,
-    // owned items) without this class naming them.
+    // Steps other layers add to the one-time set-up and the first launch (adverts, sound, owned items)
+    // without this class naming them.
     static void AddOneTimeSetUp(std::function<void()> step);
     static void AddFirstLaunchDefault(std::function<void()> step);
+    // Tests replace the tween library's pause-all and restart-all.
     static void SetTweenControl(std::function<void()> pauseAll, std::function<void()> restartAll);
     static void ResetForTests();
 
