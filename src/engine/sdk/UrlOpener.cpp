@@ -1,0 +1,83 @@
+#include "engine/sdk/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+
+extern char** environ;
+
+namespace engine::sdk {
+namespace {
+UrlOpener* g_current = nullptr;
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+}  // namespace
+
+UrlOpener::UrlOpener(Engine& engine) : UrlOpener(engine, !engine.options().headless) {}
+
+UrlOpener::UrlOpener(Engine& engine, bool launch) : link_(engine), launch_(launch) {
+    g_current = this;
+    link_.OnFrame([this](float) { Reap(); });
+}
+
+UrlOpener::~UrlOpener() {
+    Reap();
+    if (g_current == this) g_current = nullptr;
+}
+
+UrlOpener* UrlOpener::Current() { return g_current; }
+
+bool UrlOpener::IsAllowed(std::string_view url) {
+    if (url.empty() || url.size() > 8192) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (startsWithNoCase(url, scheme)) {
+            auto host = url.substr(scheme.size());
+            return !host.empty() && host.front() != '/';
+        }
+    if (startsWithNoCase(url, "mailto:")) return url.size() > 7;
+    return false;
+}
+
+bool UrlOpener::Open(const std::string& url) {
+    if (!IsAllowed(url)) {
+        Log::Warning("url opener: refused \"" + url + "\" (only http, https and mailto addresses open)");
+        return false;
+    }
+    opened_.push_back(url);
+    if (!launch_) {
+        Log::Info("url opener: would open " + url);
+        return true;
+    }
+    std::string program = Settings::GetString("urlOpener.command", "xdg-open");
+    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        Log::Warning("url opener: cannot start " + program + ": " + std::strerror(rc));
+        return false;
+    }
+    children_.push_back(pid);
+    Log::Info("url opener: opening " + url);
+    return true;
+}
+
+void UrlOpener::Reap() {
+    // The opener hands the address on and exits; collect it so no zombie stays behind.
+    std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace engine::sdk

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "engine/sdk/EngineLink.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdk {
+
+// Opens an address in the desktop's browser or mail program: the opener (setting urlOpener.command,
+// xdg-open by default) is started with the address as its one argument — an argument vector, never a
+// shell, so nothing in an address can run a command. Only http, https and mailto addresses without spaces
+// or control characters are accepted. Headless runs only log what they would open.
+class UrlOpener {
+public:
+    // launch: start the opener (default: only with a window).
+    explicit UrlOpener(Engine& engine);
+    UrlOpener(Engine& engine, bool launch);
+    ~UrlOpener();
+    UrlOpener(const UrlOpener&) = delete;
+    UrlOpener& operator=(const UrlOpener&) = delete;
+    [[nodiscard]] static UrlOpener* Current();
+
+    [[nodiscard]] static bool IsAllowed(std::string_view url);
+    // False when the address is refused or the opener could not be started.
+    bool Open(const std::string& url);
+    // Addresses accepted, oldest first.
+    [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
+
+private:
+    void Reap();
+
+    EngineLink link_;
+    bool launch_ = false;
+    std::vector<std::string> opened_;
+    std::vector<pid_t> children_;
+};
+
+}  // namespace engine::sdk
