@@ -305,7 +305,7 @@ TEST(GameBinaryScripts, ExitCodeSaysWhetherTheScriptPassed) {
     EXPECT_EQ(failed.err.find("never reached"), std::string::npos) << "the run stops at the first failure";
 }
 
-TEST(GameBinaryScripts, MissingScriptOrSceneIsAnErrorExit) {
+TEST(GameBinaryScripts, BadCommandLinesAreErrorExits) {
     enginetest::TempDir dir("binary-missing");
     auto noScript = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "none.script").string()}, dir);
     EXPECT_EQ(noScript.exitCode, 2);
@@ -313,6 +313,9 @@ TEST(GameBinaryScripts, MissingScriptOrSceneIsAnErrorExit) {
     auto noScene = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--scene", "NoSuchScene", "--frames", "1"}, dir);
     EXPECT_EQ(noScene.exitCode, 3);
     EXPECT_NE(noScene.err.find("scene NoSuchScene could not be loaded"), std::string::npos) << noScene.err;
+    auto badSeed = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--seed", "lucky", "--frames", "1"}, dir);
+    EXPECT_EQ(badSeed.exitCode, 2);
+    EXPECT_NE(badSeed.err.find("--seed wants a number"), std::string::npos) << badSeed.err;
 }
 
 }  // namespace
