@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -24,25 +27,68 @@ void Renderer::BeginFrame(Color clear) {
     SDL_RenderClear(renderer_);
 }
 
+namespace {
+// An upright rectangle with one colour: SDL's plain copies and fills draw these several times faster
+// than triangles in the software renderer.
+bool uprightAndFlat(const Vertex* v) {
+    return v[0].pos.y == v[1].pos.y && v[2].pos.y == v[3].pos.y && v[0].pos.x == v[2].pos.x &&
+           v[1].pos.x == v[3].pos.x && v[0].uv.y == v[1].uv.y && v[2].uv.y == v[3].uv.y && v[0].uv.x == v[2].uv.x &&
+           v[1].uv.x == v[3].uv.x && v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
+}
+}  // namespace
+
 void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0) return;
     SDL_Texture* tex = texture ? texture->sdlTexture(renderer_) : nullptr;
     thread_local std::vector<SDL_Vertex> verts;
     thread_local std::vector<int> indices;
-    verts.resize(static_cast<size_t>(quadCount) * 4);
-    indices.resize(static_cast<size_t>(quadCount) * 6);
+    verts.clear();
+    indices.clear();
+    auto flush = [&] {
+        if (verts.empty()) return;
+        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        ++drawCalls_;
+        verts.clear();
+        indices.clear();
+    };
     for (int q = 0; q < quadCount; ++q) {
-        for (int k = 0; k < 4; ++k) {
-            const Vertex& v = vertices[q * 4 + k];
-            verts[q * 4 + k] = SDL_Vertex{toScreen(v.pos), toSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
+        const Vertex* v = &vertices[q * 4];
+        if (uprightAndFlat(v)) {
+            flush();
+            SDL_Color c = toSdl(v[0].color);
+            SDL_FPoint a = toScreen(v[0].pos), b = toScreen(v[3].pos);
+            SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+            if (dst.w <= 0 || dst.h <= 0) continue;
+            int flip = SDL_FLIP_NONE;
+            if ((b.x < a.x) != (v[3].uv.x < v[0].uv.x)) flip |= SDL_FLIP_HORIZONTAL;
+            if ((b.y < a.y) != (v[3].uv.y < v[0].uv.y)) flip |= SDL_FLIP_VERTICAL;
+            if (!texture) {
+                SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(renderer_, &dst);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else if (tex) {
+                float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+                float u0 = std::min(v[0].uv.x, v[3].uv.x), u1 = std::max(v[0].uv.x, v[3].uv.x);
+                float t0 = std::min(v[0].uv.y, v[3].uv.y), t1 = std::max(v[0].uv.y, v[3].uv.y);
+                SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
+                             static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
+                if (src.w <= 0 || src.h <= 0) continue;
+                SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(tex, c.a);
+                SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            }
+            ++drawCalls_;
+            continue;
         }
-        int b = q * 4;
-        int* idx = &indices[static_cast<size_t>(q) * 6];
-        idx[0] = b; idx[1] = b + 1; idx[2] = b + 2; idx[3] = b + 2; idx[4] = b + 1; idx[5] = b + 3;
+        int b = static_cast<int>(verts.size());
+        for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{toScreen(v[k].pos), toSdl(v[k].color), SDL_FPoint{v[k].uv.x, v[k].uv.y}});
+        for (int i : {b, b + 1, b + 2, b + 2, b + 1, b + 3}) indices.push_back(i);
     }
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-    ++drawCalls_;
+    flush();
 }
 
 void Renderer::FillQuad(const Vec2 corners[4], Color color) {
