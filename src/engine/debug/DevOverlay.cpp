@@ -169,7 +169,7 @@ void DevOverlay::Draw(Renderer* renderer) {
         if (!w.open) continue;
         ImGui::SetNextWindowPos(ImVec2(12, y), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
-        y += 40;
+        y += 150;
         if (ImGui::Begin(w.name.c_str(), &w.open)) sdk::Guarded("dev overlay window " + w.name, w.draw);
         ImGui::End();
     }
