@@ -1,0 +1,171 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Registry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace detail {
+CallArg ToCallArg(const std::string& v);
+CallArg ToCallArg(bool v);
+CallArg ToCallArg(float v);
+CallArg ToCallArg(Vec2 v);
+void InvokePersistent(const PersistentCall& call, const CallArg& value);
+}  // namespace detail
+
+// A list of calls raised with a value (the typed text, a toggle's state, a slider's value). Calls named
+// in data that carry no argument of their own receive the value; the listeners added in code always do.
+// Shared by the widgets of this folder.
+template <class T>
+class ValueEvent {
+public:
+    EventList calls;  // only its persistent calls are used
+
+    int AddListener(std::function<void(const T&)> fn) {
+        int id = next_++;
+        listeners_.emplace_back(id, std::move(fn));
+        return id;
+    }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
+    }
+    void RemoveAllListeners() { listeners_.clear(); }
+    [[nodiscard]] size_t listenerCount() const { return listeners_.size(); }
+
+    void Invoke(const T& value) const {
+        CallArg arg = detail::ToCallArg(value);
+        auto persistent = calls.persistent;
+        for (auto& call : persistent) detail::InvokePersistent(call, call.arg.kind == CallArg::Kind::None ? arg : call.arg);
+        // A listener may remove itself or others while we run.
+        auto copy = listeners_;
+        for (auto& [id, fn] : copy)
+            if (fn) fn(value);
+    }
+
+private:
+    std::vector<std::pair<int, std::function<void(const T&)>>> listeners_;
+    int next_ = 1;
+};
+
+using StringEvent = ValueEvent<std::string>;
+using BoolEvent = ValueEvent<bool>;
+using FloatEvent = ValueEvent<float>;
+using Vec2Event = ValueEvent<Vec2>;
+
+template <class T>
+struct FieldCodec<ValueEvent<T>> {
+    // Read in place: the call targets resolve into these elements once the tree is built.
+    static bool Read(const nlohmann::json& j, ValueEvent<T>& out, LoadContext& ctx) {
+        return FieldCodec<EventList>::Read(j, out.calls, ctx);
+    }
+};
+
+class InputField;
+
+// Draws the caret, the selection and the underline of an IME composition for its field, above the text.
+// Two of these sit beside the field's label: the selection behind it, the caret in front.
+class InputCaret : public Graphic {
+public:
+    InputCaret() { raycastTarget = false; }
+    Handle<InputField> field;
+    bool selectionLayer = false;
+    void Draw(DrawContext& ctx, const Placement& placement) override;
+};
+
+// A one-line text field: click to select it, then type. Keys: backspace, delete, left/right (with shift
+// to select), home/end, ctrl+A/C/V/X, enter to submit. Text typed through an IME is shown underlined at
+// the caret until it is committed.
+class InputField : public Selectable, public IPointerClickHandler, public ISelectHandler, public CanvasModifier {
+public:
+    enum class ContentType { Standard = 0, IntegerNumber = 1, Alphanumeric = 2 };
+
+    Handle<Text> textComponent;
+    Handle<Graphic> placeholder;  // shown while the field is empty
+    int characterLimit = 0;       // characters (not bytes); 0: no limit
+    ContentType contentType = ContentType::Standard;
+    float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps the caret lit
+    float caretWidth = 2.0f;
+    Color caretColor{0.2f, 0.2f, 0.25f, 1};
+    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
+    bool readOnly = false;
+    StringEvent onValueChanged;
+    StringEvent onEndEdit;  // on enter, or when the field loses the selection
+
+    [[nodiscard]] const std::string& text() const { return utf8_; }
+    [[nodiscard]] const std::string& GetText() const { return utf8_; }
+    void SetText(std::string value);
+    void SetTextWithoutNotify(std::string value);
+    // Selects the field as a click would.
+    void ActivateInputField();
+    void DeactivateInputField();
+    [[nodiscard]] bool isFocused() const { return focused_; }
+    [[nodiscard]] int caretPosition() const { return caret_; }
+    void SetCaretPosition(int index);
+    [[nodiscard]] int selectionAnchor() const { return anchor_; }
+    [[nodiscard]] std::string selectedText() const;
+    void SelectAll();
+    // Whether the caret is drawn this frame (blinking).
+    [[nodiscard]] bool caretVisible() const;
+    [[nodiscard]] static bool ParseContentType(const std::string& name, ContentType& out);
+
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+    void OnPointerClick(PointerEvent& e) override;
+    void OnSelect() override;
+    void OnDeselect() override;
+    // The field clips its text so a long entry never spills over its frame.
+    [[nodiscard]] bool ClipsChildren() const override { return true; }
+
+    // What the caret graphic draws, in the text box's local rectangle.
+    struct CaretGeometry {
+        bool caret = false;
+        Rect caretRect;
+        bool selection = false;
+        Rect selectionRect;
+        bool composition = false;
+        Rect underline;
+    };
+    [[nodiscard]] CaretGeometry caretGeometry(const Rect& box) const;
+
+private:
+    void EnsureSetup();
+    void ProcessKeys();
+    void InsertText(const std::string& utf8);
+    bool DeleteSelection();
+    void MoveCaret(int to, bool extend);
+    void Changed();
+    void Submit();
+    void RefreshDisplay();
+    void KeepCaretInView();
+    [[nodiscard]] bool Accepts(char32_t c, int at) const;
+    [[nodiscard]] std::u32string displayed() const;  // the text with the composition at the caret
+    [[nodiscard]] std::u32string visible() const;    // the part of it in the box
+    [[nodiscard]] float advance(char32_t c) const;
+    [[nodiscard]] float caretX(const std::u32string& shown, int index, float boxWidth) const;
+    [[nodiscard]] float width(const std::u32string& s, int from, int to) const;
+    [[nodiscard]] int IndexAt(Vec2 canvasPoint) const;
+    [[nodiscard]] int selMin() const { return std::min(caret_, anchor_); }
+    [[nodiscard]] int selMax() const { return std::max(caret_, anchor_); }
+
+    std::u32string value_;
+    std::string utf8_;
+    int caret_ = 0, anchor_ = 0;
+    bool focused_ = false;
+    bool setUp_ = false;
+    float blink_ = 0;
+    // A long entry shows the characters [viewStart_, viewEnd_) that fit in the box around the caret.
+    int viewStart_ = 0, viewEnd_ = 0;
+    std::u32string composition_;
+    Handle<SceneObject> caretObject_, selectionObject_;
+};
+
+}  // namespace engine

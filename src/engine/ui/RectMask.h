@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/core/Registry.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// Clips everything below its object to the object's rectangle, both when drawing and when the
+// pointer is hit-tested, so a hidden part of a list cannot be tapped.
+class RectMask : public Component, public CanvasModifier {
+public:
+    [[nodiscard]] bool ClipsChildren() const override { return true; }
+};
+
+}  // namespace engine
