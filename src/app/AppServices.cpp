@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
 
@@ -16,11 +17,14 @@ namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
+    engine::sdk::InstallAll(engine);
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
 
-void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {}
+void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
+    engine::sdk::InstallScriptCommands(engine, runner);
+}
 
 int DumpPrefs(const std::filesystem::path& dataDir) {
     auto file = dataDir / "prefs.sqlite3";
