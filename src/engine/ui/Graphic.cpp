@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -40,7 +42,21 @@ void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ct
             clips = clips || mod->ClipsChildren();
         }
     }
+    // Inside a clipping parent, an object wholly outside the clip draws nothing and cannot be hit
+    // (its children may still reach into view, so they are visited).
+    bool outside = false;
+    if (ctx.hasClip) {
+        const Rect& r = self.rect;
+        Vec2 c0 = self.world.apply({r.x, r.y}), c1 = self.world.apply({r.x + r.w, r.y}),
+             c2 = self.world.apply({r.x, r.y + r.h}), c3 = self.world.apply({r.x + r.w, r.y + r.h});
+        Rect box{std::min({c0.x, c1.x, c2.x, c3.x}), std::min({c0.y, c1.y, c2.y, c3.y}), 0, 0};
+        box.w = std::max({c0.x, c1.x, c2.x, c3.x}) - box.x;
+        box.h = std::max({c0.y, c1.y, c2.y, c3.y}) - box.y;
+        Rect in = box.intersect(ctx.clip);
+        outside = in.w <= 0 || in.h <= 0;
+    }
     for (auto& c : obj.components()) {
+        if (outside) break;
         if (!c->enabled() || c->destroyed()) continue;
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g) continue;
