@@ -99,19 +99,24 @@ int EventList::AddListener(std::function<void()> fn) {
 void EventList::RemoveListener(int id) {
     std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
 }
+void InvokeCall(const PersistentCall& call, const CallArg& arg) {
+    auto* obj = call.target.get();
+    if (!obj) {
+        Log::Warning("click list: target of " + call.component + "." + call.method + " is gone");
+        return;
+    }
+    auto* comp = FindComponentByTypeName(*obj, call.component);
+    if (!comp) {
+        Log::Warning("click list: " + obj->path() + " has no " + call.component);
+        return;
+    }
+    std::string err;
+    if (!InvokeOperation(*comp, call.method, arg, &err)) Log::Warning("click list: " + err);
+}
+
 void EventList::Invoke() const {
     auto calls = persistent;
-    for (auto& call : calls) {
-        auto* obj = call.target.get();
-        if (!obj) { Log::Warning("click list: target of " + call.component + "." + call.method + " is gone"); continue; }
-        auto* comp = FindComponentByTypeName(*obj, call.component);
-        if (!comp) {
-            Log::Warning("click list: " + obj->path() + " has no " + call.component);
-            continue;
-        }
-        std::string err;
-        if (!InvokeOperation(*comp, call.method, call.arg, &err)) Log::Warning("click list: " + err);
-    }
+    for (auto& call : calls) InvokeCall(call, call.arg);
     auto copy = listeners_;
     for (auto& [id, fn] : copy)
         if (fn) fn();

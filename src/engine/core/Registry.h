@@ -97,6 +97,8 @@ private:
     int next_ = 1;
 };
 
+// Runs one call named in data with the given argument; a vanished target or operation is logged.
+void InvokeCall(const PersistentCall& call, const CallArg& arg);
 // Invokes an operation registered on a component type (used by click lists and automation).
 bool InvokeOperation(Component& c, const std::string& method, const CallArg& arg, std::string* error = nullptr);
 Component* FindComponentByTypeName(SceneObject& obj, const std::string& typeName);

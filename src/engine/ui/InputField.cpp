@@ -13,43 +13,6 @@
 
 namespace engine {
 
-namespace detail {
-CallArg ToCallArg(const std::string& v) {
-    CallArg a;
-    a.kind = CallArg::Kind::String;
-    a.s = v;
-    return a;
-}
-CallArg ToCallArg(bool v) {
-    CallArg a;
-    a.kind = CallArg::Kind::Bool;
-    a.b = v;
-    return a;
-}
-CallArg ToCallArg(float v) {
-    CallArg a;
-    a.kind = CallArg::Kind::Float;
-    a.f = v;
-    return a;
-}
-// A scroll position has no single-value form for a call named in data.
-CallArg ToCallArg(Vec2) { return {}; }
-
-void InvokePersistent(const PersistentCall& call, const CallArg& value) {
-    auto* obj = call.target.get();
-    if (!obj) {
-        Log::Warning("event list: target of " + call.component + "." + call.method + " is gone");
-        return;
-    }
-    auto* comp = FindComponentByTypeName(*obj, call.component);
-    if (!comp) {
-        Log::Warning("event list: " + obj->path() + " has no " + call.component);
-        return;
-    }
-    std::string err;
-    if (!InvokeOperation(*comp, call.method, value, &err)) Log::Warning("event list: " + err);
-}
-}  // namespace detail
 
 namespace {
 std::u32string decode(const std::string& utf8) {

@@ -2,7 +2,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/InputField.h"
+#include "engine/ui/ValueEvent.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/InputField.h"
+#include "engine/ui/ValueEvent.h"
 
 namespace engine {
 

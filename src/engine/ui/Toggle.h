@@ -3,7 +3,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/InputField.h"
+#include "engine/ui/ValueEvent.h"
 
 namespace engine {
 
