@@ -47,16 +47,17 @@ void InitializeEconomyOnMainScreen()
 
 void WireEconomy()
 {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-
-    Framework::SceneBase::AddOneTimeSetUp([] {
-        ItemPossession::Instance()->Initialize();
-        ItemInventory::Instance()->Initialize();
-    });
+    static bool setUpAdded = false;
+    if (!setUpAdded) {
+        setUpAdded = true;
+        Framework::SceneBase::AddOneTimeSetUp([] {
+            ItemPossession::Instance()->Initialize();
+            ItemInventory::Instance()->Initialize();
+        });
+    }
 
     auto& hooks = MainScene::hooks();
+    if (hooks.loginBonus) return;  // already wired
     hooks.beforeInit = [previous = hooks.beforeInit] {
         if (previous) previous();
         EquipmentManager::Instance()->Initialize();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,18 @@ public:
         _entries.emplace_back(key, weight);
     }
 
+    // The same as setting every row in order. Integer keys in a compact range (a gacha pool's item ids)
+    // are placed through a position table, so a big pool costs one pass instead of a search per row.
+    [[nodiscard]] static LotDictionary FromRows(const std::vector<Entry>& rows)
+    {
+        LotDictionary dict;
+        if constexpr (std::is_integral_v<K>) {
+            if (dict.PlaceCompact(rows)) return dict;
+        }
+        for (const auto& [key, weight] : rows) dict.Set(key, weight);
+        return dict;
+    }
+
     [[nodiscard]] const std::vector<Entry>& Entries() const { return _entries; }
     [[nodiscard]] std::size_t size() const { return _entries.size(); }
     [[nodiscard]] bool empty() const { return _entries.empty(); }
@@ -45,6 +58,29 @@ public:
     }
 
 private:
+    static constexpr int64_t CompactSpan = 1 << 16;
+
+    bool PlaceCompact(const std::vector<Entry>& rows)
+    {
+        if (rows.empty()) return true;
+        auto [low, high] = std::minmax_element(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        const int64_t first = static_cast<int64_t>(low->first);
+        const int64_t span = static_cast<int64_t>(high->first) - first + 1;
+        if (span > CompactSpan) return false;
+        std::vector<int> position(static_cast<std::size_t>(span), -1);
+        _entries.reserve(rows.size());
+        for (const auto& [key, weight] : rows) {
+            int& at = position[static_cast<std::size_t>(static_cast<int64_t>(key) - first)];
+            if (at < 0) {
+                at = static_cast<int>(_entries.size());
+                _entries.emplace_back(key, weight);
+            } else {
+                _entries[static_cast<std::size_t>(at)].second = weight;
+            }
+        }
+        return true;
+    }
+
     std::vector<Entry> _entries;
 };
 

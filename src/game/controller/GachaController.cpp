@@ -108,10 +108,11 @@ std::vector<std::pair<int, float>> GachaController::GetRarityLot(int gachaId, in
 
 Framework::LotDictionary<int> GachaController::GetLotDict(int gachaId, int level) const
 {
-    Framework::LotDictionary<int> lots;
-    if (!lotMaster) return lots;
-    for (const GachaLotModel* row : lotMaster->GetList(gachaId)) lots.Set(row->itemId, row->Lot(level));
-    return lots;
+    if (!lotMaster) return {};
+    std::vector<Framework::LotDictionary<int>::Entry> rows;
+    for (const GachaLotModel* row : lotMaster->allList())
+        if (row->gachaId == gachaId) rows.emplace_back(row->itemId, row->Lot(level));
+    return Framework::LotDictionary<int>::FromRows(rows);
 }
 
 GachaController::StepUpState GachaController::LevelFromTotal(int total)

@@ -142,10 +142,12 @@ TEST_F(GachaControllerTest, PicksOverEdgeWeightTables)
         {"the second row of a card counts, at the first row's place", {{1, 4}, {2, 3}, {1, 1}}, {{0, 1}, {1, 2}, {3, 2}}},
         {"zeros between weights", {{1, 2}, {2, 0}, {3, 0}, {4, 2}}, {{1, 1}, {2, 4}, {3, 4}}},
         {"a negative weight is walked as written", {{1, 3}, {2, -2}, {3, 4}}, {{0, 1}, {2, 1}, {3, 3}, {4, 3}}},
+        {"ids far apart", {{5, 1}, {1 << 24, 2}, {-7, 3}, {5, 4}}, {{3, 5}, {4, 1 << 24}, {6, -7}, {8, -7}}},
     };
     for (const auto& c : cases) {
         Framework::LotDictionary<int> dict;
         for (const auto& [item, weight] : c.weights) dict.Set(item, weight);
+        EXPECT_EQ(Framework::LotDictionary<int>::FromRows(c.weights).Entries(), dict.Entries()) << c.what;
         const Framework::LotTable<int> table(dict);
         for (const auto& [r, card] : c.valueToCard) {
             EXPECT_EQ(table.Pick(r), card) << c.what << " r " << r;
