@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "game/controller/ItemPossession.h"
+#include "game/controller/SavedValues.h"
 #include "framework/data/MasterManager.h"
 #include "game/model/master/ItemMaster.h"
 
@@ -188,13 +189,12 @@ void EquipmentManager::SaveItemLevel()
 
 void EquipmentManager::_LoadCurrentEquipment()
 {
-    currentEquipmentIdDict =
-        ToIntKeys(Framework::PlayerPrefsEx::GetDict<std::string, int>(Key(SaveKey::CurrentEquipmentId)), "group");
+    currentEquipmentIdDict = ToIntKeys(ReadIntDictionary(Key(SaveKey::CurrentEquipmentId), "EquipmentManager"), "group");
 }
 
 void EquipmentManager::_LoadItemLevel()
 {
-    equipmentLevelDict = ToIntKeys(Framework::PlayerPrefsEx::GetDict<std::string, int>(Key(SaveKey::EquipmentItemLevel)), "levels");
+    equipmentLevelDict = ToIntKeys(ReadIntDictionary(Key(SaveKey::EquipmentItemLevel), "EquipmentManager"), "levels");
 }
 
 int EquipmentManager::SavedLevel(int itemId) const

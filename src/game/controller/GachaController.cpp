@@ -7,6 +7,7 @@
 #include "framework/core/DateTimeEx.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
+#include "game/controller/SavedValues.h"
 #include "game/model/master/EquipmentMaster.h"
 #include "game/model/master/GachaLotMaster.h"
 #include "game/model/master/GachaMaster.h"
@@ -21,7 +22,7 @@ void GachaController::Initialize()
     lotMaster = Framework::MasterManager::Get<GachaLotMaster>();
     if (!master || !lotMaster) engine::Log::Warning("[GachaController] the gacha tables are not loaded");
 
-    gachaTotalCountDict = Framework::PlayerPrefsEx::GetDict<std::string, int>(Key(SaveKey::GachaTotalCount));
+    gachaTotalCountDict = ReadIntDictionary(Key(SaveKey::GachaTotalCount), "GachaController");
     gachaStepLevelDict.clear();
     gachaCountDict.clear();
     if (!master) return;
@@ -63,6 +64,7 @@ int GachaController::GetStepUpCount(int gachaId) const
 
 std::vector<int> GachaController::Lot(int gachaId, int count, int level)
 {
+    if (count <= 0) return {};  // totals only grow
     if (level == -1) level = GetStepUpLevel(gachaId);
     const Framework::LotTable<int> table(GetLotDict(gachaId, level));
     if (table.empty()) {

@@ -201,13 +201,15 @@ TEST_F(EquipmentManagerTest, BrokenSavedCollectionFallsBackSafely)
 {
     // A group naming a card that is gone, and level keys that are no ids.
     PlayerPrefsEx::SetDict<std::string, int>("CurrentEquipmentId", {{"0", 999999}, {"1", 1001}});
-    PlayerPrefsEx::SetDict<std::string, int>("EquipmentItemLevel", {{"1001", 1}, {"abc", 4}});
+    PlayerPrefsEx::SetDict<std::string, nlohmann::json>("EquipmentItemLevel", {{"1001", 1}, {"abc", 4}, {"1002", "high"}});
     Own(1001, 1);
     auto& cards = Cards();
     EXPECT_EQ(cards.GetCurrentEquipment(0)->ItemId(), 3);
     EXPECT_EQ(cards.GetCurrentEquipment(1)->ItemId(), 1001);
     EXPECT_EQ(cards.GetEquipmentModelService(1001)->currentLevel, 1);
+    EXPECT_EQ(cards.GetEquipmentModelService(1002)->currentLevel, 0);
     EXPECT_TRUE(Logged("skipped the saved key \"abc\""));
+    EXPECT_TRUE(Logged("skipped the saved value \"high\""));
 }
 
 }  // namespace

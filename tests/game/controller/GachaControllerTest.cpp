@@ -110,6 +110,18 @@ TEST_F(GachaControllerTest, TotalsOfGachasNoLongerInTheTableAreKept)
     EXPECT_EQ(SavedTotals(), expected);
 }
 
+TEST_F(GachaControllerTest, ADamagedTotalCostsOnlyItself)
+{
+    PlayerPrefsEx::SetDict<std::string, nlohmann::json>("GachaTotalCount", {{"1001", 315}, {"1002", "lots"}, {"1003", 3.5}});
+    LoadShippedTables({"GachaMaster", "GachaLotMaster"});
+    GachaController gacha;
+    gacha.Initialize();
+    EXPECT_EQ(gacha.GetStepUpLevel(1001), 3);
+    EXPECT_EQ(gacha.GetStepUpLevel(1002), 1);
+    EXPECT_EQ(SavedTotals(), (std::map<std::string, int>{{"1001", 315}, {"1002", 0}, {"1003", 0}}));
+    EXPECT_TRUE(Logged("skipped the saved value \"lots\" of \"1002\" in GachaTotalCount"));
+}
+
 TEST_F(GachaControllerTest, EveryRandomValueGivesTheCardOfTheWalk)
 {
     LoadShippedTables({"GachaMaster", "GachaLotMaster"});
