@@ -13,6 +13,9 @@
 #include "game/controller/LoginBonusController.h"
 #include "game/controller/TimeBonusController.h"
 #include "game/scene/MainScene.h"
+#include "game/screen/HeaderContainer.h"
+#include "engine/core/World.h"
+#include "framework/server/UserIdManager.h"
 
 namespace Client::Game {
 namespace {
@@ -66,6 +69,15 @@ void WireEconomy()
     hooks.loginBonus = [](std::function<void()> onComplete) { LoginBonusController::Instance()->Check(std::move(onComplete)); };
     hooks.timeBonus = [](std::function<void()> onComplete) { TimeBonusController::Instance()->Check(std::move(onComplete)); };
     RouteDialogsToMainScene();
+    // The header shows the coin wallet; the gem wallet learns the installation's user id.
+    if (!GameHud::Get().showCoins) {
+        GameHud::Get().showCoins = [](int coins) {
+            if (auto* world = engine::World::Current())
+                if (auto* header = world->FindObjectOfType<HeaderContainer>(true)) header->SetCoins(coins);
+        };
+    }
+    auto* gems = Framework::GemManager::Instance();
+    if (!gems->userIdProvider) gems->userIdProvider = [] { return Framework::UserIdManager::Instance()->userId; };
 }
 
 }  // namespace Client::Game
