@@ -33,6 +33,18 @@ std::string ShortTypeName() {
     auto dot = full.rfind('.');
     return dot == std::string::npos ? full : full.substr(dot + 1);
 }
+// Shared lookup of the component singletons: the first component of type T in the loaded scenes, or a
+// new object named after T carrying one. `missing` is the text logged after the type name when none exists.
+template <class T>
+T* FindOrCreate(bool includeInactive, const char* missing) {
+    engine::Log::Info("create SingletonBehaviour<" + FullTypeName<T>() + ">");
+    auto* world = engine::World::Current();
+    T* found = world ? world->FindObjectOfType<T>(includeInactive) : nullptr;
+    if (found) return found;
+    engine::Log::Info(FullTypeName<T>() + missing);
+    auto obj = engine::SceneObject::New(ShortTypeName<T>());
+    return obj->template AddComponent<T>();
+}
 }  // namespace detail
 
 // One instance for the whole process, kept across scene loads. The lookup never initialises it: each
@@ -42,14 +54,7 @@ class GameSingleton : public SystemBehaviour {
 public:
     static T* Instance() {
         if (auto* i = instance().get()) return i;
-        engine::Log::Info("create SingletonBehaviour<" + detail::FullTypeName<T>() + ">");
-        auto* world = engine::World::Current();
-        T* found = world ? world->FindObjectOfType<T>(false) : nullptr;
-        if (!found) {
-            engine::Log::Info(detail::FullTypeName<T>() + "is nothing");
-            auto obj = engine::SceneObject::New(detail::ShortTypeName<T>());
-            found = obj->template AddComponent<T>();
-        }
+        T* found = detail::FindOrCreate<T>(false, "is nothing");
         instance() = found->template handleAs<T>();
         if (auto* obj = found->sceneObject()) obj->DontDestroyOnLoad();
         return found;
@@ -73,14 +78,7 @@ class SceneSingleton : public SystemBehaviour {
 public:
     static T* Instance() {
         if (auto* i = instance().get()) return i;
-        engine::Log::Info("create SingletonBehaviour<" + detail::FullTypeName<T>() + ">");
-        auto* world = engine::World::Current();
-        T* found = world ? world->FindObjectOfType<T>(true) : nullptr;
-        if (!found) {
-            engine::Log::Info(detail::FullTypeName<T>() + " is nothing");
-            auto obj = engine::SceneObject::New(detail::ShortTypeName<T>());
-            found = obj->template AddComponent<T>();
-        }
+        T* found = detail::FindOrCreate<T>(true, " is nothing");
         instance() = found->template handleAs<T>();
         found->Initialize();
         return found;

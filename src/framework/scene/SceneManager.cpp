@@ -50,7 +50,7 @@ void SceneManager::Load(const std::string& targetScene, float fade_time, const s
     FadeOut(fade_time, transitionName);
 }
 
-void SceneManager::FadeOut(float fade_time, const std::string& transitionName) {
+void SceneManager::StartFade(Step direction, float fade_time, const std::string& transitionName) {
     auto* current = currentTransition_.get();
     auto* next = GetTransition(transitionName);
     if (current && current != next) {
@@ -60,8 +60,13 @@ void SceneManager::FadeOut(float fade_time, const std::string& transitionName) {
     if (!next) return;
     currentTransition_ = next->handleAs<SceneTransition>();
     next->SetActive(true);
-    next->StartFadeOut(fade_time);
-    step_ = steped_ = Step::FadeOut;
+    if (direction == Step::FadeOut) next->StartFadeOut(fade_time);
+    else next->StartFadeIn(fade_time);
+    step_ = steped_ = direction;
+}
+
+void SceneManager::FadeOut(float fade_time, const std::string& transitionName) {
+    StartFade(Step::FadeOut, fade_time, transitionName);
 }
 
 void SceneManager::FadeIn(float fade_time, const std::string& transitionName) {
@@ -69,17 +74,7 @@ void SceneManager::FadeIn(float fade_time, const std::string& transitionName) {
         auto* obj = current->cachedSceneObject();
         engine::Log::Info(std::string("FadeIn:") + (obj && obj->activeSelf() ? "True" : "False"));
     }
-    auto* current = currentTransition_.get();
-    auto* next = GetTransition(transitionName);
-    if (current && current != next) {
-        current->SetActive(false);
-        currentTransition_.reset();
-    }
-    if (!next) return;
-    currentTransition_ = next->handleAs<SceneTransition>();
-    next->SetActive(true);
-    next->StartFadeIn(fade_time);
-    step_ = steped_ = Step::FadeIn;
+    StartFade(Step::FadeIn, fade_time, transitionName);
 }
 
 bool SceneManager::IsFading() const {

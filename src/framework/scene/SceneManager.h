@@ -32,6 +32,7 @@ public:
     [[nodiscard]] SceneTransition* currentTransition() const { return currentTransition_.get(); }
 
 private:
+    void StartFade(Step direction, float fade_time, const std::string& transitionName);
     engine::Handle<SceneTransition> currentTransition_;
     std::string targetSceneName_;
     std::map<std::string, engine::Handle<SceneTransition>> transitions_;
