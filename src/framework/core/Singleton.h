@@ -47,18 +47,10 @@ T* FindOrCreate(bool includeInactive, const char* missing) {
 }
 }  // namespace detail
 
-// One instance for the whole process, kept across scene loads. The lookup never initialises it: each
-// manager is initialised by its owner.
+// What both component singletons share: the kept handle and the "is Initialized" log line.
 template <class T>
-class GameSingleton : public SystemBehaviour {
+class SingletonComponent : public SystemBehaviour {
 public:
-    static T* Instance() {
-        if (auto* i = instance().get()) return i;
-        T* found = detail::FindOrCreate<T>(false, "is nothing");
-        instance() = found->template handleAs<T>();
-        if (auto* obj = found->sceneObject()) obj->DontDestroyOnLoad();
-        return found;
-    }
     [[nodiscard]] static bool HasInstance() { return instance().get() != nullptr; }
     void Initialize() override {
         auto* o = cachedSceneObject();
@@ -72,27 +64,30 @@ protected:
     }
 };
 
-// One instance per loaded scene; found or created on first access in each scene and initialised then.
+// One instance for the whole process, kept across scene loads. The lookup never initialises it: each
+// manager is initialised by its owner.
 template <class T>
-class SceneSingleton : public SystemBehaviour {
+class GameSingleton : public SingletonComponent<T> {
 public:
     static T* Instance() {
-        if (auto* i = instance().get()) return i;
-        T* found = detail::FindOrCreate<T>(true, " is nothing");
-        instance() = found->template handleAs<T>();
-        found->Initialize();
+        if (auto* i = SingletonComponent<T>::instance().get()) return i;
+        T* found = detail::FindOrCreate<T>(false, "is nothing");
+        SingletonComponent<T>::instance() = found->template handleAs<T>();
+        if (auto* obj = found->sceneObject()) obj->DontDestroyOnLoad();
         return found;
     }
-    [[nodiscard]] static bool HasInstance() { return instance().get() != nullptr; }
-    void Initialize() override {
-        auto* o = cachedSceneObject();
-        engine::Log::Info((o ? o->name() : detail::ShortTypeName<T>()) + " is Initialized");
-    }
+};
 
-protected:
-    static engine::Handle<T>& instance() {
-        static engine::Handle<T> h;
-        return h;
+// One instance per loaded scene; found or created on first access in each scene and initialised then.
+template <class T>
+class SceneSingleton : public SingletonComponent<T> {
+public:
+    static T* Instance() {
+        if (auto* i = SingletonComponent<T>::instance().get()) return i;
+        T* found = detail::FindOrCreate<T>(true, " is nothing");
+        SingletonComponent<T>::instance() = found->template handleAs<T>();
+        found->Initialize();
+        return found;
     }
 };
 

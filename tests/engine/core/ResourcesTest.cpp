@@ -88,17 +88,17 @@ TEST_F(ResourcesTest, SafePathsAreThePlainOnes) {
 TEST_F(ResourcesTest, MissingFilesAreFailedLoadsWithALogLine) {
     EXPECT_EQ(Resources::LoadText("Texts/Master/NoSuchMaster"), std::nullopt);
     EXPECT_TRUE(Logged("no text at Texts/Master/NoSuchMaster"));
-    EXPECT_EQ(Resources::LoadTemplate("Prefabs/UGUI/Gone"), nullptr);
-    EXPECT_TRUE(Logged("no template at Prefabs/UGUI/Gone"));
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Screens/Gone"), nullptr);
+    EXPECT_TRUE(Logged("no template at Prefabs/Screens/Gone"));
     EXPECT_EQ(Resources::LoadSpriteSheet("Sprites/Gone"), nullptr);
     EXPECT_EQ(Resources::LoadSprite("Sprites/Gone#x"), nullptr);
     EXPECT_TRUE(Logged("no picture at Sprites/Gone"));
 
     // A failed load stays failed: a file that appears later is not picked up until the cache is cleared.
-    WriteFile(first / "Prefabs/UGUI/Gone.json", R"({"name": "Gone"})");
-    EXPECT_EQ(Resources::LoadTemplate("Prefabs/UGUI/Gone"), nullptr);
+    WriteFile(first / "Prefabs/Screens/Gone.json", R"({"name": "Gone"})");
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Screens/Gone"), nullptr);
     Resources::ClearCache();
-    EXPECT_NE(Resources::LoadTemplate("Prefabs/UGUI/Gone"), nullptr);
+    EXPECT_NE(Resources::LoadTemplate("Prefabs/Screens/Gone"), nullptr);
 }
 
 TEST_F(ResourcesTest, UnreadableFilesAreFailedLoadsWithALogLine) {
