@@ -62,6 +62,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
 
 Engine::~Engine() {
     Shutdown();
+    Input::SetTouchMapping({});
     g_engine = previous_;
 }
 
@@ -109,6 +110,17 @@ bool Engine::Init() {
     }
     if (!renderer_) return false;
     if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
+    if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) {
+        SDL_Renderer* r = w->sdl();
+        SDL_Window* win = w->window();
+        Input::SetTouchMapping([r, win](float fx, float fy) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(win, &ww, &wh);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(r, static_cast<int>(fx * ww), static_cast<int>(fy * wh), &lx, &ly);
+            return Vec2{lx, kCanvasHeight - ly};
+        });
+    }
     if (!options_.headless) SDL_StartTextInput();
     initialized_ = true;
     return true;

@@ -17,6 +17,7 @@ struct InputState {
     std::string text, composition;
     std::vector<Touch> touches;
     bool ctrl = false, shift = false;
+    std::function<Vec2(float, float)> touchToCanvas;
 };
 InputState& st() {
     static InputState s;
@@ -115,6 +116,19 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_TEXTEDITING:
             s.composition = e.edit.text;
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Fingers also reach the pointer as SDL's synthesised mouse events; here they are kept as
+            // touches for gestures such as pinching.
+            Vec2 p = s.touchToCanvas ? s.touchToCanvas(e.tfinger.x, e.tfinger.y)
+                                     : Vec2{e.tfinger.x * kCanvasWidth, kCanvasHeight - e.tfinger.y * kCanvasHeight};
+            auto phase = e.type == SDL_FINGERDOWN ? Touch::Phase::Began
+                         : e.type == SDL_FINGERUP ? Touch::Phase::Ended
+                                                  : Touch::Phase::Moved;
+            InjectTouch(static_cast<int>(e.tfinger.fingerId), p, phase);
+            break;
+        }
         default: break;
     }
 }
@@ -150,6 +164,11 @@ void Input::InjectTouch(int id, Vec2 p, Touch::Phase phase) {
         it->phase = phase;
     }
 }
-void Input::Reset() { st() = InputState{}; }
+void Input::SetTouchMapping(std::function<Vec2(float, float)> toCanvas) { st().touchToCanvas = std::move(toCanvas); }
+void Input::Reset() {
+    auto mapping = std::move(st().touchToCanvas);
+    st() = InputState{};
+    st().touchToCanvas = std::move(mapping);
+}
 
 }  // namespace engine

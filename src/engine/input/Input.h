@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Input {
 public:
     static void BeginFrame();
     static void HandleEvent(const SDL_Event& e);
+    // Touch events arrive in window fractions; the window backend says where they land on the canvas.
+    static void SetTouchMapping(std::function<Vec2(float fx, float fy)> toCanvas);
 
     [[nodiscard]] static Vec2 mousePosition();
     [[nodiscard]] static bool GetMouseButton(int button);
