@@ -52,12 +52,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
     world_ = std::make_unique<World>();
     events_ = std::make_unique<EventSystem>();
     world_->SetSceneBuilder(&ObjectLoader::LoadSceneByName);
-    HttpClient::SetLogSink([](int level, const std::string& m) {
-        Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, m);
-    });
-    PrefStore::SetLogSink([](int level, const std::string& m) {
-        Log::Write(level >= PrefStore::LogError ? LogLevel::Error : level == PrefStore::LogWarning ? LogLevel::Warning : LogLevel::Info, m);
-    });
 }
 
 Engine::~Engine() {

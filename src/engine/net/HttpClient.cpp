@@ -1,5 +1,7 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/core/Log.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -19,17 +21,18 @@ HttpClient::LogSink& Sink() {
     return sink;
 }
 
-void Log(int level, const std::string& message) {
+// The game's log, unless a test listens in with its own sink.
+void Report(int level, const std::string& message) {
     if (const auto& sink = Sink()) {
         sink(level, message);
         return;
     }
-    std::cerr << message << '\n';
+    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
 }
 
 void GlobalInit() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (once != CURLE_OK) Log(HttpClient::LogError, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
+    if (once != CURLE_OK) Report(HttpClient::LogError, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* body) {
@@ -97,7 +100,7 @@ void HttpClient::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Log(LogError, "HttpClient: cannot create a transfer set; every request will fail");
+    if (!multi_) Report(LogError, "HttpClient: cannot create a transfer set; every request will fail");
 }
 
 HttpClient::~HttpClient() {
@@ -238,7 +241,7 @@ void HttpClient::Poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
         if (const CURLMcode rc = curl_multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
-            Log(LogError, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
+            Report(LogError, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -299,9 +302,9 @@ void HttpClient::Notify(HttpRequest& request) {
     try {
         callback(request);
     } catch (const std::exception& e) {
-        Log(LogError, "HttpClient: a request callback failed: " + std::string(e.what()));
+        Report(LogError, "HttpClient: a request callback failed: " + std::string(e.what()));
     } catch (...) {
-        Log(LogError, "HttpClient: a request callback failed");
+        Report(LogError, "HttpClient: a request callback failed");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/store/PrefStore.h"
 
+#include "engine/core/Log.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -26,12 +28,13 @@ PrefStore::LogSink& Sink() {
     return sink;
 }
 
-void Log(int level, const std::string& message) {
+// The game's log, unless a test listens in with its own sink.
+void Report(int level, const std::string& message) {
     if (const auto& sink = Sink()) {
         sink(level, message);
         return;
     }
-    std::cerr << message << '\n';
+    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
 }
 
 int TypeCode(PrefType type) {
@@ -192,7 +195,7 @@ bool PrefStore::Commit() {
         MarkEverythingDirty();
         if (WriteDirty()) return true;
     }
-    Log(LogWarning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
+    Report(LogWarning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
                         "); the changes stay in memory and go with the next save");
     return false;
 }
@@ -257,7 +260,7 @@ bool PrefStore::OpenFresh() {
     std::map<std::string, Value> nothing;
     if (ConfigureAndLoad(nothing)) return true;
     Close();
-    Log(LogError, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
+    Report(LogError, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
                       "); preferences are kept in memory only this session");
     return false;
 }
@@ -324,7 +327,7 @@ bool PrefStore::LoadAll(std::map<std::string, Value>& loaded) {
                 break;
             case kStringCode: v.type = PrefType::String; v.stringValue = ColumnText(select, 2); break;
             default:
-                Log(LogWarning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
+                Report(LogWarning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
                 continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(v));
@@ -369,7 +372,7 @@ void PrefStore::MoveAside(const std::string& reason) {
             moved += std::string(moved.empty() ? "" : ", ") + "could not move " + from.string() + ": " + ec.message();
         }
     }
-    Log(LogError, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
+    Report(LogError, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
                       aside.string() + " and started an empty store" + (moved.empty() ? "" : " (" + moved + ")"));
 }
 
