@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
