@@ -163,6 +163,10 @@ void LocalNotificationCenter::ShowBanner(const std::string& comment) {
 LUMIROSE_COMPONENT(LocalNotificationCenter, "LocalNotificationCenter") {
     t.base<SystemBehaviour>();
     t.op("Clear", &LocalNotificationCenter::Clear);
+    // For automation and the debug menu: a notification due at once.
+    t.opFn("ScheduleNow", [](LocalNotificationCenter& c, const engine::CallArg& a) {
+        c.Schedule(a.asString(), engine::DeviceClock::Now());
+    });
 }
 
 }  // namespace Client::Framework

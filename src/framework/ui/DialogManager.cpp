@@ -257,7 +257,7 @@ void DialogManager::PlaceRing() {
     if (!ring) {
         auto obj = engine::SceneObject::NewDetached("FocusRing");
         auto* img = obj->AddComponent<engine::Image>();
-        img->sprite = engine::Resources::LoadSprite("Sprites/UI/uiSheet#select_frame");
+        img->sprite = engine::Resources::LoadSprite("Sprites/UI/uiSheet#focus_ring");
         img->type = engine::Image::Type::Sliced;
         img->raycastTarget = false;
         obj->SetParent(button->sceneObject());
@@ -266,7 +266,7 @@ void DialogManager::PlaceRing() {
     }
     if (ring->parent() != button->sceneObject()) ring->SetParent(button->sceneObject());
     ring->rect().Stretch();
-    ring->rect().sizeDelta = {16, 16};  // a little outside the button
+    ring->rect().sizeDelta = {20, 20};  // a little outside the button
     ring->SetAsLastSibling();
     ring->SetActive(true);
 }
@@ -284,6 +284,18 @@ LUMIROSE_COMPONENT(DialogManager, "DialogManager") {
     t.field("okDialog", &DialogManager::okDialog);
     t.field("yesNoDialog", &DialogManager::yesNoDialog);
     t.field("inputDialog", &DialogManager::inputDialog);
+    // For automation and the debug menu: the argument is the message; the answer is logged.
+    t.opFn("ShowOkDialog", [](DialogManager& m, const engine::CallArg& a) {
+        m.ShowOkDialog("", a.asString(), [] { engine::Log::Info("DialogManager: OK answered"); });
+    });
+    t.opFn("ShowYesNoDialog", [](DialogManager& m, const engine::CallArg& a) {
+        m.ShowYesNoDialog("", a.asString(), [](int r) { engine::Log::Info("DialogManager: Yes/No answered " + std::to_string(r)); });
+    });
+    t.opFn("ShowInputDialog", [](DialogManager& m, const engine::CallArg& a) {
+        m.ShowInputDialog("名字", a.asString(), [](int r, const std::string& text) {
+            engine::Log::Info("DialogManager: input answered " + std::to_string(r) + " " + text);
+        });
+    });
 }
 
 }  // namespace Client::Framework
