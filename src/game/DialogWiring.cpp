@@ -90,6 +90,15 @@ void WireMainScreen() {
     hooks.okDialog = [](const std::string& title, const std::string& message, std::function<void()> onClicked) {
         DialogManager::Instance()->ShowOkDialog(title, message, std::move(onClicked));
     };
+    // Footer dialogs open and close with their animations when they have them.
+    hooks.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
+        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Show(std::move(onClosed));
+        else dialog->SetActive(true);
+    };
+    hooks.closeDialog = [](engine::SceneObject* dialog) {
+        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Close();
+        else dialog->SetActive(false);
+    };
     hooks.initSteps.push_back([] {
         NativeManager::Instance()->ReadSettings();
         ATTManager::Instance();

@@ -162,6 +162,11 @@ LUMIROSE_COMPONENT(SoundManager, "SoundManager") {
     t.opFn("PlayBGM", [](SoundManager& s, const engine::CallArg& a) { s.PlayBGM(a.asString()); });
     t.opFn("PlaySE", [](SoundManager& s, const engine::CallArg& a) { s.PlaySE(a.asString()); });
     t.op("StopBGM", &SoundManager::StopBGM);
+    // The settings a menu changes (and automation with them).
+    t.opFn("SetBGMVolume", [](SoundManager& s, const engine::CallArg& a) { s.volume.SetBGM(a.asFloat()); });
+    t.opFn("SetSEVolume", [](SoundManager& s, const engine::CallArg& a) { s.volume.SetSE(a.asFloat()); });
+    t.opFn("SetVoiceVolume", [](SoundManager& s, const engine::CallArg& a) { s.volume.SetVoice(a.asFloat()); });
+    t.opFn("SetMute", [](SoundManager& s, const engine::CallArg& a) { s.volume.SetMute(a.asBool()); });
 }
 
 }  // namespace Client::Framework

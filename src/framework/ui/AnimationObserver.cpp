@@ -72,6 +72,61 @@ void AnimationObserver::PlaySE(const std::string& key) { SoundManager::Instance(
 void AnimationObserver::ActiveFalse() { SetActive(false); }
 void AnimationObserver::ActiveTrue() { SetActive(true); }
 
+engine::Animator* LegacyAnimationObserver::cachedAnimator() {
+    if (!animator)
+        if (auto* a = GetComponent<engine::Animator>()) animator = a->handleAs<engine::Animator>();
+    return animator.get();
+}
+
+void LegacyAnimationObserver::PlayTransition(const std::string& key, bool force) {
+    if (!force && key == currentKey) return;
+    onCompleted_ = nullptr;
+    currentKey = key;
+    if (auto* a = cachedAnimator(); a && a->HasState(key)) a->Play(key);
+}
+
+void LegacyAnimationObserver::PlayTransition(const std::string& key, std::function<void()> onCompleted, bool force) {
+    PlayTransition(key, force);
+    onCompleted_ = std::move(onCompleted);
+}
+
+void LegacyAnimationObserver::PlayTransition(const std::string& key, std::function<void(const std::string&)> keyFrame,
+                                             std::function<void()> onCompleted, bool force) {
+    PlayTransition(key, force);
+    keyFrame_ = std::move(keyFrame);
+    onCompleted_ = std::move(onCompleted);
+}
+
+void LegacyAnimationObserver::Update() {
+    if (!onCompleted_ || currentKey.empty()) return;
+    auto* a = cachedAnimator();
+    if (a && a->IsInState(currentKey) && a->IsPlaying()) return;
+    engine::Log::Info("AnimationEnd");
+    auto done = std::move(onCompleted_);
+    onCompleted_ = nullptr;
+    currentKey.clear();
+    done();
+}
+
+void LegacyAnimationObserver::AnimationEnd() {
+    auto done = std::move(onCompleted_);
+    onCompleted_ = nullptr;
+    if (done) done();
+}
+
+void LegacyAnimationObserver::KeyFrame(const std::string& key) {
+    if (keyFrame_) keyFrame_(key);
+}
+
+LUMIROSE_COMPONENT(LegacyAnimationObserver, "LegacyAnimationObserver") {
+    t.base<SystemBehaviour>();
+    t.field("animator", &LegacyAnimationObserver::animator);
+    t.op("AnimationEnd", &LegacyAnimationObserver::AnimationEnd);
+    t.op("KeyFrame", &LegacyAnimationObserver::KeyFrame);
+    t.op("ActiveFalse", &LegacyAnimationObserver::ActiveFalse);
+    t.op("ActiveTrue", &LegacyAnimationObserver::ActiveTrue);
+}
+
 LUMIROSE_COMPONENT(AnimationObserver, "AnimationObserver") {
     t.base<SystemBehaviour>();
     t.field("animator", &AnimationObserver::animator);

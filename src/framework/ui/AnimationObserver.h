@@ -39,4 +39,29 @@ private:
     std::function<void(const std::string&)> keyFrame_;
 };
 
+// The same role for animations switched by cross-fading to a clip: the end is noticed when the clip
+// stops playing, and told once.
+class LegacyAnimationObserver : public SystemBehaviour {
+public:
+    enum class Key { AnimationEnd = 0, PlaySE = 1 };
+
+    engine::Handle<engine::Animator> animator;
+    std::string currentKey;
+
+    void PlayTransition(const std::string& key, bool force = false);
+    void PlayTransition(const std::string& key, std::function<void()> onCompleted, bool force = false);
+    void PlayTransition(const std::string& key, std::function<void(const std::string&)> keyFrame, std::function<void()> onCompleted,
+                        bool force = false);
+    void Update() override;
+    void AnimationEnd();
+    void KeyFrame(const std::string& key);
+    void ActiveFalse() { SetActive(false); }
+    void ActiveTrue() { SetActive(true); }
+
+private:
+    [[nodiscard]] engine::Animator* cachedAnimator();
+    std::function<void()> onCompleted_;
+    std::function<void(const std::string&)> keyFrame_;
+};
+
 }  // namespace Client::Framework

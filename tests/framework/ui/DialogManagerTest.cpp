@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
+#include "engine/tween/TweenManager.h"
+#include "framework/ui/DialogBase.h"
 #include "framework/ui/DialogManager.h"
 
 using namespace Client::Framework;
@@ -251,4 +253,21 @@ TEST_F(DialogManagerTest, RequestWhileTheSceneUnloadsIsAnsweredAtOnce) {
     EXPECT_EQ(input, (std::pair<int, std::string>{0, ""}));
     EXPECT_EQ(dm->queued(), 0u);
     EXPECT_TRUE(Logged("was asked for while its scene unloads"));
+}
+
+TEST_F(DialogManagerTest, ScaledDialogGrowsOpenAndShrinksClosed) {
+    if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
+    auto obj = engine::SceneObject::New("Panel");
+    auto* d = obj->AddComponent<DialogBase>();
+    obj->SetActive(false);
+    int closed = 0;
+    d->Show([&] { ++closed; });
+    EXPECT_TRUE(d->IsActive());
+    EXPECT_FLOAT_EQ(obj->rect().localScale.x, 0);
+    Seconds(0.4);
+    EXPECT_FLOAT_EQ(obj->rect().localScale.x, 1);
+    d->Hide({});
+    Seconds(0.4);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_EQ(closed, 1) << "the callback given when it opened";
 }
