@@ -28,12 +28,9 @@ protected:
     }
     // Keys arrive inside a frame: input is cleared when a frame begins.
     void Key(engine::Key k) {
-        eng->AddBeforeUpdateHook([k, once = std::make_shared<bool>(false)] {
-            if (*once) return;
-            *once = true;
-            engine::Input::InjectKey(k);
-        });
+        eng->SetAutomation([k] { engine::Input::InjectKey(k); });
         Frames(1);
+        eng->SetAutomation({});
     }
     [[nodiscard]] int ActiveMessageDialogs() const {
         int n = 0;

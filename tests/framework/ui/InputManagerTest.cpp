@@ -103,7 +103,7 @@ TEST_F(InputManagerTest, MouseButtonsShiftPinchAndTrackpad) {
 TEST_F(InputManagerTest, BackKeyRunsTheSceneActionOnlyWhenSet) {
     auto* back = AndroidBackKey::Instance();
     int pressed = 0;
-    eng->AddBeforeUpdateHook([&] {
+    eng->SetAutomation([&] {
         if (engine::Time::frameCount() % 2 == 0) Input::InjectKey(engine::Key::Escape);
     });
     Frames(4);
