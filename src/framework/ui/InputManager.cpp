@@ -67,6 +67,13 @@ engine::Vec2 InputManager::GetTouchDeltaPosition(int index) const {
     return {d.x * 0.01f * 0.25f, d.y * 0.01f * 0.25f};
 }
 
+engine::SceneObject* InputManager::GetTouchObject() const {
+    auto* e = engine::Engine::Current();
+    if (!e || touchCount() == 0) return nullptr;
+    auto* g = e->canvas().Raycast(GetTouchScreenPosition(0));
+    return g ? g->sceneObject() : nullptr;
+}
+
 void InputManager::Update() { Step(engine::Time::deltaTime()); }
 
 void InputManager::Step(float dt) {

@@ -37,6 +37,10 @@ public:
     [[nodiscard]] engine::Vec2 GetTouchDeltaPosition(int index) const;
     // On the portrait canvas world and screen coincide, so the camera is the canvas itself.
     [[nodiscard]] engine::Vec2 GetTouchScreenPosition(int index = 0) const { return GetTouchPosition(index); }
+    // The object drawn front-most under touch 0 that takes hits, or none. The screen is flat, so the
+    // 3D and 2D picks are the same pick.
+    [[nodiscard]] engine::SceneObject* GetTouchObject() const;
+    [[nodiscard]] engine::SceneObject* GetTouch2DObject() const { return GetTouchObject(); }
 
     void Update() override;
     // Runs the tap and pinch checks with a given frame time (Update uses the frame's own).

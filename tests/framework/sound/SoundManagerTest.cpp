@@ -7,7 +7,10 @@
 #include "framework/HeadlessGame.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "framework/sound/BGMSelectDialog.h"
+#include "framework/sound/ButtonSE.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/DialogManager.h"
 
@@ -84,6 +87,24 @@ TEST_F(SoundManagerTest, EffectIntervalAndTheFourSources) {
     sound->StopSE();
     for (int i = 0; i < 6; ++i) sound->PlaySE("click2");
     EXPECT_EQ(EffectsPlaying(), 4) << "without an interval every call plays while a source is free";
+}
+
+TEST_F(SoundManagerTest, ButtonsPlayTheirEffect) {
+    auto obj = engine::SceneObject::New("Button");
+    obj->AddComponent<engine::Image>();
+    auto* button = obj->AddComponent<engine::Button>();
+    auto* se = obj->AddComponent<ButtonSE>();
+    Frames(1);
+    EXPECT_EQ(se->seName, "click");
+    button->Press();
+    ASSERT_EQ(EffectsPlaying(), 1);
+    EXPECT_EQ(sound->SEsource(0)->clip, engine::AudioSystem::Current()->LoadClip("Sounds/SE/click"));
+    // A button set up twice is still heard once per press.
+    obj->SetActive(false);
+    obj->SetActive(true);
+    sound->StopSE();
+    button->Press();
+    EXPECT_EQ(EffectsPlaying(), 1);
 }
 
 TEST_F(SoundManagerTest, VolumesAreSavedAsPercentagesAndSurviveARestart) {
