@@ -16,6 +16,7 @@
 #include "framework/ui/CoinEffectGenerater.h"
 #include "framework/ui/Observers.h"
 #include "framework/ui/SpriteAnimation.h"
+#include "framework/ui/InputManager.h"
 #include "framework/ui/TapEffectManager.h"
 
 using namespace Client::Framework;
@@ -205,4 +206,24 @@ TEST_F(UiBehavioursTest, TapEffectAppearsWhereTouchedAndIsReused) {
     auto* second = taps->ShowAt({20, 20});
     EXPECT_NE(second, first);
     EXPECT_EQ(taps->touchEffectList.size(), 2u);
+}
+
+TEST_F(UiBehavioursTest, TouchesShowTheRingUnlessMotionIsReduced) {
+    auto* taps = TapEffectManager::Instance();
+    InputManager::Instance();
+    while (ResourceManager::Instance()->IsLoading()) Frames(1);
+    auto press = [&] {
+        eng->SetAutomation([] { engine::Input::InjectPointerDown({320, 400}); });
+        Frames(1);
+        eng->SetAutomation([] { engine::Input::InjectPointerUp({320, 400}); });
+        Frames(1);
+        eng->SetAutomation({});
+    };
+    engine::Settings::Set("reduceMotion", true);
+    press();
+    EXPECT_TRUE(taps->touchEffectList.empty());
+    engine::Settings::Set("reduceMotion", false);
+    press();
+    ASSERT_EQ(taps->touchEffectList.size(), 1u);
+    EXPECT_TRUE(taps->touchEffectList[0]->activeSelf());
 }
