@@ -50,7 +50,17 @@ LUMIROSE_COMPONENT(ButtonSE, "ButtonSE") {
 LUMIROSE_COMPONENT(EventTriggerSE, "EventTriggerSE") {
     t.base<SystemBehaviour>();
     t.field("seName", &EventTriggerSE::seName);
-    t.field("triggerType", &EventTriggerSE::triggerType);
+    // Written by name ("PointerDown") or by number.
+    t.custom("triggerType", [](EventTriggerSE& s, const nlohmann::json& j, engine::LoadContext& ctx) {
+        static const char* names[] = {"PointerEnter", "PointerExit", "PointerDown", "PointerUp", "PointerClick"};
+        for (int i = 0; i < 5; ++i)
+            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
+                s.triggerType = static_cast<EventTriggerSE::TriggerType>(i);
+                return true;
+            }
+        ctx.Fail("expected a pointer event: PointerEnter, PointerExit, PointerDown, PointerUp or PointerClick");
+        return false;
+    });
     t.op("OnClick", &EventTriggerSE::OnClick);
 }
 
