@@ -311,7 +311,7 @@ bool ScriptRunner::RunCommand(const std::string& line) {
         auto* comp = FindComponentByTypeName(*obj, target.substr(0, dot));
         if (!comp) { Fail("call: " + path + " has no " + target.substr(0, dot)); return true; }
         CallArg a;
-        if (!arg.empty()) a = CallArg::FromJson(nlohmann::json::parse(arg, nullptr, false).is_discarded() ? nlohmann::json(arg) : nlohmann::json::parse(arg));
+        if (!arg.empty()) a = ReadCallArg(nlohmann::json::parse(arg, nullptr, false).is_discarded() ? nlohmann::json(arg) : nlohmann::json::parse(arg));
         std::string err;
         if (!InvokeOperation(*comp, target.substr(dot + 1), a, &err)) Fail("call: " + err);
         return true;
