@@ -344,14 +344,17 @@ TEST_F(Loader, InstanceOverridesSetFieldsOfTheTemplatesObjects) {
     custom->GetComponentsInChildren(texts, true);
     EXPECT_EQ(texts.size(), 1u) << "an override changes the field; it adds no second component";
 
-    auto* star = custom->Find("Badge/Star")->GetComponent<engine::Image>();
+    // Renames come last, so the other overrides name the template's own objects.
+    ASSERT_EQ(custom->Find("Badge"), nullptr);
+    ASSERT_NE(custom->Find("Medal/Star"), nullptr);
+    auto* star = custom->Find("Medal/Star")->GetComponent<engine::Image>();
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->color, (engine::Color{0, 1, 0, 1}));
     ASSERT_NE(star->sprite, nullptr);
     EXPECT_EQ(plain->Find("Badge/Star")->GetComponent<engine::Image>()->sprite, nullptr);
     EXPECT_FLOAT_EQ(custom->GetComponent<engine::Image>()->color.a, 128 / 255.0f);
 
-    auto* badge = custom->Find("Badge");
+    auto* badge = custom->Find("Medal");
     EXPECT_EQ(badge->rect().anchoredPosition, (engine::Vec2{4, -4}));
     EXPECT_EQ(badge->rect().sizeDelta, (engine::Vec2{40, 40}));
     EXPECT_EQ(badge->rect().anchorMin, (engine::Vec2{1, 1})) << "a rect override changes only the values it names";
