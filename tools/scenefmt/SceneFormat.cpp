@@ -115,7 +115,8 @@ bool FormatText(const std::string& text, std::string& out, std::string& error) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         try {
-            (void)nlohmann::json::parse(text);
+            auto again = nlohmann::json::parse(text);  // only for the message of the error
+            error = "unreadable";
         } catch (const std::exception& e) {
             error = e.what();
         }
