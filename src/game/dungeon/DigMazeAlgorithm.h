@@ -11,9 +11,9 @@ namespace Client::Game {
 
 class DigMazeAlgorithm {
 public:
-    // Sizes beyond these are refused: the largest maze is 4097 x 4097 cells before scaling, the largest
+    // Sizes beyond these are refused: the largest maze is 4095 x 4095 cells before scaling, the largest
     // result 2^24 cells, and a block is at most 16 cells wide.
-    static constexpr int MaxMazeSide = 4097;
+    static constexpr int MaxMazeSide = 4095;
     static constexpr long long MaxResultCells = 1LL << 24;
     static constexpr int MaxScale = 16;
 
