@@ -28,7 +28,7 @@ constexpr int MazeCount = static_cast<int>(std::size(MazeSizes));
 constexpr int DungeonCount = static_cast<int>(std::size(DungeonSizes));
 
 constexpr uint32_t Wall = 0x4A3A5C;
-constexpr uint32_t Floor = 0xF6EEFA;
+constexpr uint32_t Floor = 0xEBDDF3;
 constexpr uint32_t StartColour = 0xFF5E9A;
 constexpr uint32_t Goal = 0x3FB8FF;
 constexpr uint32_t Room = 0xFFFFFF;
@@ -272,7 +272,7 @@ void LabScene::BuildDungeon()
     DungeonGenerator::RoomSettings settings;
     settings.minWidth = 4;
     settings.minHeight = 4;
-    settings.bigRoomRate = 4;
+    settings.bigRoomRate = 6;
     settings.maxWallThicknessInArea = 2;
     DungeonGenerator::Layout layout;
     const std::vector<int> map = DungeonGenerator::Generate(size, size, settings, &layout);
