@@ -142,28 +142,29 @@ bool DungeonGenerator::IsAllAreaConnected(const std::vector<Area>& areas, const 
 {
     const std::size_t n = areas.size();
     if (n < 2) return true;
-    // Breadth-first from the first area over both passage lists; each area is reached at most once.
-    std::vector<std::vector<int>> links(n);
+    // Joining the two ends of every passage in a disjoint-set forest reaches the same areas as a walk
+    // from the first one, without building a neighbour list for each check.
+    std::vector<int> parent(n);
+    for (std::size_t i = 0; i < n; ++i) parent[i] = static_cast<int>(i);
+    auto find = [&parent](int a) {
+        while (parent[static_cast<std::size_t>(a)] != a) {
+            parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+            a = parent[static_cast<std::size_t>(a)];
+        }
+        return a;
+    };
+    std::size_t groups = n;
     for (const auto* list : {&passages1, &passages2})
         for (const auto& p : *list) {
             if (p.areas[0] < 0 || p.areas[1] < 0 || static_cast<std::size_t>(p.areas[0]) >= n ||
                 static_cast<std::size_t>(p.areas[1]) >= n)
                 continue;
-            links[static_cast<std::size_t>(p.areas[0])].push_back(p.areas[1]);
-            links[static_cast<std::size_t>(p.areas[1])].push_back(p.areas[0]);
+            const int a = find(p.areas[0]), b = find(p.areas[1]);
+            if (a == b) continue;
+            parent[static_cast<std::size_t>(a)] = b;
+            if (--groups == 1) return true;
         }
-    std::vector<char> reached(n, 0);
-    std::vector<int> queue{0};
-    reached[0] = 1;
-    std::size_t count = 1;
-    for (std::size_t head = 0; head < queue.size(); ++head)
-        for (int other : links[static_cast<std::size_t>(queue[head])])
-            if (!reached[static_cast<std::size_t>(other)]) {
-                reached[static_cast<std::size_t>(other)] = 1;
-                ++count;
-                queue.push_back(other);
-            }
-    return count == n;
+    return groups == 1;
 }
 
 std::vector<DungeonGenerator::Passage> DungeonGenerator::GeneratePassagesByArea(const std::vector<Area>& areas)
