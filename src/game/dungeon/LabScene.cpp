@@ -39,7 +39,7 @@ constexpr uint32_t BumpFloor = 0x8E7AA6;
 constexpr uint32_t WalkDone = 0xE0407F;
 constexpr uint32_t WalkAhead = 0x8E6AC8;
 
-const char* const ViewNames[] = {"迷宫", "放大迷宫", "地牢", "路线", "地图·平面", "地图·斜视"};
+const char* const ViewNames[] = {"迷宫", "放大迷宫", "地牢", "路线", "楼层图块", "地图·平面", "地图·斜视"};
 
 uint32_t Pastel(int i)
 {
@@ -155,7 +155,8 @@ void LabScene::ChangeSize(int delta)
     case View::Maze:
     case View::ScaledMaze: mazeSizeIndex_ = std::clamp(mazeSizeIndex_ + delta, 0, MazeCount - 1); break;
     case View::Dungeon: dungeonSizeIndex_ = std::clamp(dungeonSizeIndex_ + delta, 0, DungeonCount - 1); break;
-    case View::Route: {
+    case View::Route:
+    case View::FloorMap: {
         const int last = std::max(1, StageInfoManager::Instance()->goalFloor);
         routeFloor_ = std::clamp(routeFloor_ + delta, 1, last);
         break;
@@ -189,7 +190,8 @@ std::string LabScene::ViewName() const { return ViewNames[static_cast<int>(view_
 void LabScene::Rebuild()
 {
     engine::Random::Seed(seed_);
-    const bool tiled = view_ == View::TiledFlat || view_ == View::TiledQuarter;
+    const bool tiled = view_ == View::TiledFlat || view_ == View::TiledQuarter || view_ == View::FloorMap;
+    if (auto* controller = dungeonController.get()) controller->Clear();
     if (auto* img = mapImage.get()) img->sceneObject()->SetActive(!tiled);
     if (auto* m = marker.get()) m->sceneObject()->SetActive(view_ == View::Route);
     if (auto* t = tiledMap.get()) {
@@ -201,6 +203,7 @@ void LabScene::Rebuild()
     case View::ScaledMaze: BuildMaze(true); break;
     case View::Dungeon: BuildDungeon(); break;
     case View::Route: BuildRoute(); break;
+    case View::FloorMap: BuildFloorMap(); break;
     case View::TiledFlat: BuildTiled(false); break;
     case View::TiledQuarter: BuildTiled(true); break;
     }
@@ -299,13 +302,13 @@ void LabScene::BuildDungeon()
                     Swatch(Pastel(0), "区域内的墙"));
 }
 
-void LabScene::BuildRoute()
+bool LabScene::MakeFloor()
 {
     auto* stage = StageInfoManager::Instance();
     if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) stage->Initialize(RouteDungeonId);
     stage->SetFloor(routeFloor_);
     auto* controller = dungeonController.get();
-    if (!controller) return;
+    if (!controller) return false;
     controller->Clear();
     // Each seed digs its own floor: the saved maze is the game's, not the lab's.
     Framework::PlayerPrefsEx::DeleteKey(DungeonController::Key(DungeonController::SaveKey::CurrentDungeonMapData));
@@ -313,8 +316,15 @@ void LabScene::BuildRoute()
     const int sx = static_cast<int>(stage->startPosition.x), sy = static_cast<int>(stage->startPosition.y);
     if (!controller->CreateData(size, size, sx, sy)) {
         UpdateTexts("这一层无法生成（见日志）", "");
-        return;
+        return false;
     }
+    return true;
+}
+
+void LabScene::BuildRoute()
+{
+    if (!MakeFloor()) return;
+    auto* controller = dungeonController.get();
     markerIndex_ = 0;
     markerClock_ = 0;
     const RouteController& rc = *controller->routeController;
@@ -382,6 +392,7 @@ void LabScene::BuildTiled(bool quarter)
     }
     Framework::TiledMap& map = *loadedMap_;
     container->quarterView = quarter;
+    for (int i = 0; i < static_cast<int>(container->mapLayerList.size()); ++i) container->SetSpriteSheet(i, "");
     const int chipW = quarter ? 64 : map.tilewidth;
     const int chipH = quarter ? 32 : map.tileheight;
     container->Initialze(map.width, map.height, chipW, chipH);
@@ -396,13 +407,9 @@ void LabScene::BuildTiled(bool quarter)
         extentW = static_cast<float>(map.width * chipW);
         extentH = static_cast<float>(map.height * chipH);
     }
-    const float scale = std::min(MapBox / extentW, MapBox / extentH);
-    if (!quarter) offset = {-(map.width - 1) * 0.5f * chipW * scale, ((map.height - 1) * 0.5f + Framework::Map2DLayer::DrawOffsetY) * chipH * scale};
-    else offset = {0, (-Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f) * scale};
-    if (auto* rt = container->cachedTransform()) {
-        rt->localScale = {scale, scale, 1};
-        rt->anchoredPosition = offset;
-    }
+    if (!quarter) offset = {-(map.width - 1) * 0.5f * chipW, ((map.height - 1) * 0.5f + Framework::Map2DLayer::DrawOffsetY) * chipH};
+    else offset = {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f};
+    FitContainer(extentW, extentH, offset);
     std::string tilesets;
     for (const auto& ts : map.tilesets) tilesets += (tilesets.empty() ? "" : "、") + ts->name + "(" + std::to_string(ts->firstgid) + ")";
     std::string layers;
@@ -411,6 +418,44 @@ void LabScene::BuildTiled(bool quarter)
     UpdateTexts(file + " 「" + map.properties.GetString("stageName") + "」 " + std::to_string(map.width) + "×" +
                     std::to_string(map.height) + " · " + std::to_string(placed) + " 个图块",
                 Words("图层 " + layers + "\n图块集 " + tilesets + (quarter ? " · 斜视 64×32" : " · 平面 32×32")));
+}
+
+void LabScene::FitContainer(float extentW, float extentH, engine::Vec2 offset)
+{
+    auto* container = tiledMap.get();
+    if (!container) return;
+    const float scale = std::min(MapBox / extentW, MapBox / extentH);
+    if (auto* rt = container->cachedTransform()) {
+        rt->localScale = {scale, scale, 1};
+        rt->anchoredPosition = {offset.x * scale, offset.y * scale};
+    }
+}
+
+void LabScene::BuildFloorMap()
+{
+    auto* container = tiledMap.get();
+    if (!container || !MakeFloor()) return;
+    container->quarterView = true;
+    auto* controller = dungeonController.get();
+    controller->CreateTiledMap();
+    const RouteController& rc = *controller->routeController;
+    const float chipW = DungeonController::ChipWidth, chipH = DungeonController::ChipHeight;
+    const float half = (rc.Width() + rc.Height()) * 0.5f;
+    FitContainer(half * chipW, half * chipH + chipH * 2, {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f});
+    auto* stage = StageInfoManager::Instance();
+    auto pictures = [](const std::map<int, std::string>& names, const std::vector<int>& lots) {
+        std::string out;
+        for (const auto& [index, name] : names)
+            if (index > 0 && static_cast<std::size_t>(index) < lots.size())
+                out += (out.empty() ? "" : " · ") + name + " " + std::to_string(lots[static_cast<std::size_t>(index)]);
+        return out;
+    };
+    UpdateTexts("地牢 1 第 " + std::to_string(stage->currentFloor) + "/" + std::to_string(stage->goalFloor) + " 层 · " +
+                    std::to_string(rc.Width()) + "×" + std::to_string(rc.Height()) + " · " +
+                    std::to_string(container->LayerAt(0)->TileCount()) + " 块地面 · " +
+                    std::to_string(container->LayerAt(1)->TileCount()) + " 块墙",
+                Words("地面 " + pictures(stage->dungeonFloorSpriteNameDict, stage->dungeonFloorSpriteLotList) + "\n墙 " +
+                      pictures(stage->dungeonWallSpriteNameDict, stage->dungeonWallSpriteLotList) + " · 两端是起点和终点台阶"));
 }
 
 void LabButton::Start()

@@ -2,7 +2,7 @@
 
 // The dungeon lab: a developer's scene that shows each map system at work. A dug maze and its scaled
 // form, a generated dungeon with its areas, rooms and corridors, a route floor with its walk and a
-// marker following it, and a puzzle-stage map from the Tiled editor, flat and in quarter view. Buttons
+// marker following it, the same floor laid out as quarter-view tiles, and a puzzle-stage map from the Tiled editor, flat and in quarter view. Buttons
 // and keys switch views, draw a new seed and change sizes; the seed on screen makes a picture again
 // with --seed.
 
@@ -24,8 +24,8 @@ namespace Client::Game {
 
 class LabScene : public Framework::SystemBehaviour {
 public:
-    enum class View { Maze = 0, ScaledMaze, Dungeon, Route, TiledFlat, TiledQuarter };
-    static constexpr int ViewCount = 6;
+    enum class View { Maze = 0, ScaledMaze, Dungeon, Route, FloorMap, TiledFlat, TiledQuarter };
+    static constexpr int ViewCount = 7;
     static constexpr float MapBox = 600;  // the map area's side on the canvas
     static constexpr int RouteDungeonId = 1;
 
@@ -61,6 +61,9 @@ private:
     void BuildDungeon();
     void BuildRoute();
     void BuildTiled(bool quarter);
+    void BuildFloorMap();
+    bool MakeFloor();
+    void FitContainer(float extentW, float extentH, engine::Vec2 offset);
     void DrawRoute();
     void PlaceMarker();
     void ShowPicture(int gridW, int gridH, const std::vector<uint32_t>& colours, int cellPx);
