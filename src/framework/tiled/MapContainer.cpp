@@ -1,13 +1,16 @@
 #include "framework/tiled/MapContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace Client::Framework {
 
@@ -50,6 +53,73 @@ void TileChipObject::SetSprite(const std::string& sheet, const std::string& spri
     t->sizeDelta = {w, h};
     t->pivot = {0.5f, h > 0 ? std::clamp(chipSize.y * baseline / h, 0.0f, 1.0f) : 0.5f};
     t->localScale = {1, 1, 1};
+}
+
+void TiledButtonChip::Setup(int stageIndex_, bool open_, int clearLevel_)
+{
+    stageIndex = stageIndex_;
+    open = open_;
+    clearLevel = std::clamp(clearLevel_, 0, MaxStars);
+    auto* obj = cachedSceneObject();
+    if (!obj) return;
+    auto* image = obj->GetComponent<engine::Image>();
+    if (!image) image = obj->AddComponent<engine::Image>();
+    image->sprite = engine::Resources::LoadSprite(open ? openSprite : closedSprite);
+    image->type = engine::Image::Type::Sliced;
+    image->raycastTarget = true;
+    auto* button = obj->GetComponent<engine::Button>();
+    if (!built_) {
+        built_ = true;
+        if (!button) button = obj->AddComponent<engine::Button>();
+        button->targetGraphic = image->handleAs<engine::Graphic>();
+        button->onClick.AddListener([this] { Touch(); });
+        auto number = engine::SceneObject::NewDetached("Number");
+        number->rect().Stretch();
+        auto* text = number->AddComponent<engine::Text>();
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->bold = true;
+        text->fontSize = static_cast<int>(chipSize.y * 0.55f);
+        obj->AddChild(number);
+        for (int i = 0; i < MaxStars; ++i) {
+            auto star = engine::SceneObject::NewDetached("Star" + std::to_string(i));
+            star->rect().anchorMin = star->rect().anchorMax = {0.5f, 0.0f};
+            star->rect().sizeDelta = {chipSize.x * 0.34f, chipSize.x * 0.34f};
+            star->rect().anchoredPosition = {(static_cast<float>(i) - 1) * chipSize.x * 0.32f, -chipSize.y * 0.08f};
+            auto* starImage = star->AddComponent<engine::Image>();
+            starImage->raycastTarget = false;
+            starImage->sprite = engine::Resources::LoadSprite("Sprites/UI/uiSheet#star");
+            obj->AddChild(star);
+        }
+    }
+    if (button) button->interactable = open;
+    if (auto* number = obj->Find("Number"))
+        if (auto* text = number->GetComponent<engine::Text>()) {
+            text->SetText(std::to_string(stageIndex + 1));
+            text->color = open ? engine::Color::White() : engine::Color{0.55f, 0.5f, 0.6f, 1};
+        }
+    for (int i = 0; i < MaxStars; ++i)
+        if (auto* star = obj->Find("Star" + std::to_string(i))) star->SetActive(i < clearLevel);
+    if (auto* t = cachedTransform()) {
+        t->sizeDelta = {chipSize.x * 0.9f, chipSize.y * 0.9f};
+        t->pivot = {0.5f, 0.5f};
+    }
+}
+
+void TiledButtonChip::Touch()
+{
+    if (open && onTouched) onTouched(stageIndex);
+}
+
+int TiledButtonChip::ShownStars() const { return clearLevel; }
+
+int GetTileDir(engine::Vec3 current, engine::Vec3 target)
+{
+    const float dx = target.x - current.x, dy = target.y - current.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length < 0.00001f) return -1;
+    const float nx = dx / length, ny = dy / length;
+    if (std::fabs(nx) >= std::fabs(ny)) return nx > 0 ? 1 : 3;
+    return ny > 0 ? 2 : 0;
 }
 
 TileChipObject* Map2DLayer::TakeTile()
@@ -243,6 +313,8 @@ void MapContainer::DeleteWorld()
 }
 
 LUMIROSE_COMPONENT(TileChipObject, "TileChipObject") { t.base<SystemBehaviour>(); }
+
+LUMIROSE_COMPONENT(TiledButtonChip, "TiledButtonChip") { t.base<TileChipObject>(); }
 
 LUMIROSE_COMPONENT(Map2DLayer, "Map2DLayer")
 {

@@ -4,6 +4,7 @@
 // one Map2DLayer per drawn layer (its child objects); each layer keeps the tile objects it placed and
 // a pool of the ones given back.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,31 @@ public:
     void SetSprite(const std::string& sheet, const std::string& spriteName);
     [[nodiscard]] static std::string TiledSpriteName(int id);
 };
+
+// A stage button standing on a map: its number, the cleared picture and a click while open, and as many
+// stars as its clear level.
+class TiledButtonChip : public TileChipObject {
+public:
+    static constexpr int MaxStars = 3;
+    int stageIndex = 0;
+    bool open = false;
+    int clearLevel = 0;
+    std::string openSprite = "Sprites/UI/uiSheet#button_normal";
+    std::string closedSprite = "Sprites/UI/uiSheet#button_disabled";
+    std::function<void(int)> onTouched;
+
+    // Builds or refreshes the number, the stars and the click.
+    void Setup(int stageIndex, bool open, int clearLevel);
+    void Touch();
+    [[nodiscard]] int ShownStars() const;
+
+private:
+    bool built_ = false;
+};
+
+// The direction code between two map positions (y downwards): 0 up, 1 right, 2 down, 3 left, by the
+// larger component of the normalised vector; -1 when they coincide or lie closer than 0.00001.
+[[nodiscard]] int GetTileDir(engine::Vec3 current, engine::Vec3 target);
 
 class Map2DLayer : public SystemBehaviour {
 public:

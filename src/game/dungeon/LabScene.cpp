@@ -192,6 +192,7 @@ void LabScene::Rebuild()
     engine::Random::Seed(seed_);
     const bool tiled = view_ == View::TiledFlat || view_ == View::TiledQuarter || view_ == View::FloorMap;
     if (auto* controller = dungeonController.get()) controller->Clear();
+    ClearStageButtons();
     if (auto* img = mapImage.get()) img->sceneObject()->SetActive(!tiled);
     if (auto* m = marker.get()) m->sceneObject()->SetActive(view_ == View::Route);
     if (auto* t = tiledMap.get()) {
@@ -397,6 +398,7 @@ void LabScene::BuildTiled(bool quarter)
     const int chipH = quarter ? 32 : map.tileheight;
     container->Initialze(map.width, map.height, chipW, chipH);
     const int placed = container->CreateWorldFromTiledMap(map);
+    PlaceStageButtons(map, quarter);
 
     float extentW, extentH;
     engine::Vec2 offset{0, 0};
@@ -418,6 +420,49 @@ void LabScene::BuildTiled(bool quarter)
     UpdateTexts(file + " 「" + map.properties.GetString("stageName") + "」 " + std::to_string(map.width) + "×" +
                     std::to_string(map.height) + " · " + std::to_string(placed) + " 个图块",
                 Words("图层 " + layers + "\n图块集 " + tilesets + (quarter ? " · 斜视 64×32" : " · 平面 32×32")));
+}
+
+void LabScene::ClearStageButtons()
+{
+    for (auto& h : stageButtons_)
+        if (auto* obj = h.get()) obj->Destroy();
+    stageButtons_.clear();
+    chosenStage_ = -1;
+}
+
+// Stage pads of the marker layer become stage buttons, numbered in reading order: the first three open,
+// with fewer stars the further on they are.
+void LabScene::PlaceStageButtons(Framework::TiledMap& map, bool quarter)
+{
+    auto* container = tiledMap.get();
+    const Framework::Layer* layer = map.GetLayer("Marker");
+    if (!container || !layer) return;
+    const Framework::Map2DLayer* ground = container->LayerAt(0);
+    int index = 0;
+    for (int row = 0; row < layer->height; ++row)
+        for (int column = 0; column < layer->width; ++column) {
+            const int gid = layer->GetSerialtileId(column, row);
+            const Framework::Tileset* ts = gid > 0 ? map.FindTileset(gid) : nullptr;
+            const Framework::Property* props = ts ? ts->GetTileProperty(gid) : nullptr;
+            if (!props || props->GetString("object") != "stage_marker") continue;
+            auto obj = engine::SceneObject::NewDetached("Stage" + std::to_string(index + 1));
+            auto* chip = obj->AddComponent<Framework::TiledButtonChip>();
+            container->cachedSceneObject()->AddChild(obj);
+            chip->chipSize = ground ? ground->chipSize : engine::Vec2{32, 32};
+            chip->Setup(index, index < 3, std::max(0, 3 - index));
+            chip->onTouched = [this](int stage) {
+                chosenStage_ = stage;
+                engine::Log::Info("LabScene: stage " + std::to_string(stage + 1) + " chosen");
+                if (auto* t = infoText.get()) t->SetText("视图 " + std::to_string(static_cast<int>(view_) + 1) + "/" +
+                                                         std::to_string(ViewCount) + " · 种子 " + std::to_string(seed_) +
+                                                         "\n选择了第 " + std::to_string(stage + 1) + " 关");
+            };
+            engine::Vec2 p{static_cast<float>(column), static_cast<float>(row)};
+            if (quarter && ground) p = ground->projection.Project(p.x, p.y, 0);
+            chip->SetPosition(p.x, p.y + (ground ? ground->drawOffsetY : 0));
+            stageButtons_.push_back(obj->handle());
+            ++index;
+        }
 }
 
 void LabScene::FitContainer(float extentW, float extentH, engine::Vec2 offset)

@@ -54,6 +54,7 @@ public:
     [[nodiscard]] View CurrentView() const { return view_; }
     [[nodiscard]] uint32_t Seed() const { return seed_; }
     [[nodiscard]] int MarkerIndex() const { return markerIndex_; }
+    [[nodiscard]] int ChosenStage() const { return chosenStage_; }
 
 private:
     void Rebuild();
@@ -79,6 +80,7 @@ private:
     int routeFloor_ = 1;
     int tiledIndex_ = 0;
     int markerIndex_ = 0;
+    int chosenStage_ = -1;
     float markerClock_ = 0;
     int cellPx_ = 1;
     int gridW_ = 0;
@@ -86,6 +88,9 @@ private:
     std::shared_ptr<engine::Texture> texture_;
     std::unique_ptr<Framework::TiledMap> loadedMap_;
     std::vector<uint32_t> routeBase_;
+    std::vector<engine::Handle<engine::SceneObject>> stageButtons_;
+    void PlaceStageButtons(Framework::TiledMap& map, bool quarter);
+    void ClearStageButtons();
 };
 
 // A lab button: sets its label and runs one LabScene operation when clicked.

@@ -7,6 +7,7 @@
 #include "framework/HeadlessGame.h"
 #include "framework/tiled/MapContainer.h"
 #include "framework/tiled/TiledMap.h"
+#include "engine/ui/Text.h"
 
 namespace Client::Framework {
 namespace {
@@ -205,6 +206,45 @@ TEST_F(MapLayoutTest, LayersAreLaidOutFlatAndInQuarterViewAndReuseTheirTiles)
     EXPECT_FLOAT_EQ(b.y - a.y, 0.5f);
     EXPECT_FLOAT_EQ(c.x - a.x, -0.5f);
     EXPECT_FLOAT_EQ(c.y - a.y, 0.5f);
+}
+
+}  // namespace
+}  // namespace Client::Framework
+
+namespace Client::Framework {
+namespace {
+
+TEST(TiledDirections, TheLargerComponentNamesTheDirection)
+{
+    struct Case {
+        engine::Vec3 from, to;
+        int dir;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, -3, 0}, 0}, {{0, 0, 0}, {2, 1, 0}, 1}, {{0, 0, 0}, {1, 4, 0}, 2},
+        {{5, 5, 0}, {1, 5, 0}, 3}, {{1, 1, 0}, {1, 1, 0}, -1}, {{1, 1, 0}, {1.000001f, 1, 0}, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetTileDir(c.from, c.to), c.dir) << c.to.x << "," << c.to.y;
+}
+
+TEST_F(MapLayoutTest, StageButtonsAnswerOnlyWhileOpenAndShowTheirStars)
+{
+    auto obj = engine::SceneObject::New("Stage");
+    auto* chip = obj->AddComponent<TiledButtonChip>();
+    int touched = -1;
+    chip->onTouched = [&](int stage) { touched = stage; };
+    chip->Setup(4, false, 2);
+    chip->Touch();
+    EXPECT_EQ(touched, -1);
+    ASSERT_NE(obj->Find("Number"), nullptr);
+    EXPECT_EQ(obj->Find("Number")->GetComponent<engine::Text>()->text, "5");
+    EXPECT_TRUE(obj->Find("Star1")->activeSelf());
+    EXPECT_FALSE(obj->Find("Star2")->activeSelf());
+    chip->Setup(4, true, 7);
+    chip->Touch();
+    EXPECT_EQ(touched, 4);
+    EXPECT_EQ(chip->ShownStars(), 3);
+    EXPECT_EQ(obj->childCount(), 4u) << "a second set-up refreshes, it does not add";
 }
 
 }  // namespace
