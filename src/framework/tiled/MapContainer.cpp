@@ -169,12 +169,12 @@ int Map2DLayer::CreateSpriteFromCreateData(const Layer& layer, const Tileset& ti
 {
     int placed = 0;
     for (const auto& [column, row] : CellOrder(layer)) {
-        const std::string name = tileset.GetSpriteName(layer.GetSerialtileId(column, row));
+        const int gid = layer.GetSerialtileId(column, row);
+        const std::string name = gid > 0 ? tileset.GetSpriteName(gid) : std::string();
         if (name.empty()) continue;
         TileChipObject* chip = TakeTile();
         if (!chip) break;
         chip->chipSize = chipSize;
-        chip->baseline = quarterView ? 0.5f : 0.5f;
         chip->SetSprite(spriteSheet, name);
         const engine::Vec2 p = Place(column, row, offsetZ, true);
         chip->SetPosition(p.x, p.y);

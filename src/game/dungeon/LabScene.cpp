@@ -85,20 +85,26 @@ void Block(SDL_Surface* s, int x, int y, int w, int h, uint32_t c)
 
 }  // namespace
 
+namespace {
+
+// Started straight into the lab, nothing has loaded the tables the dungeon reads.
+template <class Table>
+void LoadTableIfAbsent()
+{
+    if (Framework::MasterManager::Get<Table>()) return;
+    if (auto text = engine::Resources::LoadText(std::string("Texts/Master/") + Table::MasterName))
+        Framework::MasterManager::CreateHeap(Table::MasterName, *text);
+}
+
+}  // namespace
+
 void LabScene::EnsureMasters()
 {
     Framework::PlayerPrefsEx::Initialize();
-    // Started straight into the lab, nothing has loaded the tables the dungeon reads.
-    for (const char* name : {"DungeonMaster", "DungeonMapMaster", "DungeonEnemyGroupMaster", "CharaMaster"}) {
-        bool present = false;
-        if (std::string(name) == "DungeonMaster") present = Framework::MasterManager::Get<DungeonMaster>() != nullptr;
-        else if (std::string(name) == "DungeonMapMaster") present = Framework::MasterManager::Get<DungeonMapMaster>() != nullptr;
-        else if (std::string(name) == "DungeonEnemyGroupMaster") present = Framework::MasterManager::Get<DungeonEnemyGroupMaster>() != nullptr;
-        else present = Framework::MasterManager::Get<CharaMaster>() != nullptr;
-        if (present) continue;
-        if (auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name))
-            Framework::MasterManager::CreateHeap(name, *text);
-    }
+    LoadTableIfAbsent<DungeonMaster>();
+    LoadTableIfAbsent<DungeonMapMaster>();
+    LoadTableIfAbsent<DungeonEnemyGroupMaster>();
+    LoadTableIfAbsent<CharaMaster>();
 }
 
 void LabScene::Start()
