@@ -65,8 +65,12 @@ TEST(DigMaze, EvenSizesBecomeOddAndTheStartIsMarked)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) {
             const int v = maze[static_cast<std::size_t>(x + y * 5)];
-            if (x % 2 == 0 && y % 2 == 0) EXPECT_NE(v, 0) << x << "," << y << " is a lattice cell";
-            if (x % 2 == 1 && y % 2 == 1) EXPECT_EQ(v, 0) << x << "," << y << " sits between four lattice cells";
+            if (x % 2 == 0 && y % 2 == 0) {
+                EXPECT_NE(v, 0) << x << "," << y << " is a lattice cell";
+            }
+            if (x % 2 == 1 && y % 2 == 1) {
+                EXPECT_EQ(v, 0) << x << "," << y << " sits between four lattice cells";
+            }
         }
     ExpectPerfect(maze, 5, 5, "5x5");
 }

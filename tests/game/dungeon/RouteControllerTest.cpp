@@ -118,9 +118,15 @@ TEST(RouteController, RoutesCoverEveryWalkableTileOverManySeeds)
             std::vector<char> walked(rc.tiles.size(), 0);
             for (const Tile* t : rc.mainRouteTileList) walked[static_cast<std::size_t>(t->index)] = 1;
             for (const auto& t : rc.tiles) {
-                if (t.isMove) ASSERT_TRUE(walked[static_cast<std::size_t>(t.index)]) << "seed " << seed << " " << t.ToString();
-                if (t.id != 0) ASSERT_TRUE(t.HasFlag(Tile::FlagRoute)) << "seed " << seed << " " << t.ToString();
-                if (t.HasFlag(Tile::FlagRoute)) ASSERT_FALSE(t.viewTileList.empty());
+                if (t.isMove) {
+                    ASSERT_TRUE(walked[static_cast<std::size_t>(t.index)]) << "seed " << seed << " " << t.ToString();
+                }
+                if (t.id != 0) {
+                    ASSERT_TRUE(t.HasFlag(Tile::FlagRoute)) << "seed " << seed << " " << t.ToString();
+                }
+                if (t.HasFlag(Tile::FlagRoute)) {
+                    ASSERT_FALSE(t.viewTileList.empty());
+                }
             }
             // The walk over a tree passes each link at most twice.
             int movable = 0;
