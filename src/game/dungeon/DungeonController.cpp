@@ -32,7 +32,7 @@ void DungeonController::Clear()
 bool DungeonController::CreateData(int mapX_, int mapY_, int startX_, int startY_)
 {
     Initialize();
-    std::vector<int> maze = Framework::PlayerPrefsEx::GetList<int>(Key(SaveKey::CurrentDungeonMapData));
+    std::vector<int> maze = Framework::PlayerPrefsEx::GetList<int>(saveKey);
     mapX_ = DigMazeAlgorithm::OddSize(mapX_);
     mapY_ = DigMazeAlgorithm::OddSize(mapY_);
     // A saved maze of another size (or a damaged one) cannot be this floor's: dig a fresh one.
@@ -44,7 +44,7 @@ bool DungeonController::CreateData(int mapX_, int mapY_, int startX_, int startY
     if (maze.empty()) {
         maze = DigMazeAlgorithm::CreateMaze(mapX_, mapY_, startX_, startY_, scale, 0, 1, 2);
         if (maze.empty()) return false;
-        Framework::PlayerPrefsEx::SetList<int>(Key(SaveKey::CurrentDungeonMapData), maze);
+        Framework::PlayerPrefsEx::SetList<int>(saveKey, maze);
     }
     mapX = scale * mapX_;
     mapY = scale * mapY_;
@@ -122,6 +122,7 @@ LUMIROSE_COMPONENT(DungeonController, "DungeonController")
 {
     t.base<Framework::SystemBehaviour>();
     t.field("mapContainer", &DungeonController::mapContainer);
+    t.field("saveKey", &DungeonController::saveKey);
 }
 
 }  // namespace Client::Game

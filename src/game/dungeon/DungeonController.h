@@ -4,6 +4,7 @@
 // walls and hands the tiles to the tile-map view.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -26,6 +27,8 @@ public:
     static constexpr int ChipHeight = 32;
 
     engine::Handle<Framework::MapContainer> mapContainer;
+    // Where the maze is kept; the lab keeps its own so it never touches the player's floor.
+    std::string saveKey = Key(SaveKey::CurrentDungeonMapData);
     std::unique_ptr<RouteController> routeController;
     bool initialized = false;
     int mapX = 0;

@@ -318,7 +318,7 @@ bool LabScene::MakeFloor()
     if (!controller) return false;
     controller->Clear();
     // Each seed digs its own floor: the saved maze is the game's, not the lab's.
-    Framework::PlayerPrefsEx::DeleteKey(DungeonController::Key(DungeonController::SaveKey::CurrentDungeonMapData));
+    Framework::PlayerPrefsEx::DeleteKey(controller->saveKey);
     const int size = stage->currentMapSize;
     const int sx = static_cast<int>(stage->startPosition.x), sy = static_cast<int>(stage->startPosition.y);
     if (!controller->CreateData(size, size, sx, sy)) {

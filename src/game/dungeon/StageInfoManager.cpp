@@ -52,14 +52,14 @@ void StageInfoManager::Initialize(int dungeonId)
     currentDungeonId = dungeonId;
     const Tables t = ResolvedTables();
 
-    int floor = ReadSaved(KeyFor(SaveKey::CurrentFloorIndex, dungeonId));
+    int floor = ReadSaved(SavedKey(SaveKey::CurrentFloorIndex));
     if (floor == 0) {
         floor = 1;
-        Framework::PlayerPrefsEx::SetInt(KeyFor(SaveKey::CurrentFloorIndex, dungeonId), floor);
+        Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::CurrentFloorIndex), floor);
     }
     currentFloor = floor;
-    const int sx = ReadSaved(KeyFor(SaveKey::StartPositionX, dungeonId));
-    const int sy = ReadSaved(KeyFor(SaveKey::StartPositionY, dungeonId));
+    const int sx = ReadSaved(SavedKey(SaveKey::StartPositionX));
+    const int sy = ReadSaved(SavedKey(SaveKey::StartPositionY));
     if (sx == 0 || sy == 0) SetStartPosition({1, 1, 0});
     else startPosition = {static_cast<float>(sx), static_cast<float>(sy), 0};
 
@@ -99,7 +99,7 @@ int StageInfoManager::MapSizeFor(const DungeonModel& dungeon, int floor)
 void StageInfoManager::SetFloor(int floor)
 {
     currentFloor = floor;
-    Framework::PlayerPrefsEx::SetInt(KeyFor(SaveKey::CurrentFloorIndex, currentDungeonId), floor);
+    Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::CurrentFloorIndex), floor);
     goalFloor = dungeonModel ? dungeonModel->floorCount : 0;
     currentMapSize = dungeonModel ? MapSizeFor(*dungeonModel, floor) : FallbackMapSize;
 
@@ -124,8 +124,8 @@ void StageInfoManager::SetFloor(int floor)
 void StageInfoManager::SetStartPosition(engine::Vec3 position)
 {
     startPosition = position;
-    Framework::PlayerPrefsEx::SetInt(KeyFor(SaveKey::StartPositionX, currentDungeonId), static_cast<int>(position.x));
-    Framework::PlayerPrefsEx::SetInt(KeyFor(SaveKey::StartPositionY, currentDungeonId), static_cast<int>(position.y));
+    Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::StartPositionX), static_cast<int>(position.x));
+    Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::StartPositionY), static_cast<int>(position.y));
 }
 
 int StageInfoManager::GetFloorLot() const { return std::max(0, Framework::AMath::Lots(dungeonFloorSpriteLotList)); }
@@ -150,6 +150,10 @@ const StageInfoModel* StageInfoManager::GetInfomation(int floor) const
     return nullptr;
 }
 
-LUMIROSE_COMPONENT(StageInfoManager, "StageInfoManager") { t.base<Framework::SystemBehaviour>(); }
+LUMIROSE_COMPONENT(StageInfoManager, "StageInfoManager")
+{
+    t.base<Framework::SystemBehaviour>();
+    t.field("savePrefix", &StageInfoManager::savePrefix);
+}
 
 }  // namespace Client::Game

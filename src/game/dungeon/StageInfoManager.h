@@ -26,6 +26,9 @@ public:
     enum class SaveKey { CurrentFloorIndex, StartPositionX, StartPositionY };
     [[nodiscard]] static const char* Key(SaveKey key);
     [[nodiscard]] static std::string KeyFor(SaveKey key, int dungeonId) { return Key(key) + std::to_string(dungeonId); }
+    // Put before every saved key; the lab sets one so that it never touches the player's progress.
+    std::string savePrefix;
+    [[nodiscard]] std::string SavedKey(SaveKey key) const { return savePrefix + KeyFor(key, currentDungeonId); }
 
     // Map size used when the dungeon row is missing.
     static constexpr int FallbackMapSize = 21;

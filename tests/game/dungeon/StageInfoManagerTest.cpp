@@ -72,6 +72,17 @@ TEST_F(StageInfoTest, AFirstVisitStoresFloorOneAndTheStart)
     EXPECT_EQ(stage->startPosition, (engine::Vec3{7, 3, 0}));
 }
 
+TEST_F(StageInfoTest, APrefixedManagerLeavesThePlayersProgressAlone)
+{
+    PlayerPrefsEx::SetInt("CurrentFloorIndex5", 4);
+    stage->savePrefix = "Lab";
+    stage->Initialize(5);
+    stage->SetFloor(9);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("CurrentFloorIndex5"), 4);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("LabCurrentFloorIndex5"), 9);
+    EXPECT_FALSE(PlayerPrefsEx::HasKey("StartPositionX5"));
+}
+
 TEST_F(StageInfoTest, MapSizesFollowTheFloorsAndRoundHalfToEven)
 {
     struct Case {
