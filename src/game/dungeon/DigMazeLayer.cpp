@@ -8,8 +8,12 @@ namespace Client::Game {
 
 void DigMazeLayer::Create(int width, int height)
 {
-    _width = width > 0 && height > 0 ? width : 0;
-    _height = width > 0 && height > 0 ? height : 0;
+    const bool usable = width > 0 && height > 0 && static_cast<long long>(width) * height <= MaxCells;
+    if (!usable && (width != 0 || height != 0))
+        engine::Log::Error("DigMazeLayer.Create: " + std::to_string(width) + " x " + std::to_string(height) +
+                           " is not a usable grid size; the grid stays empty");
+    _width = usable ? width : 0;
+    _height = usable ? height : 0;
     _values.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0);
 }
 

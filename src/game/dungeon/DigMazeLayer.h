@@ -12,7 +12,9 @@ public:
     DigMazeLayer() = default;
     DigMazeLayer(int width, int height) { Create(width, height); }
 
-    // Negative sizes give an empty grid; callers check sizes before they get here.
+    // The most cells a grid may hold (the largest maze scaled by 3 fits well below it).
+    static constexpr long long MaxCells = 1LL << 26;
+    // Sizes that are not positive or exceed MaxCells give an empty grid and a log line.
     void Create(int width, int height);
     void Fill(int v);
     [[nodiscard]] int Get(int x, int y) const;

@@ -146,6 +146,10 @@ TEST(DigMaze, UnusableArgumentsAreRefused)
     };
     for (const auto& c : cases)
         EXPECT_TRUE(DigMazeAlgorithm::CreateMaze(c.mapX, c.mapY, c.startX, c.startY, c.scale, c.wallId, c.floorId, 2).empty()) << c.why;
+    // The grid itself refuses sizes nobody checked, instead of allocating them.
+    DigMazeLayer huge(1 << 20, 1 << 20);
+    EXPECT_EQ(huge.Width(), 0);
+    EXPECT_EQ(huge.Get(0, 0), -1);
     // A scale of 0 or below digs the maze unscaled.
     EXPECT_EQ(DigMazeAlgorithm::CreateMaze(5, 5, 0, 0, 0, 0, 1, 2).size(), 25u);
 }
