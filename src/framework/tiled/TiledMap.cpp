@@ -79,20 +79,27 @@ struct Reader {
     {
         auto found = obj.find(key);
         if (found == obj.end()) return true;
+        return PropertiesFrom(*found, key, out, where);
+    }
+
+    bool PropertiesFrom(const json& value, const std::string& key, Property& out, const std::string& where)
+    {
+        // Scalars only: a class property's nested members are not read (and never copied or printed,
+        // so no depth of nesting can exhaust the stack).
         auto textOf = [](const json& v) -> std::string {
             if (v.is_string()) return v.get<std::string>();
             if (v.is_boolean()) return v.get<bool>() ? "1" : "0";  // GetBool reads "1"
             if (v.is_number()) return v.dump();
-            return v.dump();
+            return "";
         };
-        if (found->is_object()) {
-            for (auto it = found->begin(); it != found->end(); ++it) out.values[it.key()] = textOf(it.value());
+        if (value.is_object()) {
+            for (auto it = value.begin(); it != value.end(); ++it) out.values[it.key()] = textOf(it.value());
             return true;
         }
-        if (!found->is_array()) return Fail(where, std::string("\"") + key + "\" is " + Describe(*found));
-        for (const auto& p : *found) {
+        if (!value.is_array()) return Fail(where, "\"" + key + "\" is " + Describe(value));
+        for (const auto& p : value) {
             if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value"))
-                return Fail(where, std::string("a \"") + key + "\" entry has no name and value");
+                return Fail(where, "a \"" + key + "\" entry has no name and value");
             out.values[p["name"].get<std::string>()] = textOf(p["value"]);
         }
         return true;
@@ -151,7 +158,7 @@ bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts)
     std::string where = "tileset " + std::to_string(index);
     if (!j.is_object()) return r.Fail(where, "is " + Describe(j) + ", not an object");
     if (j.contains("source")) {
-        std::string source = j["source"].is_string() ? j["source"].get<std::string>() : j["source"].dump();
+        std::string source = j["source"].is_string() ? j["source"].get<std::string>() : Describe(j["source"]);
         return r.Fail(where, "is external (" + source + "); embed the tileset in the map");
     }
     if (!r.Text(j, "name", ts.name, true, where)) return false;
@@ -175,10 +182,9 @@ bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts)
     // Old maps keep tile properties by local id, newer ones in a list of tiles.
     if (auto tp = j.find("tileproperties"); tp != j.end()) {
         if (!tp->is_object()) return r.Fail(where, "\"tileproperties\" is " + Describe(*tp));
-        for (auto it = tp->begin(); it != tp->end(); ++it) {
-            json holder = {{"p", it.value()}};
-            if (!r.Properties(holder, "p", ts.tileproperties[it.key()], where + " tile " + it.key())) return false;
-        }
+        for (auto it = tp->begin(); it != tp->end(); ++it)
+            if (!r.PropertiesFrom(it.value(), "tileproperties", ts.tileproperties[it.key()], where + " tile " + it.key()))
+                return false;
     }
     if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
         for (const auto& t : *tiles) {

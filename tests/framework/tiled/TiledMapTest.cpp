@@ -150,6 +150,22 @@ TEST(TiledMap, BadFilesAreRefusedWithTheFileAndTheFault)
     }
 }
 
+TEST(TiledMap, DeepNestingIsNeitherCopiedNorPrinted)
+{
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    std::string text = SmallMap().dump();
+    const std::string marker = R"("value":300)";
+    const auto at = text.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, marker.size(), "\"value\":" + deep);
+    auto map = TiledBase::Load<TiledMap>(text, "deep.json");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->properties.GetString("bonus", "none"), "");
+    std::string error;
+    EXPECT_EQ(TiledBase::Load<TiledMap>("{\"width\":" + deep + "}", "deep.json", &error), nullptr);
+    EXPECT_NE(error.find("not a whole number"), std::string::npos) << error;
+}
+
 TEST(TiledMap, TheShippedStagesLoad)
 {
     engine::Resources::SetRoots({std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources",
