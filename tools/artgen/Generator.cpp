@@ -1,6 +1,7 @@
 #include "artgen/Generator.h"
 
 #include "artgen/Art.h"
+#include "artgen/MapArt.h"
 #include "artgen/Portrait.h"
 
 #include <nlohmann/json.hpp>
@@ -454,6 +455,10 @@ GenerateReport Generate(const GenerateOptions& options) {
                                       kPreviewScale);
         });
 
+    std::vector<SheetRecord> mapSheets;
+    std::vector<std::string> mapErrors;
+    jobs.push_back([&] { WriteMapSheets(options.resources, out, mapSheets, mapErrors); });
+
     const int threads = options.threads > 0 ? options.threads
                                             : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     RunPool(jobs, threads);
@@ -466,6 +471,9 @@ GenerateReport Generate(const GenerateOptions& options) {
         if (!j->error.empty()) report.errors.push_back(j->error);
         else report.sheets.push_back(j->sheet);
     }
+
+    report.sheets.insert(report.sheets.end(), mapSheets.begin(), mapSheets.end());
+    report.errors.insert(report.errors.end(), mapErrors.begin(), mapErrors.end());
 
     report.sounds = ReadSoundList(options.soundList, report.notes);
     CheckRequired(cat, report, out);
