@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMIROSE_BOID_X86 1
+#endif
+
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "framework/core/AMath.h"
@@ -35,6 +40,52 @@ inline void Accumulate(Partial& acc, float x, float y, float z, float qx, float 
     acc.sz += dz * w;
     acc.count += inRange;
 }
+
+#if defined(LUMIROSE_BOID_X86)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+// Eight boids per instruction where the processor has it; the same sums as Accumulate.
+__attribute__((target("avx2,fma"))) Partial SeparationAvx2(const float* xs, const float* ys, const float* zs,
+                                                            const float* ms, size_t n, Vec3 p) {
+    const __m256 x = _mm256_set1_ps(p.x), y = _mm256_set1_ps(p.y), z = _mm256_set1_ps(p.z);
+    const __m256 fov2 = _mm256_set1_ps(kFov2), close2 = _mm256_set1_ps(kClose2), one = _mm256_set1_ps(1.0f);
+    const __m256 minusTen = _mm256_set1_ps(-10.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
+    __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps(), count = _mm256_setzero_ps();
+    for (size_t j = 0; j + 8 <= n; j += 8) {
+        const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(xs + j), x);
+        const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(ys + j), y);
+        const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(zs + j), z);
+        const __m256 d2 = _mm256_fmadd_ps(dz, dz, _mm256_fmadd_ps(dy, dy, _mm256_mul_ps(dx, dx)));
+        const __m256 inRange = _mm256_and_ps(_mm256_loadu_ps(ms + j), _mm256_cmp_ps(d2, fov2, _CMP_LE_OQ));
+        const __m256 far = _mm256_cmp_ps(d2, close2, _CMP_GE_OQ);
+        const __m256 pushes = _mm256_and_ps(inRange, far);
+        const __m256 safe = _mm256_blendv_ps(one, d2, far);
+        __m256 r = _mm256_rsqrt_ps(safe);
+        r = _mm256_mul_ps(r, _mm256_fnmadd_ps(_mm256_mul_ps(half, safe), _mm256_mul_ps(r, r), threeHalves));
+        const __m256 w = _mm256_and_ps(pushes, _mm256_mul_ps(minusTen, _mm256_mul_ps(r, _mm256_mul_ps(r, r))));
+        sx = _mm256_fmadd_ps(dx, w, sx);
+        sy = _mm256_fmadd_ps(dy, w, sy);
+        sz = _mm256_fmadd_ps(dz, w, sz);
+        count = _mm256_add_ps(count, inRange);
+    }
+    alignas(32) float fx[8], fy[8], fz[8], fc[8];
+    _mm256_store_ps(fx, sx);
+    _mm256_store_ps(fy, sy);
+    _mm256_store_ps(fz, sz);
+    _mm256_store_ps(fc, count);
+    Partial out;
+    for (int l = 0; l < 8; ++l) {
+        out.sx += fx[l];
+        out.sy += fy[l];
+        out.sz += fz[l];
+        out.count += fc[l];
+    }
+    return out;
+}
+#endif
 
 }  // namespace
 
@@ -162,18 +213,56 @@ Vec3 BoidSimulator::Separation(size_t self, Vec3 p) const {
         const Vec3 v = p - plane.normal * d;
         Accumulate(walls, p.x, p.y, p.z, v.x, v.y, v.z, 1.0f);
     }
-    // Independent partial sums keep the loop free of a serial dependency.
-    constexpr int L = 8;
-    Partial lanes[L];
     const size_t n = px_.size();
     const float* xs = px_.data();
     const float* ys = py_.data();
     const float* zs = pz_.data();
     const float* ms = mask_.data();
+    Partial lanes[1];
     size_t j = 0;
-    for (; j + L <= n; j += L)
-        for (int l = 0; l < L; ++l)
-            Accumulate(lanes[l], p.x, p.y, p.z, xs[j + l], ys[j + l], zs[j + l], ms[j + l]);
+#if defined(LUMIROSE_BOID_X86)
+    if (HasAvx2()) {
+        j = n - n % 8;
+        lanes[0] = SeparationAvx2(xs, ys, zs, ms, j, p);
+    }
+    // Four boids per instruction: the same sums as Accumulate, with the range tests as bit masks.
+    {
+        const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
+        const __m128 fov2 = _mm_set1_ps(kFov2), close2 = _mm_set1_ps(kClose2), one = _mm_set1_ps(1.0f);
+        const __m128 minusTen = _mm_set1_ps(-10.0f), half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+        __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps(), count = _mm_setzero_ps();
+        for (; j + 4 <= n; j += 4) {  // what the wide path left, or all of it
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), x);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), y);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), z);
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const __m128 inRange = _mm_and_ps(_mm_loadu_ps(ms + j), _mm_cmple_ps(d2, fov2));
+            const __m128 far = _mm_cmpge_ps(d2, close2);
+            const __m128 pushes = _mm_and_ps(inRange, far);
+            // Too close to push: divide by one instead of by zero; the weight is masked to zero anyway.
+            const __m128 safe = _mm_or_ps(_mm_and_ps(far, d2), _mm_andnot_ps(far, one));
+            // 1/d from the fast estimate with one Newton step (about 23 bits): w = −10 / d³.
+            __m128 r = _mm_rsqrt_ps(safe);
+            r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, safe), _mm_mul_ps(r, r))));
+            const __m128 w = _mm_and_ps(pushes, _mm_mul_ps(minusTen, _mm_mul_ps(r, _mm_mul_ps(r, r))));
+            sx = _mm_add_ps(sx, _mm_mul_ps(dx, w));
+            sy = _mm_add_ps(sy, _mm_mul_ps(dy, w));
+            sz = _mm_add_ps(sz, _mm_mul_ps(dz, w));
+            count = _mm_add_ps(count, inRange);
+        }
+        alignas(16) float fx[4], fy[4], fz[4], fc[4];
+        _mm_store_ps(fx, sx);
+        _mm_store_ps(fy, sy);
+        _mm_store_ps(fz, sz);
+        _mm_store_ps(fc, count);
+        for (int l = 0; l < 4; ++l) {
+            lanes[0].sx += fx[l];
+            lanes[0].sy += fy[l];
+            lanes[0].sz += fz[l];
+            lanes[0].count += fc[l];
+        }
+    }
+#endif
     for (; j < n; ++j) Accumulate(lanes[0], p.x, p.y, p.z, xs[j], ys[j], zs[j], ms[j]);
     // The boid itself was counted at distance zero: take it out again.
     Partial total = walls;

@@ -146,15 +146,27 @@ TEST_F(BoidTest, TheFlockStepMatchesEachBoidsOwnStep) {
             twin->Initialize(b->position, b->velocity);
             other->Add(twin);
         }
+        // The flock is chaotic, so each frame starts both from the same state and compares one step;
+        // close neighbours magnify rounding in the pushes, hence the looser acceleration bound.
         for (int frame = 0; frame < 20; ++frame) {
+            for (size_t i = 0; i < sim->boids.size(); ++i) {
+                auto* a = sim->boids[i];
+                auto* b = other->boids[i];
+                b->position = a->position;
+                b->velocity = a->velocity;
+                b->acceleration = a->acceleration;
+            }
             sim->OnUpdate(1.0f / 60);
             for (auto* twin : other->boids) twin->OnUpdate(1.0f / 60);
+            for (size_t i = 0; i < sim->boids.size(); ++i) {
+                const auto* a = sim->boids[i];
+                const auto* b = other->boids[i];
+                ExpectNear(a->position, b->position, 1e-4f, "position");
+                ExpectNear(a->velocity, b->velocity, 1e-4f, "velocity");
+                ExpectNear(a->acceleration, b->acceleration, 1e-2f * std::max(1.0f, Length(b->acceleration)), "acceleration");
+            }
         }
         EXPECT_EQ(sim->usedGrid(), max.x > 100);
-        for (size_t i = 0; i < sim->boids.size(); ++i) {
-            ExpectNear(sim->boids[i]->position, other->boids[i]->position, 1e-3f, "position");
-            ExpectNear(sim->boids[i]->velocity, other->boids[i]->velocity, 1e-3f, "velocity");
-        }
         for (auto* b : sim->boids) b->SetSimulator(nullptr);
         sim->boids.clear();
     }
