@@ -50,6 +50,8 @@ void ScenarioScene::PlayStory() {
         auto* scene = self.get();
         if (!scene) return;
         if (auto* panel = scene->endPanel.get()) panel->SetActive(true);
+        // The story may end behind its own fade-out; the way out must be seen.
+        Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition");
     });
     if (Framework::ScriptEngine::Instance()->IsFinished()) {
         // Nothing could be played: show the way out instead of a dark screen.
