@@ -206,6 +206,25 @@ std::vector<PackItem> ScenarioSprites() {
         cairo_close_path(cr);
         Fill(cr, HexRgb(0xFF6FAE));
     }));
+    // The highlight's pointer, pointing down at what it shows (mirrored when it sits below).
+    items.push_back(Sprite("pointer", 72, 80, [](cairo_t* cr, double w, double h) {
+        cairo_move_to(cr, w * 0.3, 4);
+        cairo_line_to(cr, w * 0.7, 4);
+        cairo_line_to(cr, w * 0.7, h * 0.45);
+        cairo_line_to(cr, w - 4, h * 0.45);
+        cairo_line_to(cr, w / 2, h - 4);
+        cairo_line_to(cr, 4, h * 0.45);
+        cairo_line_to(cr, w * 0.3, h * 0.45);
+        cairo_close_path(cr);
+        auto fill = Linear(0, 0, 0, h);
+        AddStop(fill.get(), 0, HexRgb(0xFFE27A));
+        AddStop(fill.get(), 1, HexRgb(0xFF8EC0));
+        cairo_set_source(cr, fill.get());
+        cairo_fill_preserve(cr);
+        SetRgb(cr, HexRgb(0xFFFFFF));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }));
     items.push_back(Sprite("window", 120, 120, [](cairo_t* cr, double w, double h) {
         RoundedRect(cr, 3, 3, w - 6, h - 6, 26);
         Fill(cr, HexRgb(0xFFFFFF), 0.92);
