@@ -229,7 +229,8 @@ void ScriptEngine::ExecuteRow(int id) {
     ++ranThisFrame_;
     ++executed_;
     const auto& raw = scripts[static_cast<size_t>(id)];
-    if (!CheckRow(id, raw)) {
+    if (auto problem = RowProblem(raw); !problem.empty()) {
+        RowError(id, problem);
         Continue();
         return;
     }
@@ -243,19 +244,15 @@ void ScriptEngine::ExecuteRow(int id) {
     (this->*(h->second))(row);
 }
 
-bool ScriptEngine::CheckRow(int id, const ScriptData::Param& row) const {
+std::string ScriptEngine::RowProblem(const ScriptData::Param& row) const {
+    if (row.command == "Label") return row.arg1.empty() ? "a label needs a name in arg1" : "";
     const auto& names = CommandNames();
-    if (std::find(names.begin(), names.end(), row.command) == names.end()) {
-        RowError(id, "command[" + row.command + "]がありません; skipped");
-        return false;
-    }
+    if (std::find(names.begin(), names.end(), row.command) == names.end())
+        return "command[" + row.command + "]がありません; skipped";
     auto req = RequiredArgs().find(row.command);
     if (req != RequiredArgs().end())
         for (int n : req->second)
-            if (row.arg(n).empty()) {
-                RowError(id, "command[" + row.command + "] needs arg" + std::to_string(n) + "; skipped");
-                return false;
-            }
+            if (row.arg(n).empty()) return "command[" + row.command + "] needs arg" + std::to_string(n) + "; skipped";
     auto* vars = ScriptVar::Instance();
     std::set<std::string> undefined;
     for (int n = 1; n <= 6; ++n) {
@@ -263,13 +260,10 @@ bool ScriptEngine::CheckRow(int id, const ScriptData::Param& row) const {
         for (auto& name : vars->UndefinedNames(row.arg(n))) undefined.insert(name);
     }
     for (auto& name : vars->UndefinedNames(row.text)) undefined.insert(name);
-    if (!undefined.empty()) {
-        std::string list;
-        for (const auto& name : undefined) list += (list.empty() ? "$" : ", $") + name + "$";
-        RowError(id, "undefined variable " + list + "; skipped");
-        return false;
-    }
-    return true;
+    if (undefined.empty()) return "";
+    std::string list;
+    for (const auto& name : undefined) list += (list.empty() ? "$" : ", $") + name + "$";
+    return "undefined variable " + list + "; skipped";
 }
 
 ScriptData::Param ScriptEngine::Substituted(const ScriptData::Param& row) const {
@@ -313,11 +307,12 @@ void ScriptEngine::JumpTo(const std::string& label, int fromId) {
 }
 
 std::string ScriptEngine::Dump(int id) const {
-    if (id < 0 || id >= static_cast<int>(scripts.size())) return "[" + std::to_string(id) + "]";
-    const auto& r = scripts[static_cast<size_t>(id)];
     std::string s = "[";
     s += std::to_string(id);
-    s += "] command[";
+    s += "]";
+    if (id < 0 || id >= static_cast<int>(scripts.size())) return s;
+    const auto& r = scripts[static_cast<size_t>(id)];
+    s += " command[";
     s += r.command;
     s += "] ";
     for (int n = 1; n <= 6; ++n)

@@ -82,6 +82,8 @@ public:
     [[nodiscard]] uint64_t executedCommands() const { return executed_; }
     // The row as the log shows it.
     [[nodiscard]] std::string Dump(int id) const;
+    // Why the row would be skipped (unknown command, missing argument, undefined variable); "" when fine.
+    [[nodiscard]] std::string RowProblem(const ScriptData::Param& row) const;
 
 private:
     using Handler = void (ScriptEngine::*)(const ScriptData::Param&);
@@ -93,7 +95,6 @@ private:
     [[nodiscard]] std::function<void()> Resumer();
     void JumpTo(const std::string& label, int fromId);
     void RowError(int id, const std::string& message) const;
-    [[nodiscard]] bool CheckRow(int id, const ScriptData::Param& row) const;
     [[nodiscard]] ScriptData::Param Substituted(const ScriptData::Param& row) const;
     void StopWait();
     void Wait(engine::Routine routine);

@@ -118,6 +118,7 @@ void ScenarioSceneScriptEngineContainer::Text(const Framework::ScriptData::Param
         }
         choiceLabels_.resize(count);
         Show(choiceRoot, true);
+        Show(nextMark, false);
         choiceDone_ = std::move(done);
         return;
     }
@@ -136,6 +137,7 @@ void ScenarioSceneScriptEngineContainer::OnChoice(int index) {
 
 void ScenarioSceneScriptEngineContainer::HideChoices() {
     Show(choiceRoot, false);
+    Show(nextMark, true);
     for (auto& h : choiceButtons) Show(h, false);
 }
 
@@ -170,6 +172,7 @@ LUMIROSE_COMPONENT(ScenarioSceneScriptEngineContainer, "ScenarioSceneScriptEngin
     t.field("nameText", &C::nameText);
     t.field("namePlate", &C::namePlate);
     t.field("bodyText", &C::bodyText);
+    t.field("nextMark", &C::nextMark);
     t.field("choiceRoot", &C::choiceRoot);
     t.field("choiceButtons", &C::choiceButtons);
     t.op("OnChoice", &C::OnChoice);

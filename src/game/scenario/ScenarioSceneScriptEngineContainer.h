@@ -30,6 +30,7 @@ public:
     engine::Handle<engine::Text> nameText;
     engine::Handle<engine::SceneObject> namePlate;
     engine::Handle<engine::Text> bodyText;
+    engine::Handle<engine::SceneObject> nextMark;  // "tap to go on", hidden while a choice waits
     engine::Handle<engine::SceneObject> choiceRoot;
     std::vector<engine::Handle<engine::SceneObject>> choiceButtons;
 
