@@ -87,6 +87,81 @@ __attribute__((target("avx2,fma"))) Partial SeparationAvx2(const float* xs, cons
 }
 #endif
 
+// The pushes of the n positions given on p and how many of them are in range: eight at a time where
+// the processor can, then four, then one by one.
+Partial SumPushes(const float* xs, const float* ys, const float* zs, const float* ms, size_t n, Vec3 p) {
+    Partial lanes[1];
+    size_t j = 0;
+#if defined(LUMIROSE_BOID_X86)
+    if (HasAvx2()) {
+        j = n - n % 8;
+        lanes[0] = SeparationAvx2(xs, ys, zs, ms, j, p);
+    }
+    // Four boids per instruction: the same sums as Accumulate, with the range tests as bit masks.
+    {
+        const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
+        const __m128 fov2 = _mm_set1_ps(kFov2), close2 = _mm_set1_ps(kClose2), one = _mm_set1_ps(1.0f);
+        const __m128 minusTen = _mm_set1_ps(-10.0f), half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+        __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps(), count = _mm_setzero_ps();
+        for (; j + 4 <= n; j += 4) {  // what the wide path left, or all of it
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), x);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), y);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), z);
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const __m128 inRange = _mm_and_ps(_mm_loadu_ps(ms + j), _mm_cmple_ps(d2, fov2));
+            const __m128 far = _mm_cmpge_ps(d2, close2);
+            const __m128 pushes = _mm_and_ps(inRange, far);
+            // Too close to push: divide by one instead of by zero; the weight is masked to zero anyway.
+            const __m128 safe = _mm_or_ps(_mm_and_ps(far, d2), _mm_andnot_ps(far, one));
+            // 1/d from the fast estimate with one Newton step (about 23 bits): w = −10 / d³.
+            __m128 r = _mm_rsqrt_ps(safe);
+            r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, safe), _mm_mul_ps(r, r))));
+            const __m128 w = _mm_and_ps(pushes, _mm_mul_ps(minusTen, _mm_mul_ps(r, _mm_mul_ps(r, r))));
+            sx = _mm_add_ps(sx, _mm_mul_ps(dx, w));
+            sy = _mm_add_ps(sy, _mm_mul_ps(dy, w));
+            sz = _mm_add_ps(sz, _mm_mul_ps(dz, w));
+            count = _mm_add_ps(count, inRange);
+        }
+        alignas(16) float fx[4], fy[4], fz[4], fc[4];
+        _mm_store_ps(fx, sx);
+        _mm_store_ps(fy, sy);
+        _mm_store_ps(fz, sz);
+        _mm_store_ps(fc, count);
+        for (int l = 0; l < 4; ++l) {
+            lanes[0].sx += fx[l];
+            lanes[0].sy += fy[l];
+            lanes[0].sz += fz[l];
+            lanes[0].count += fc[l];
+        }
+    }
+#endif
+    for (; j < n; ++j) Accumulate(lanes[0], p.x, p.y, p.z, xs[j], ys[j], zs[j], ms[j]);
+    return lanes[0];
+}
+
+Partial WallPushes(const BoidSimulator::Plane (&planes)[6], Vec3 p) {
+    Partial walls;
+    for (const auto& plane : planes) {
+        const float d = plane.Distance(p);
+        if (d > BoidSimulator::BoidFOV) continue;
+        const Vec3 v = p - plane.normal * d;
+        Accumulate(walls, p.x, p.y, p.z, v.x, v.y, v.z, 1.0f);
+    }
+    return walls;
+}
+
+Vec3 Mean(Partial total) {
+    if (total.count <= 0) return {};
+    return Vec3{total.sx, total.sy, total.sz} * (1.0f / total.count);
+}
+
+void AddPartial(Partial& to, const Partial& from) {
+    to.sx += from.sx;
+    to.sy += from.sy;
+    to.sz += from.sz;
+    to.count += from.count;
+}
+
 }  // namespace
 
 float BoidSimulator::Plane::Distance(Vec3 p) const { return Dot(normal, p - point); }
@@ -205,76 +280,12 @@ void BoidSimulator::OnUpdate(float dt) {
 }
 
 Vec3 BoidSimulator::Separation(size_t self, Vec3 p) const {
-    // The walls first, as the boid sees them.
-    Partial walls;
-    for (const auto& plane : planes) {
-        const float d = plane.Distance(p);
-        if (d > BoidFOV) continue;
-        const Vec3 v = p - plane.normal * d;
-        Accumulate(walls, p.x, p.y, p.z, v.x, v.y, v.z, 1.0f);
-    }
-    const size_t n = px_.size();
-    const float* xs = px_.data();
-    const float* ys = py_.data();
-    const float* zs = pz_.data();
-    const float* ms = mask_.data();
-    Partial lanes[1];
-    size_t j = 0;
-#if defined(LUMIROSE_BOID_X86)
-    if (HasAvx2()) {
-        j = n - n % 8;
-        lanes[0] = SeparationAvx2(xs, ys, zs, ms, j, p);
-    }
-    // Four boids per instruction: the same sums as Accumulate, with the range tests as bit masks.
-    {
-        const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
-        const __m128 fov2 = _mm_set1_ps(kFov2), close2 = _mm_set1_ps(kClose2), one = _mm_set1_ps(1.0f);
-        const __m128 minusTen = _mm_set1_ps(-10.0f), half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
-        __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps(), count = _mm_setzero_ps();
-        for (; j + 4 <= n; j += 4) {  // what the wide path left, or all of it
-            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), x);
-            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), y);
-            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), z);
-            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            const __m128 inRange = _mm_and_ps(_mm_loadu_ps(ms + j), _mm_cmple_ps(d2, fov2));
-            const __m128 far = _mm_cmpge_ps(d2, close2);
-            const __m128 pushes = _mm_and_ps(inRange, far);
-            // Too close to push: divide by one instead of by zero; the weight is masked to zero anyway.
-            const __m128 safe = _mm_or_ps(_mm_and_ps(far, d2), _mm_andnot_ps(far, one));
-            // 1/d from the fast estimate with one Newton step (about 23 bits): w = −10 / d³.
-            __m128 r = _mm_rsqrt_ps(safe);
-            r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, safe), _mm_mul_ps(r, r))));
-            const __m128 w = _mm_and_ps(pushes, _mm_mul_ps(minusTen, _mm_mul_ps(r, _mm_mul_ps(r, r))));
-            sx = _mm_add_ps(sx, _mm_mul_ps(dx, w));
-            sy = _mm_add_ps(sy, _mm_mul_ps(dy, w));
-            sz = _mm_add_ps(sz, _mm_mul_ps(dz, w));
-            count = _mm_add_ps(count, inRange);
-        }
-        alignas(16) float fx[4], fy[4], fz[4], fc[4];
-        _mm_store_ps(fx, sx);
-        _mm_store_ps(fy, sy);
-        _mm_store_ps(fz, sz);
-        _mm_store_ps(fc, count);
-        for (int l = 0; l < 4; ++l) {
-            lanes[0].sx += fx[l];
-            lanes[0].sy += fy[l];
-            lanes[0].sz += fz[l];
-            lanes[0].count += fc[l];
-        }
-    }
-#endif
-    for (; j < n; ++j) Accumulate(lanes[0], p.x, p.y, p.z, xs[j], ys[j], zs[j], ms[j]);
-    // The boid itself was counted at distance zero: take it out again.
-    Partial total = walls;
-    for (const auto& l : lanes) {
-        total.sx += l.sx;
-        total.sy += l.sy;
-        total.sz += l.sz;
-        total.count += l.count;
-    }
+    // The walls first, as the boid sees them, then every boid; the boid itself is counted at distance
+    // zero (no push) and taken out of the count again.
+    Partial total = WallPushes(planes, p);
+    AddPartial(total, SumPushes(px_.data(), py_.data(), pz_.data(), mask_.data(), px_.size(), p));
     total.count -= mask_[self];
-    if (total.count <= 0) return {};
-    return Vec3{total.sx, total.sy, total.sz} * (1.0f / total.count);
+    return Mean(total);
 }
 
 int BoidSimulator::CellOf(Vec3 p) const {
@@ -298,22 +309,31 @@ void BoidSimulator::MoveInGrid(size_t index, Vec3 from, Vec3 to) {
 }
 
 Vec3 BoidSimulator::SeparationGrid(size_t self, Vec3 p) const {
-    Partial total;
-    for (const auto& plane : planes) {
-        const float d = plane.Distance(p);
-        if (d > BoidFOV) continue;
-        const Vec3 v = p - plane.normal * d;
-        Accumulate(total, p.x, p.y, p.z, v.x, v.y, v.z, 1.0f);
-    }
     const int cell = CellOf(p);
     const int cx = cell % gx_, cy = (cell / gx_) % gy_, cz = cell / (gx_ * gy_);
+    // Where the cells around are crowded, the whole list costs less than the gathering.
+    size_t candidates = 0;
     for (int z = std::max(0, cz - 1); z <= std::min(gz_ - 1, cz + 1); ++z)
         for (int y = std::max(0, cy - 1); y <= std::min(gy_ - 1, cy + 1); ++y)
             for (int x = std::max(0, cx - 1); x <= std::min(gx_ - 1, cx + 1); ++x)
-                for (uint32_t j : cells_[static_cast<size_t>((z * gy_ + y) * gx_ + x)])
-                    if (j != self) Accumulate(total, p.x, p.y, p.z, px_[j], py_[j], pz_[j], mask_[j]);
-    if (total.count <= 0) return {};
-    return Vec3{total.sx, total.sy, total.sz} * (1.0f / total.count);
+                candidates += cells_[static_cast<size_t>((z * gy_ + y) * gx_ + x)].size();
+    if (candidates * 8 > px_.size()) return Separation(self, p);
+    gatherX_.clear();
+    gatherY_.clear();
+    gatherZ_.clear();
+    for (int z = std::max(0, cz - 1); z <= std::min(gz_ - 1, cz + 1); ++z)
+        for (int y = std::max(0, cy - 1); y <= std::min(gy_ - 1, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(gx_ - 1, cx + 1); ++x)
+                for (uint32_t j : cells_[static_cast<size_t>((z * gy_ + y) * gx_ + x)]) {
+                    if (j == self) continue;
+                    gatherX_.push_back(px_[j]);
+                    gatherY_.push_back(py_[j]);
+                    gatherZ_.push_back(pz_[j]);
+                }
+    gatherM_.assign(gatherX_.size(), 1.0f);  // the cells hold active boids only
+    Partial total = WallPushes(planes, p);
+    AddPartial(total, SumPushes(gatherX_.data(), gatherY_.data(), gatherZ_.data(), gatherM_.data(), gatherX_.size(), p));
+    return Mean(total);
 }
 
 LUMIROSE_COMPONENT(BoidSimulator, "BoidSimulator") { t.base<Framework::SystemBehaviour>(); }

@@ -1,9 +1,11 @@
 #pragma once
 
 // A flock in a box: owns the boids, steps them in list order, and answers who is near whom. The
-// separation of one step is summed over plain arrays of positions, so a step costs n² distance tests
-// and no allocation when the box is smaller than the view radius; in a larger box a grid of cells as
-// wide as the view radius keeps each boid's search to its own and the 26 neighbouring cells.
+// separation of one step is summed over plain arrays of positions, several boids per instruction, so a
+// step costs n² distance tests and no allocation. In the usual box, smaller than the view radius,
+// every boid sees every other and nothing can do better. In a box much larger than the view radius a
+// grid of cells as wide as the radius limits the search to the 27 cells around a boid, wherever those
+// hold few enough boids to be worth gathering.
 
 #include <optional>
 #include <vector>
@@ -64,6 +66,8 @@ private:
     bool usedGrid_ = false;
     int gx_ = 0, gy_ = 0, gz_ = 0;
     std::vector<std::vector<uint32_t>> cells_;
+    // Positions gathered from the cells around one boid.
+    mutable std::vector<float> gatherX_, gatherY_, gatherZ_, gatherM_;
 };
 
 }  // namespace Client::Game
