@@ -1,6 +1,8 @@
 #include "game/boids/BoidScene.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -79,6 +81,15 @@ void BoidScene::OnLateUpdate() {
     if (auto* mark = targetMark.get()) {
         float scale = 1;
         mark->rect().anchoredPosition = ToCanvas(target_, &scale);
+    }
+    // Far boids are drawn first; the order is brought up to date a few times a second.
+    if (++frames_ % 10 == 0) {
+        std::vector<std::pair<float, engine::SceneObject*>> order;
+        order.reserve(flock_.size());
+        for (auto& h : flock_)
+            if (auto* b = h.get()) order.emplace_back(b->position.z, b->sceneObject());
+        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [z, obj] : order) obj->SetAsLastSibling();
     }
 }
 

@@ -43,6 +43,7 @@ private:
     BoidObject::CalcType mode_ = BoidObject::CalcType::Boid;
     engine::Vec3 target_;
     bool ready_ = false;
+    int frames_ = 0;
 };
 
 }  // namespace Client::Game
