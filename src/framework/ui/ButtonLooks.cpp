@@ -1,6 +1,7 @@
 #include "framework/ui/ButtonLooks.h"
 
 #include "engine/core/Registry.h"
+#include "engine/ui/UiFields.h"
 
 namespace Client::Framework {
 namespace {

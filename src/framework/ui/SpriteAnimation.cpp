@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/UiFields.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 

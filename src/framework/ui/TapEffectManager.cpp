@@ -1,5 +1,6 @@
 #include "framework/ui/TapEffectManager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Registry.h"
@@ -49,12 +50,17 @@ engine::SceneObject* TapEffectManager::ShowAt(engine::Vec2 canvasPoint) {
     effect->SetActive(true);
     effect->SetAsLastSibling();
     effect->setPosition(canvasPoint);
+    // The effect's own animation switches it off at its end; one without a "Start" state goes off at once.
+    bool started = false;
     if (auto* obs = effect->GetComponent<AnimationObserver>()) {
-        auto h = effect->handle();
-        // A template without the state just flashes off again.
+        started = obs->HasState("Start");
         obs->Play("Start", [] {});
-        if (!obs->HasState("Start") && h) h->SetActive(false);
+    } else if (auto* animator = effect->GetComponent<engine::Animator>(); animator && animator->HasState("Start")) {
+        started = animator->Play("Start");
+    } else {
+        engine::Log::Warning("TapEffectManager: " + effectTemplate + " has no animation state \"Start\"");
     }
+    if (!started) effect->SetActive(false);
     return effect;
 }
 
