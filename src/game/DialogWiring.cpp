@@ -18,19 +18,22 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/CoinEffectGenerater.h"
 #include "framework/ui/DialogManager.h"
+#include "framework/ui/EffectQuality.h"
 #include "framework/ui/InputManager.h"
 #include "framework/ui/TapEffectManager.h"
 #include "game/controller/GameDialogs.h"
 #include "game/scene/MainScene.h"
+#include "game/screen/SideButtons.h"
 
 namespace Client::Game {
 namespace {
 using namespace Client::Framework;
 
 constexpr const char* kCoinTemplate = "Prefabs/Objects/Coin";
-constexpr const char* kMusicButton = "Prefabs/Objects/MusicButton";
 constexpr const char* kMusicDialog = "Prefabs/Dialogs/BGMSelectDialog";
 constexpr int kCoinLayerOrder = engine::CanvasPass::kOverlayOrder + 200;  // above message boxes
+
+}  // namespace
 
 // The music list, made on first use on the dialog layer of the scene.
 void OpenMusicDialog() {
@@ -51,16 +54,7 @@ void OpenMusicDialog() {
     dialog->Show([](int index) { engine::Log::Info("BGMSelectDialog: " + std::to_string(index)); });
 }
 
-// A small music note in the middle of the header opens the music list (until the menu holds it).
-void AddMusicButton() {
-    auto* world = engine::World::Current();
-    auto* header = world ? world->FindByPath("Canvas/Header") : nullptr;
-    if (!header || header->Find("MusicButton")) return;
-    auto tmpl = engine::Resources::LoadTemplate(kMusicButton);
-    auto* button = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, header) : nullptr;
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.AddListener(&OpenMusicDialog);
-}
+namespace {
 
 engine::SceneObject* CoinLayer() {
     auto* world = engine::World::Current();
@@ -82,6 +76,7 @@ void FlyCoins(int gained) {
     engine::Vec2 centre{engine::kCanvasWidth / 2, engine::kCanvasHeight / 2};
     engine::Vec2 goal = icon->position() - centre;
     int count = std::clamp(gained / 100, 3, 20);
+    if (EffectQuality::Low()) count = 3;
     CoinEffectGenerater::Create(*tmpl, layer, {0, 120}, goal, count);
 }
 
@@ -104,7 +99,12 @@ void WireMainScreen() {
         ATTManager::Instance();
         DialogManager::Instance();
         TapEffectManager::Instance();
-        AddMusicButton();
+        EffectQuality::Read();
+    });
+    hooks.idleSteps.push_back([] {
+        auto* world = engine::World::Current();
+        auto* side = world ? world->FindByName("SideButtons") : nullptr;
+        if (auto* s = side ? side->GetComponent<SideButtons>() : nullptr) s->OnIdle();
     });
     GameDialogs::Get().showYesNoDialog = [](const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
         DialogManager::Instance()->ShowYesNoDialog(title, message, std::move(onClicked));

@@ -77,7 +77,10 @@ void SceneInit::AfterWelcome() {
     else timeBonus();
 }
 
-void SceneIdle::OnStart(std::any) { Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition"); }
+void SceneIdle::OnStart(std::any) {
+    Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition");
+    for (auto& step : MainScene::hooks().idleSteps) step();
+}
 
 void SceneIdle::OnUpdate() {
     if (Framework::SceneManager::Instance()->IsFading()) return;
