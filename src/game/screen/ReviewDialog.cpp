@@ -100,7 +100,9 @@ std::function<bool()>& EvaluateController::isVideoPlaying() {
     return fn;
 }
 
-void EvaluateController::Start() { Check(); }
+void EvaluateController::Start() {
+    if (checkOnStart) Check();
+}
 
 void EvaluateController::Check() {
     using Framework::PlayerPrefsEx;
@@ -148,6 +150,7 @@ LUMIROSE_COMPONENT(EvaluateDialog, "EvaluateDialog") {
 LUMIROSE_COMPONENT(EvaluateController, "EvaluateController") {
     t.base<Framework::SystemBehaviour>();
     t.field("dialog", &EvaluateController::dialog);
+    t.field("checkOnStart", &EvaluateController::checkOnStart);
     t.op("Check", &EvaluateController::Check);
 }
 

@@ -56,6 +56,9 @@ public:
 
     engine::Handle<EvaluateDialog> dialog;
     std::function<bool()> onShowableFunction = [] { return true; };
+    // Counts and checks as the component starts; off where the scene calls Check itself (the main
+    // screen does once it is idle, so the prompt never lands among the start-up messages).
+    bool checkOnStart = true;
     // Whether a rewarded video is playing (the advert layer answers; none playing by default).
     static std::function<bool()>& isVideoPlaying();
 
