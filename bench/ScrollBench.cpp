@@ -114,7 +114,7 @@ void BM_ScrollGridDragFrame(benchmark::State& state) {
         // Once the grid has been drawn (hits come from the last drawn frame), the finger goes down on
         // it and sweeps up and down 600 units, 20 a frame, never letting go: every frame drags.
         int frame = -2;
-        eng.AddBeforeUpdateHook([&frame] {
+        auto finger = eng.AddBeforeUpdateHook([&frame] {
             const engine::Vec2 start{320, 400};
             if (frame < 0) { ++frame; return; }
             if (frame == 0) engine::Input::InjectPointerDown(start);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

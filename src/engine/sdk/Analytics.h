@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

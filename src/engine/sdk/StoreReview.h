@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

@@ -18,16 +18,15 @@ void TweenManager::Install(Engine& engine) {
     auto& m = Get();
     if (m.installedOn_ == &engine) return;
     m.installedOn_ = &engine;
-    const Engine* e = &engine;
-    engine.AddBeforeUpdateHook([e] {
-        auto& mgr = Get();
-        if (mgr.installedOn_ == e) mgr.Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    m.hooks_.Clear();
+    m.hooks_ += engine.AddBeforeUpdateHook([] {
+        Get().Update(Time::deltaTime(), Time::unscaledDeltaTime());
     });
-    engine.AddQuitHook([e] {
+    m.hooks_ += engine.AddQuitHook([] {
         auto& mgr = Get();
-        if (mgr.installedOn_ != e) return;
         mgr.KillAll();
         mgr.installedOn_ = nullptr;
+        mgr.hooks_.Clear();
     });
 }
 

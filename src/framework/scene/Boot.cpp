@@ -5,26 +5,19 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/data/MasterManager.h"
+#include "framework/scene/SceneContext.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/server/UserIdManager.h"
 
 namespace Client::Framework {
-namespace {
-std::function<void(std::function<void()>)>& analyticsStage() {
-    static std::function<void(std::function<void()>)> s;
-    return s;
-}
-}  // namespace
-
 Boot* Boot::Instance() {
     static Boot* instance = new Boot();
     return instance;
 }
 
-void Boot::SetAnalyticsStage(std::function<void(std::function<void()>)> stage) { analyticsStage() = std::move(stage); }
 void Boot::ResetForTests() { Instance()->isInitialized = false; }
 
-void Boot::Initialize(const std::string& bundleId, std::function<void()> onReady) {
+void Boot::Initialize(const std::string& bundleId, IAnalyticsStage* analytics, std::function<void()> onReady) {
     if (isInitialized) {
         if (onReady) onReady();
         return;
@@ -32,9 +25,9 @@ void Boot::Initialize(const std::string& bundleId, std::function<void()> onReady
     isInitialized = true;
     engine::Log::SetConsoleEnabled(engine::Log::IsDebugBuild());
     ResourceManager::Instance()->Initialize();
-    UserIdManager::Instance()->Initialize(bundleId, [this, onReady] {
-        LoadMaster([onReady] {
-            if (auto& stage = analyticsStage()) stage([] {});
+    UserIdManager::Instance()->Initialize(bundleId, [this, analytics, onReady] {
+        LoadMaster([analytics, onReady] {
+            if (analytics) analytics->Start([] {});
             SceneManager::Instance()->Initialize();
             if (onReady) onReady();
         });

@@ -8,6 +8,8 @@
 
 namespace Client::Game {
 
+class IAds;
+
 class AdTimeController {
 public:
     static constexpr int DefaultInterval = 600;  // seconds
@@ -18,7 +20,7 @@ public:
     [[nodiscard]] static std::string GetRestTimeString(const std::string& key);
     // Reports the event, starts the cool-down and shows the video; onClosed gets whether the reward was
     // earned. The cool-down runs whether or not the video is watched.
-    static void ShowVideo(const std::string& key, std::function<void(bool)> onClosed);
+    static void ShowVideo(IAds& ads, const std::string& key, std::function<void(bool)> onClosed);
 
     static constexpr const char* ShowVideoEvent = "ShowVideo";
 };

@@ -8,6 +8,8 @@
 
 namespace Client::Game {
 
+class IDialogs;
+
 class LoginBonusController : public Framework::GameSingleton<LoginBonusController> {
 public:
     enum class SaveKey { LastLoginBonusDay, LoginBonusIndex };
@@ -17,7 +19,7 @@ public:
 
     void Initialize() override { initialized = true; }
     // Gives today's bonus if it has not been given, then calls back (after the bonus dialog is closed).
-    void Check(std::function<void()> onComplete);
+    void Check(IDialogs& dialogs, std::function<void()> onComplete);
 
     bool initialized = false;
 };

@@ -10,6 +10,8 @@
 
 namespace Client::Game {
 
+class IDialogs;
+
 class TimeBonusController : public Framework::GameSingleton<TimeBonusController> {
 public:
     enum class SaveKey { LastTimeBonusNow };
@@ -20,10 +22,10 @@ public:
 
     void Initialize() override { initialized = true; }
     // Gives the bonus when it is due and calls back after its dialog; calls back at once otherwise.
-    void Check(std::function<void()> onComplete);
+    void Check(IDialogs& dialogs, std::function<void()> onComplete);
     // Whole minutes until the next bonus; 0 or less once it is due.
     [[nodiscard]] int RestTime() const;
-    void _GiveBonus(std::function<void()> onComplete);
+    void _GiveBonus(IDialogs& dialogs, std::function<void()> onComplete);
 
     bool initialized = false;
 
