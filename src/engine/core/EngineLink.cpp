@@ -53,19 +53,6 @@ void Timers::Advance(double dt) {
     for (auto& t : due) Guarded("sdk timer", t.fn);
 }
 
-bool Guarded(std::string_view where, const std::function<void()>& fn) {
-    if (!fn) return true;
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error(std::string(where) + ": a callback threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(where) + ": a callback threw");
-    }
-    return false;
-}
-
 EngineLink::EngineLink(Engine& engine) : engine_(engine) {
     hooks_ += engine_.AddQuitHook([this] { engineQuit_ = true; });
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Signal.h"
 
 namespace engine {
@@ -42,9 +43,6 @@ private:
     std::vector<Timer> timers_;
 };
 
-// Runs a callback of the game's code so that a throw stays inside: it is logged with where it came
-// from and false is answered; the frame goes on.
-bool Guarded(std::string_view where, const std::function<void()>& fn);
 
 // The hooks one service puts on the engine. They are connections the link holds, so a service that is
 // destroyed before the engine takes its hooks with it.

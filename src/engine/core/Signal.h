@@ -36,6 +36,9 @@ public:
         if (auto s = slot_.lock()) s->connected = false;
         slot_.reset();
     }
+    // Leaves the listener connected for as long as the signal lives (a widget's own listener, which
+    // goes with the widget); it can then only go with the signal or its DisconnectAll.
+    void Release() { slot_.reset(); }
     [[nodiscard]] bool connected() const {
         auto s = slot_.lock();
         return s && s->connected;

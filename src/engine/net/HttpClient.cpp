@@ -15,23 +15,12 @@ constexpr const char* kClosedError = "HTTP client closed";
 constexpr const char* kAbortedError = "aborted";
 constexpr int kMaxRedirects = 5;
 
-HttpClient::LogSink& Sink() {
-    static HttpClient::LogSink sink;
-    return sink;
-}
-
-// The game's log, unless a test listens in with its own sink.
-void Report(int level, const std::string& message) {
-    if (const auto& sink = Sink()) {
-        sink(level, message);
-        return;
-    }
-    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
-}
+// What went wrong goes to the game's log (tests listen there too).
+void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
 
 void GlobalInit() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (once != CURLE_OK) Report(HttpClient::LogError, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
+    if (once != CURLE_OK) Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* body) {
@@ -94,12 +83,10 @@ HttpRequest::~HttpRequest() {
 
 // ---- HttpClient ----
 
-void HttpClient::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Report(LogError, "HttpClient: cannot create a transfer set; every request will fail");
+    if (!multi_) Report(LogLevel::Error, "HttpClient: cannot create a transfer set; every request will fail");
 }
 
 HttpClient::~HttpClient() {
@@ -240,7 +227,7 @@ void HttpClient::Poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
         if (const CURLMcode rc = curl_multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
-            Report(LogError, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
+            Report(LogLevel::Error, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -301,9 +288,9 @@ void HttpClient::Notify(HttpRequest& request) {
     try {
         callback(request);
     } catch (const std::exception& e) {
-        Report(LogError, "HttpClient: a request callback failed: " + std::string(e.what()));
+        Report(LogLevel::Error, "HttpClient: a request callback failed: " + std::string(e.what()));
     } catch (...) {
-        Report(LogError, "HttpClient: a request callback failed");
+        Report(LogLevel::Error, "HttpClient: a request callback failed");
     }
 }
 

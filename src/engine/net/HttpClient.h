@@ -38,7 +38,9 @@ public:
     // Stops the transfer; the request ends with the error "aborted" and onDone is not called.
     void Abort();
 
-    std::function<void(HttpRequest&)> onDone;  // called from HttpClient::Poll on the main thread
+    // Called once on the main thread: from HttpClient::Poll, or from the client's destructor for a
+    // request still running then (with the error "HTTP client closed").
+    std::function<void(HttpRequest&)> onDone;
 
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
@@ -67,8 +69,6 @@ private:
 class HttpClient {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    enum LogLevel { LogInfo = 0, LogWarning = 1, LogError = 2 };
-    using LogSink = std::function<void(int level, const std::string& message)>;
 
     explicit HttpClient(HttpOptions options = {});
     // Requests still running end with an error and their onDone is called.
@@ -91,8 +91,6 @@ public:
     // Percent-encoding of everything but letters, digits and "-._~" (a space becomes "%20").
     static std::string UrlEncode(std::string_view text);
 
-    // Where the client reports what went wrong; stderr until the engine log takes over.
-    static void SetLogSink(LogSink sink);
 
 private:
     friend class HttpRequest;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "support/TempDir.h"
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,17 +23,22 @@ using TempDir = testsupport::TempDir;
 class LogCapture {
 public:
     struct Line {
-        int level = 0;
+        LogLevel level = LogLevel::Info;
         std::string text;
     };
     LogCapture() {
-        PrefStore::SetLogSink([this](int level, const std::string& text) { lines.push_back({level, text}); });
+        listener_ = Log::AddListener([this](LogLevel level, std::string_view text) {
+            if (text.rfind("PrefStore", 0) == 0) lines.push_back({level, std::string(text)});
+        });
     }
-    ~LogCapture() { PrefStore::SetLogSink({}); }
+    ~LogCapture() { Log::RemoveListener(listener_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<Line> lines;
+
+private:
+    int listener_ = 0;
 };
 
 // A second, plain SQLite connection to the store's file: sees only what was committed.
