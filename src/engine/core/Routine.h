@@ -51,6 +51,15 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Starts a call that reports through a callback with no value and hands back its completion:
+// `co_await AwaitCallback([&](auto done) { bonus.Check(dialogs, done); });`.
+template <class Start>
+Completion<> AwaitCallback(Start&& start) {
+    Completion<> done;
+    start(done.Callback());
+    return done;
+}
+
 namespace detail {
 enum class WaitKind { None, Frame, Seconds, Realtime, Until, While, Child };
 struct RoutineEntry;

@@ -45,16 +45,20 @@ void MainScene::OnClickFooterButton(int index) {
     else dialog->SetActive(true);
 }
 
-void SceneInit::OnStart(std::any) {
-    for (auto& step : entity->game().mainScreen.initSteps) step();
-    Framework::ResourceManager::Instance()->LoadTemplates(
-        {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
-    Framework::ResourceManager::Instance()->ResourcesLoaded([this] { AfterResources(); });
-}
+void SceneInit::OnStart(std::any) { entity->StartRoutine(Flow()); }
 
-void SceneInit::AfterResources() {
+// Resources → welcome → login bonus → offline bonus → Idle. Each step waits for the one before; one
+// that answers at once (no dialog on screen) goes straight on.
+engine::Routine SceneInit::Flow() {
     auto& game = entity->game();
-    if (auto& select = game.mainScreen.selectFooterTab) select(1);
+    auto& main = game.mainScreen;
+    for (auto& step : main.initSteps) step();
+    auto* resources = Framework::ResourceManager::Instance();
+    resources->LoadTemplates(
+        {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
+    co_await resources->Loaded();
+
+    if (main.selectFooterTab) main.selectFooterTab(1);
     else entity->OnClickFooterButton(1);
     int startCount = Framework::PlayerPrefsEx::GetInt("StartCount", 0);
     Framework::PlayerPrefsEx::SetInt("StartCount", startCount + 1);
@@ -62,21 +66,12 @@ void SceneInit::AfterResources() {
     if (startCount == 0 && game.dialogs().onScreen()) {
         std::string text = "欢迎来到lumirose{0}！这个游戏是收集由图像生成AI制作的偶像{0}简单的卡牌游戏{0}{0}一味地抽取卡牌{0}收集偶像吧！";
         for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}")) text.replace(at, 3, "\n");
-        game.dialogs().ShowOkDialog("开始", text, [this] { AfterWelcome(); });
-        return;
+        co_await game.dialogs().Ok("开始", text);
     }
-    AfterWelcome();
-}
 
-void SceneInit::AfterWelcome() {
-    auto& main = entity->game().mainScreen;
-    auto toIdle = [this] { entity->fsm()->ChangeState("Idle"); };
-    auto timeBonus = [&main, toIdle] {
-        if (main.timeBonus) main.timeBonus(toIdle);
-        else toIdle();
-    };
-    if (main.loginBonus) main.loginBonus(timeBonus);
-    else timeBonus();
+    if (main.loginBonus) co_await engine::AwaitCallback([&](auto done) { main.loginBonus(done); });
+    if (main.timeBonus) co_await engine::AwaitCallback([&](auto done) { main.timeBonus(done); });
+    entity->fsm()->ChangeState("Idle");
 }
 
 void SceneIdle::OnStart(std::any) { Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition"); }

@@ -17,8 +17,7 @@ public:
     void OnStart(std::any param) override;
 
 private:
-    void AfterResources();
-    void AfterWelcome();
+    engine::Routine Flow();
 };
 
 // The main screen at rest: fades in, then checks the offline bonus once per whole second.
