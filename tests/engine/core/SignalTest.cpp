@@ -101,3 +101,35 @@ TEST(SignalTest, DisconnectAllAndExceptionsReachTheEmitter) {
 }
 
 }  // namespace
+
+#include "engine/core/Lifetime.h"
+
+namespace {
+
+TEST(LifetimeTest, CallbacksHandedOutDoNothingOnceTheirOwnerIsGone) {
+    int calls = 0;
+    std::function<void(int)> later;
+    engine::Lifetime::Watch watch;
+    {
+        engine::Lifetime life;
+        watch = life.watch();
+        later = life.Bind([&](int n) { calls += n; });
+        later(2);
+        EXPECT_TRUE(watch.alive());
+        engine::Lifetime copy = life;  // a copy is another owner with a lifetime of its own
+        copy.End();
+        later(3);
+        EXPECT_EQ(calls, 5);
+    }
+    later(7);
+    EXPECT_EQ(calls, 5);
+    EXPECT_FALSE(watch);
+
+    engine::Lifetime ended;
+    auto call = ended.Bind([&] { ++calls; });
+    ended.End();  // what a destructor does first, before its members go
+    call();
+    EXPECT_EQ(calls, 5);
+}
+
+}  // namespace
