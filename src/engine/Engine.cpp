@@ -31,7 +31,7 @@ PrefStore& Engine::prefs() {
     return *prefs_;
 }
 
-HttpClient& Engine::http() {
+HttpTransport& Engine::http() {
     if (!http_) {
         HttpOptions o;
         o.connectTimeoutMs = Settings::GetInt("http.connectTimeoutMs", 5000);
@@ -43,7 +43,7 @@ HttpClient& Engine::http() {
 }
 
 PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
-HttpClient* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
+HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
     g_engine = this;

@@ -62,9 +62,11 @@ public:
     // The saved preferences (<dataDir>/prefs.sqlite3): committed at frame end when a flush was asked
     // for, and at pause and quit. The HTTP client advances its transfers once per frame.
     [[nodiscard]] PrefStore& prefs();
-    [[nodiscard]] HttpClient& http();
+    [[nodiscard]] HttpTransport& http();
+    // Replaces the HTTP transport (a test's in-memory twin); requests of the one replaced end.
+    void SetHttp(std::unique_ptr<HttpTransport> transport) { http_ = std::move(transport); }
     [[nodiscard]] static PrefStore* CurrentPrefs();
-    [[nodiscard]] static HttpClient* CurrentHttp();
+    [[nodiscard]] static HttpTransport* CurrentHttp();
     [[nodiscard]] bool paused() const { return paused_; }
 
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {});
@@ -93,7 +95,7 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PrefStore> prefs_;
-    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<HttpTransport> http_;
     CanvasPass canvas_;
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false;
     int exitCode_ = 0;

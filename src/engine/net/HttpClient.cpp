@@ -101,21 +101,21 @@ HttpClient::~HttpClient() {
         request->done_ = true;
     }
     running_.clear();
-    for (auto& request : ending) Notify(*request);
+    for (auto& request : ending) request->Notify();
     if (multi_) curl_multi_cleanup(multi_);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const Headers& headers) {
-    return Start("GET", url, headers, {});
+std::shared_ptr<HttpRequest> HttpTransport::Get(const std::string& url, const Headers& headers) {
+    return Send("GET", url, headers, {});
 }
 
-std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const Headers& fields) {
+std::shared_ptr<HttpRequest> HttpTransport::PostForm(const std::string& url, const Headers& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
         body += UrlEncode(name) + '=' + UrlEncode(value);
     }
-    return Start("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(body));
+    return Send("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, body);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url,
@@ -241,7 +241,7 @@ void HttpClient::Poll() {
         }
     }
     // Callbacks run last, so they may start new requests or drop this one safely.
-    for (auto& request : finished) Notify(*request);
+    for (auto& request : finished) request->Notify();
 }
 
 void HttpClient::Finish(HttpRequest& request, int curlCode) {
@@ -281,12 +281,12 @@ void HttpClient::Detach(HttpRequest& request) {
 }
 
 // onDone runs once and is dropped afterwards, which also frees whatever it captured.
-void HttpClient::Notify(HttpRequest& request) {
-    auto callback = std::move(request.onDone);
-    request.onDone = nullptr;
+void HttpRequest::Notify() {
+    auto callback = std::move(onDone);
+    onDone = nullptr;
     if (!callback) return;
     try {
-        callback(request);
+        callback(*this);
     } catch (const std::exception& e) {
         Report(LogLevel::Error, "HttpClient: a request callback failed: " + std::string(e.what()));
     } catch (...) {
@@ -309,7 +309,7 @@ bool HttpClient::WaitAll(int maxMs) {
     }
 }
 
-std::string HttpClient::UrlEncode(std::string_view text) {
+std::string HttpTransport::UrlEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
