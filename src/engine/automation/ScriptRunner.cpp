@@ -137,6 +137,8 @@ public:
     }
     CommandResult Step(ScriptRunner&) override {
         if (!ok_) return CommandResult::Fail("wait wants seconds");
+        // A wait that would outlast any test run (or never end) is a slip in the script.
+        if (!(seconds_ <= 86400)) return CommandResult::Fail("wait wants at most a day of seconds");
         if (until_ < 0) until_ = Time::realtimeSinceStartup() + seconds_;
         return Time::realtimeSinceStartup() + 1e-9 < until_ ? CommandResult::Wait() : CommandResult::Done();
     }

@@ -97,8 +97,10 @@ bool readComponent(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx) 
 std::shared_ptr<SceneObject> readObject(const nlohmann::json& j, LoadContext& ctx, int depth);
 
 // One override of an instance: "Label/Text.text" sets a field of the first Text on the child Label,
-// "Text.text" one on the instance itself, and "Label/rect" (or "rect", "active", "sortingOrder") a field
-// of the object. A value is read exactly as the field would be read in the template.
+// "Text.text" one on the instance itself, and "Label/rect" (or "rect", "active", "sortingOrder", "name")
+// a field of the object. A value is read exactly as the field would be read in the template. Paths
+// name the template's objects as the template names them: renames are applied after every other
+// override.
 bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObject& root, LoadContext& ctx) {
     auto slash = key.rfind('/');
     std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
@@ -111,6 +113,11 @@ bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObj
     auto dot = last.find('.');
     if (dot == std::string::npos) {
         if (last == "rect") return ObjectLoader::ReadRect(value, target->rect(), ctx);
+        if (last == "name") {
+            if (!value.is_string()) { ctx.Fail("expected a text"); return false; }
+            target->setName(value.get<std::string>());
+            return true;
+        }
         if (last == "sortingOrder") return FieldCodec<int>::Read(value, target->sortingOrder, ctx);
         if (last == "active") {
             bool on = true;
@@ -118,7 +125,7 @@ bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObj
             target->SetActive(on);
             return true;
         }
-        ctx.Fail("override names no field '" + last + "' of an object (rect, active, sortingOrder or Type.field)");
+        ctx.Fail("override names no field '" + last + "' of an object (rect, active, sortingOrder, name or Type.field)");
         return false;
     }
     std::string typeName = last.substr(0, dot), fieldName = last.substr(dot + 1);
@@ -149,9 +156,13 @@ bool applyOverrides(const nlohmann::json& set, SceneObject& root, LoadContext& c
         ctx.Fail("expected a map from \"Path/Type.field\" to a value");
         return false;
     }
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        auto key = ctx.At(it.key());
-        if (!applyOverride(it.key(), it.value(), root, ctx)) return false;
+    auto isRename = [](const std::string& k) { return k == "name" || k.ends_with("/name"); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = set.begin(); it != set.end(); ++it) {
+            if (isRename(it.key()) != (pass == 1)) continue;
+            auto key = ctx.At(it.key());
+            if (!applyOverride(it.key(), it.value(), root, ctx)) return false;
+        }
     }
     return true;
 }

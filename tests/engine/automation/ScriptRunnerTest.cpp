@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"ClockBeforeTheYear1677", {"clock -1000000d"}, "stage.script:1: clock: -1000000d goes past what the clock can hold"},
         FailCase{"ClockSetPastTheYear2262", {"clock 2300-01-01T00:00:00"},
                  "stage.script:1: clock: 2300-01-01T00:00:00 is past what the clock can hold"},
+        FailCase{"WaitForever", {"wait inf"}, "stage.script:1: wait wants at most a day of seconds"},
         FailCase{"FramesBeyondADay", {"frames 2147483647"}, "stage.script:1: frames wants a count of at most 5184000"},
         FailCase{"FramesBeyondALongLong", {"frames 99999999999999999999"}, "stage.script:1: frames wants a count of at most 5184000"}),
     [](const auto& info) { return std::string(info.param.name); });

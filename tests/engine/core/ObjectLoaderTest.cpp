@@ -1,6 +1,8 @@
 // Scenes and templates from data: a good scene with nested templates, references by relative and
 // rooted paths and click lists with arguments; and every kind of bad file, each failing as a whole
 // with one error that names the file and the place in it.
+#include <filesystem>
+
 #include "engine/core/EngineFixture.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Registry.h"
@@ -344,14 +346,17 @@ TEST_F(Loader, InstanceOverridesSetFieldsOfTheTemplatesObjects) {
     custom->GetComponentsInChildren(texts, true);
     EXPECT_EQ(texts.size(), 1u) << "an override changes the field; it adds no second component";
 
-    auto* star = custom->Find("Badge/Star")->GetComponent<engine::Image>();
+    // Renames come last, so the other overrides name the template's own objects.
+    ASSERT_EQ(custom->Find("Badge"), nullptr);
+    ASSERT_NE(custom->Find("Medal/Star"), nullptr);
+    auto* star = custom->Find("Medal/Star")->GetComponent<engine::Image>();
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->color, (engine::Color{0, 1, 0, 1}));
     ASSERT_NE(star->sprite, nullptr);
     EXPECT_EQ(plain->Find("Badge/Star")->GetComponent<engine::Image>()->sprite, nullptr);
     EXPECT_FLOAT_EQ(custom->GetComponent<engine::Image>()->color.a, 128 / 255.0f);
 
-    auto* badge = custom->Find("Badge");
+    auto* badge = custom->Find("Medal");
     EXPECT_EQ(badge->rect().anchoredPosition, (engine::Vec2{4, -4}));
     EXPECT_EQ(badge->rect().sizeDelta, (engine::Vec2{40, 40}));
     EXPECT_EQ(badge->rect().anchorMin, (engine::Vec2{1, 1})) << "a rect override changes only the values it names";
@@ -370,6 +375,23 @@ TEST_F(Loader, InstanceOverridesSetFieldsOfTheTemplatesObjects) {
     EXPECT_FALSE(At("Root/Bar/Second/Badge")->activeSelf());
     EXPECT_TRUE(At("Root/Bar/First/Badge")->activeSelf());
     EXPECT_EQ(At("Root/Bar")->sortingOrder, 3);
+}
+
+// The game's own templates build as they are shipped (the main scene preloads some of them and the
+// dungeon scene is made of others).
+TEST_F(Loader, EveryShippedTemplateBuilds) {
+    const auto prefabs = enginetest::GameResourcesDir() / "Prefabs";
+    int built = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(prefabs)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        auto rel = std::filesystem::relative(e.path(), enginetest::GameResourcesDir()).replace_extension().generic_string();
+        std::string error;
+        EXPECT_NE(ObjectLoader::Instantiate(rel, &error), nullptr) << rel << ": " << error;
+        ++built;
+    }
+    EXPECT_GT(built, 0);
+    for (auto& preloaded : {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"})
+        EXPECT_NE(engine::Resources::LoadTemplate(preloaded), nullptr) << preloaded;
 }
 
 TEST_F(Loader, MalformedSceneFileIsOneErrorWithFileAndPosition) {
