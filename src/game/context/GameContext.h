@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "framework/scene/SceneContext.h"
-#include "game/context/Dialogs.h"
+#include "framework/core/AdService.h"
+#include "framework/core/Dialogs.h"
 #include "game/context/GameServices.h"
 
 namespace engine {
@@ -13,6 +14,12 @@ class SceneObject;
 }
 
 namespace Client::Game {
+
+using Framework::IAds;
+using Framework::IDialogs;
+using Framework::InputAnswer;
+using Framework::LogDialogs;
+using Framework::NoAds;
 
 // The game's services for its scenes and screens, built once at start-up (MakeGameContext) and
 // installed on the engine, which keeps it until the world is gone. The main scene and the economy rules

@@ -5,7 +5,7 @@
 
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/Utility.h"
-#include "game/context/GameServices.h"
+#include "framework/core/AdService.h"
 
 namespace Client::Game {
 
@@ -27,7 +27,7 @@ std::string AdTimeController::GetRestTimeString(const std::string& key)
     return text;
 }
 
-void AdTimeController::ShowVideo(IAds& ads, const std::string& key, std::function<void(bool)> onClosed)
+void AdTimeController::ShowVideo(Framework::IAds& ads, const std::string& key, std::function<void(bool)> onClosed)
 {
     ads.LogEvent(ShowVideoEvent, key);
     Framework::PlayerPrefsEx::SetLong(key, Framework::Utility::GetUnixTime(), true);

@@ -4,7 +4,7 @@
 #include "framework/core/DateTimeEx.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
-#include "game/context/Dialogs.h"
+#include "framework/core/Dialogs.h"
 
 namespace Client::Game {
 
@@ -13,7 +13,7 @@ const char* LoginBonusController::Key(SaveKey key)
     return key == SaveKey::LastLoginBonusDay ? "LastLoginBonusDay" : "LoginBonusIndex";
 }
 
-void LoginBonusController::Check(IDialogs& dialogs, std::function<void()> onComplete)
+void LoginBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     const std::string today = Framework::DateTimeEx::Today();
     if (Framework::PlayerPrefsEx::GetString(Key(SaveKey::LastLoginBonusDay)) == today) {

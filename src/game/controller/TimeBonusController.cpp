@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
-#include "game/context/Dialogs.h"
+#include "framework/core/Dialogs.h"
 
 namespace Client::Game {
 
@@ -19,7 +19,7 @@ std::optional<Framework::DateTime> TimeBonusController::LastBonusTime()
     return parsed;
 }
 
-void TimeBonusController::Check(IDialogs& dialogs, std::function<void()> onComplete)
+void TimeBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     const auto last = LastBonusTime();
     if (last) {
@@ -32,7 +32,7 @@ void TimeBonusController::Check(IDialogs& dialogs, std::function<void()> onCompl
     _GiveBonus(dialogs, std::move(onComplete));
 }
 
-void TimeBonusController::_GiveBonus(IDialogs& dialogs, std::function<void()> onComplete)
+void TimeBonusController::_GiveBonus(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     Framework::CoinManager::Instance()->Add(AddCoin);
     // Saved before the dialog, so the idle check does not grant again while it is open.

@@ -1,8 +1,9 @@
 #pragma once
 
-// The message boxes the game's rules and screens ask for. The dialog service implements this; until one
-// is installed, LogDialogs writes each message to the log and answers at once, so the start-up and the
-// tests never wait on a dialog nobody can close.
+// The message boxes the game's rules and screens ask for. The dialog service implements this and the
+// game context holds it (GameContext::SetDialogs); until one is installed, LogDialogs writes each
+// message to the log and answers at once, so the start-up and the tests never wait on a dialog nobody
+// can close.
 
 #include <functional>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "engine/core/Routine.h"
 
-namespace Client::Game {
+namespace Client::Framework {
 
 // What an input dialog answers: 1 and the text entered for Decide, 0 and the default text for Cancel.
 struct InputAnswer {
@@ -61,4 +62,4 @@ public:
     [[nodiscard]] bool onScreen() const override { return false; }
 };
 
-}  // namespace Client::Game
+}  // namespace Client::Framework
