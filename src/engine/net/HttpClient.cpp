@@ -109,6 +109,14 @@ std::shared_ptr<HttpRequest> HttpTransport::Get(const std::string& url, const He
     return Send("GET", url, headers, {});
 }
 
+Completion<std::shared_ptr<HttpRequest>> HttpTransport::Fetch(const std::string& url, const Headers& headers) {
+    Completion<std::shared_ptr<HttpRequest>> done;
+    auto request = Get(url, headers);
+    // The callback holds the request until it has run (onDone is dropped right after).
+    request->onDone = [answer = done.Callback(), request](HttpRequest&) { answer(request); };
+    return done;
+}
+
 std::shared_ptr<HttpRequest> HttpTransport::PostForm(const std::string& url, const Headers& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Routine.h"
+
 typedef void CURL;
 typedef void CURLM;
 struct curl_slist;
@@ -86,6 +88,9 @@ public:
     std::shared_ptr<HttpRequest> Get(const std::string& url, const Headers& headers = {});
     // A URL-encoded form POST with the fields in the given order.
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const Headers& fields);
+    // A GET for a frame routine: `auto answer = co_await http.Fetch(url);` gives the request once it has
+    // ended (look at error(), status() and text()).
+    [[nodiscard]] Completion<std::shared_ptr<HttpRequest>> Fetch(const std::string& url, const Headers& headers = {});
 
     // Percent-encoding of everything but letters, digits and "-._~" (a space becomes "%20").
     static std::string UrlEncode(std::string_view text);

@@ -110,3 +110,19 @@ TEST_F(MasterClientMemoryTest, TheMakersApiPostsItsFieldsAndReportsAnswersAndFai
     EXPECT_EQ(answer->error, "HTTP 404");
     engine::Settings::Set("server.baseURL", "");
 }
+
+TEST_F(MasterClientMemoryTest, ARoutineReadsADownloadTopToBottom) {
+    http->On("GET", "/hello", engine::MemoryHttp::Answer{200, "你好", ""});
+    auto host = engine::SceneObject::New("Host");
+    struct RoutineHost : engine::Component {};
+    auto* part = host->AddComponent<RoutineHost>();
+    std::vector<std::string> seen;
+    part->StartRoutine([](engine::HttpTransport& net, std::vector<std::string>& out) -> engine::Routine {
+        auto found = co_await net.Fetch("https://site.example/hello");
+        out.push_back(std::to_string(found->status()) + " " + found->text());
+        auto missing = co_await net.Fetch("https://site.example/nowhere");
+        out.push_back(missing->error());
+    }(*http, seen));
+    Frames(6);
+    EXPECT_EQ(seen, (std::vector<std::string>{"200 你好", "HTTP 404"}));
+}
