@@ -12,14 +12,14 @@
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
-#include "game/controller/EconomyWiring.h"
+#include "game/context/GameContext.h"
 
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
-    Client::Game::WireEconomy();
+    engine.SetContext(Client::Game::MakeGameContext(engine));
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
