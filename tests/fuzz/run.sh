@@ -20,8 +20,8 @@ wait "${pids[@]}"
 status=0
 for dir in "$out"/*/; do
   name=$(basename "$dir")
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$')
-  rate=$(grep -o 'exec/s: *[0-9]*' "$dir/log.txt" | tail -1 | grep -o '[0-9]*$')
+  execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -ao '[0-9]*$')
+  rate=$(grep -ao 'exec/s: *[0-9]*' "$dir/log.txt" | tail -1 | grep -ao '[0-9]*$')
   rc=$(cat "$dir/rc")
   printf '%-20s exit %s  runs %s  exec/s %s\n' "$name" "$rc" "${execs:-?}" "${rate:-?}"
   [ "$rc" = 0 ] || status=1
