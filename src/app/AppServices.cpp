@@ -41,9 +41,15 @@ int DumpPrefs(const std::filesystem::path& dataDir) {
         std::cerr << "lumirose: the game is running with " << dataDir << "; close it to read its saved data\n";
         return 1;
     }
-    engine::PrefStore store(file);
-    std::cout << store.DumpJson() << "\n";
+    // A dump only looks: a damaged save stays exactly where and as it is, for the game (or a person) to deal with.
+    engine::PrefStore store(file, engine::PrefStore::Mode::ReadOnly);
     ::close(fd);
+    if (!store.damage().empty()) {
+        std::cerr << "lumirose: the saved data " << file.string() << " cannot be read (" << store.damage()
+                  << "); it was left untouched\n";
+        return 1;
+    }
+    std::cout << store.DumpJson() << "\n";
     return 0;
 }
 

@@ -37,6 +37,7 @@ HttpTransport& Engine::http() {
         o.connectTimeoutMs = Settings::GetInt("http.connectTimeoutMs", 5000);
         o.totalTimeoutMs = Settings::GetInt("http.timeoutMs", 5000);
         o.caFile = Settings::GetString("http.caFile", "");
+        o.maxBodyBytes = Settings::GetInt("http.maxBodyBytes", 16 * 1024 * 1024);
         http_ = std::make_unique<HttpClient>(o);
     }
     return *http_;

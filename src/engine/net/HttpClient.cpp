@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace engine {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr const char* kClosedError = "HTTP client closed";
 constexpr const char* kAbortedError = "aborted";
-constexpr int kMaxRedirects = 5;
 
 // What went wrong goes to the game's log (tests listen there too).
 void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
@@ -23,10 +23,6 @@ void GlobalInit() {
     if (once != CURLE_OK) Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found" gives "Not Found"), so
 // an error can say more than the number.
@@ -52,6 +48,12 @@ size_t ReadStatusLine(char* data, size_t size, size_t count, void* reason) {
 bool ValidMethod(const std::string& method) {
     return !method.empty() && method.size() <= 16 &&
            std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool StartsWithHttps(const std::string& url) {
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 bool ValidHeader(const std::string& name, const std::string& value) {
@@ -175,9 +177,15 @@ bool HttpClient::Configure(HttpRequest& request, const std::string& method, cons
     set(curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str()));
     // An address from settings or a server answer must never reach files or other protocols.
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    request.https_ = StartsWithHttps(request.url_);
+    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, request.https_ ? "https" : "http,https"));
     set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects)));
+    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects));
+    request.maxBodyBytes_ = options_.maxBodyBytes;
+    if (options_.maxBodyBytes > 0) {
+        // Refused at once when the server announces the length; otherwise counted while it arrives.
+        set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes)));
+    }
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs));
     set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs));
@@ -187,8 +195,8 @@ bool HttpClient::Configure(HttpRequest& request, const std::string& method, cons
     set(curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""));
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError_));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::Receive));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadStatusLine));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request.reason_));
 
@@ -252,9 +260,31 @@ void HttpClient::Poll() {
     for (auto& request : finished) request->Notify();
 }
 
+size_t HttpClient::Receive(char* data, size_t size, size_t count, void* target) {
+    auto& request = *static_cast<HttpRequest*>(target);
+    const size_t bytes = size * count;
+    if (request.maxBodyBytes_ > 0 && static_cast<long long>(request.body_.size() + bytes) > request.maxBodyBytes_) {
+        request.tooLarge_ = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    request.body_.append(data, bytes);
+    return bytes;
+}
+
 void HttpClient::Finish(HttpRequest& request, int curlCode) {
     curl_easy_getinfo(request.easy_, CURLINFO_RESPONSE_CODE, &request.status_);
-    if (curlCode != CURLE_OK) {
+    if (request.tooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        request.error_ = "the answer is larger than " + std::to_string(request.maxBodyBytes_) + " bytes";
+        request.body_.clear();
+        request.body_.shrink_to_fit();
+        Report(LogLevel::Warning, "HttpClient: " + request.error_ + "; the request failed");
+    } else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && request.https_) {
+        request.error_ = "a redirect away from HTTPS was refused";
+        Report(LogLevel::Warning, "HttpClient: an HTTPS request was redirected to a plain or unknown address; refused");
+    } else if (curlCode == CURLE_TOO_MANY_REDIRECTS) {
+        request.error_ = "more than " + std::to_string(options_.maxRedirects) + " redirects";
+        Report(LogLevel::Warning, "HttpClient: " + request.error_ + "; the request failed");
+    } else if (curlCode != CURLE_OK) {
         request.error_ = request.curlError_[0] ? request.curlError_ : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (request.status_ >= 400) {
         request.error_ = "HTTP " + std::to_string(request.status_) + (request.reason_.empty() ? "" : " " + request.reason_);

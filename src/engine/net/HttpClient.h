@@ -25,6 +25,10 @@ struct HttpOptions {
     bool verifyTls = true;
     std::string caFile;  // extra trusted certificates (PEM); empty: the system's
     std::string userAgent = "lumirose";
+    // An answer longer than this ends the request with an error instead of filling memory.
+    long long maxBodyBytes = 16LL * 1024 * 1024;
+    // Redirects followed at most; an HTTPS request is never redirected to anything but HTTPS.
+    long maxRedirects = 5;
 };
 
 // One request. The game keeps the shared pointer and looks at its fields each frame, or sets onDone.
@@ -63,6 +67,9 @@ private:
     std::string payload_;  // what is sent; curl reads it in place
     long status_ = 0;
     bool done_ = false;
+    bool https_ = false;          // asked over HTTPS: redirects must stay on HTTPS
+    bool tooLarge_ = false;       // the body passed the client's size cap
+    long long maxBodyBytes_ = 0;  // the cap, copied from the client's options
 
     HttpClient* owner_ = nullptr;  // set while the transfer runs
     CURL* easy_ = nullptr;
@@ -123,6 +130,7 @@ private:
     void FailLater(const std::shared_ptr<HttpRequest>& request, std::string error);
     void Finish(HttpRequest& request, int curlCode);
     void Detach(HttpRequest& request);
+    static size_t Receive(char* data, size_t size, size_t count, void* request);
 
     HttpOptions options_;
     CURLM* multi_ = nullptr;

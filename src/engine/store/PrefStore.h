@@ -32,7 +32,11 @@ struct PrefEntry {
 class PrefStore {
 public:
 
-    explicit PrefStore(std::filesystem::path dbFile);
+    // ReadOnly looks without touching: nothing is created, moved aside or written, and a file that
+    // cannot be read is only reported through damage().
+    enum class Mode { ReadWrite, ReadOnly };
+
+    explicit PrefStore(std::filesystem::path dbFile, Mode mode = Mode::ReadWrite);
     ~PrefStore();
 
     PrefStore(const PrefStore&) = delete;
@@ -62,6 +66,9 @@ public:
     [[nodiscard]] std::string DumpJson() const;
     [[nodiscard]] const std::filesystem::path& path() const;
     [[nodiscard]] bool dirty() const;
+    // Why the file could not be used as it was found ("" when it could): in ReadWrite mode it was then
+    // moved aside; in ReadOnly mode it was left alone and nothing was loaded.
+    [[nodiscard]] const std::string& damage() const { return damage_; }
 
 
 private:
@@ -98,6 +105,8 @@ private:
     bool flushRequested_ = false;
     int lastError_ = 0;                // SQLite's code for the last failed call
     std::string lastMessage_;          // and what it said
+    bool readOnly_ = false;
+    std::string damage_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -87,8 +87,12 @@ bool MasterManager::CachedCopyUsable(const std::string& name) const {
     if (!daoLoader_->ExistFile(name)) return false;
     std::string text = daoLoader_->ReadCached(name);
     if (text.empty()) return false;
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    return !parsed.is_discarded();
+    // The same checks a fresh copy passes before it is stored: a copy that fails them is fetched again.
+    if (auto why = Catalog().Check(name, text); !why.empty()) {
+        engine::Log::Warning("Master[" + name + "] cached copy fails its checks: " + why);
+        return false;
+    }
+    return true;
 }
 
 engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool forceUpdate) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EconomyTestSupport.h"
 #include "framework/server/CoinManager.h"
 #include "game/controller/AdTimeController.h"
@@ -22,13 +24,14 @@ protected:
 
     static int Coins() { return Framework::CoinManager::Instance()->Coins(); }
 
-    // Runs one check; true when it called back.
+    // Runs one check; true when it called back. A held dialog calls back after this returned, so the
+    // flag lives as long as the callback does.
     template <class Controller>
     bool Check()
     {
-        bool completed = false;
-        Controller::Instance()->Check(context->dialogs(), [&] { completed = true; });
-        return completed;
+        auto completed = std::make_shared<bool>(false);
+        Controller::Instance()->Check(context->dialogs(), [completed] { *completed = true; });
+        return *completed;
     }
 };
 
