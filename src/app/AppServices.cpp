@@ -12,6 +12,7 @@
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
+#include "game/DialogWiring.h"
 #include "game/context/GameContext.h"
 
 namespace lumirose {
@@ -19,7 +20,9 @@ namespace lumirose {
 void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
-    engine.SetContext(Client::Game::MakeGameContext(engine));
+    auto context = Client::Game::MakeGameContext(engine);
+    Client::Game::AddDialogServices(*context, engine);
+    engine.SetContext(std::move(context));
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }

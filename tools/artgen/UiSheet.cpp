@@ -488,6 +488,35 @@ void IconPlay(cairo_t* cr, double s) {
     cairo_fill(cr);
 }
 
+// A quaver on the round pink button: the music choice.
+void IconMusic(cairo_t* cr, double s) {
+    RoundButton(cr, s, kPink);
+    SetRgb(cr, {1, 1, 1});
+    cairo_arc(cr, s * 0.43, s * 0.64, s * 0.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_rectangle(cr, s * 0.49, s * 0.28, s * 0.055, s * 0.37);
+    cairo_fill(cr);
+    cairo_move_to(cr, s * 0.52, s * 0.28);
+    cairo_curve_to(cr, s * 0.62, s * 0.32, s * 0.7, s * 0.38, s * 0.66, s * 0.5);
+    cairo_curve_to(cr, s * 0.65, s * 0.42, s * 0.6, s * 0.39, s * 0.545, s * 0.38);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// The keyboard focus around a pill-shaped button: a bright outline with a soft glow.
+void FocusRing(cairo_t* cr, double w, double h) {
+    for (int i = 3; i >= 1; --i) {
+        RoundedRect(cr, 8 - i * 2, 8 - i * 2, w - 16 + i * 4, h - 16 + i * 4, (h - 16) / 2 + i * 2);
+        cairo_set_source_rgba(cr, 1.0, 0.85, 0.35, 0.18);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }
+    RoundedRect(cr, 8, 8, w - 16, h - 16, (h - 16) / 2);
+    cairo_set_source_rgba(cr, 1.0, 0.78, 0.2, 1.0);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
 void Checkbox(cairo_t* cr, double s, bool on) {
     RoundedRect(cr, s * 0.1, s * 0.1, s * 0.8, s * 0.8, s * 0.18);
     SetRgb(cr, on ? kPink : kCream);
@@ -565,6 +594,8 @@ std::vector<PackItem> UiSprites() {
     items.push_back(Item("icon_gift", 80, 80, none, [](cairo_t* cr, double w, double) { IconGift(cr, w); }));
     items.push_back(Item("icon_menu", 80, 80, none, [](cairo_t* cr, double w, double) { IconMenu(cr, w); }));
     items.push_back(Item("icon_slideshow", 80, 80, none, [](cairo_t* cr, double w, double) { IconPlay(cr, w); }));
+    items.push_back(Item("icon_music", 80, 80, none, [](cairo_t* cr, double w, double) { IconMusic(cr, w); }));
+    items.push_back(Item("focus_ring", 176, 96, {46, 46, 46, 46}, FocusRing));
     items.push_back(Item("icon_heart", 48, 48, none, [](cairo_t* cr, double w, double) {
         HeartPath(cr, w / 2, w / 2, w * 0.8);
         SetRgb(cr, kPink);

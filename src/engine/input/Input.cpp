@@ -9,9 +9,12 @@
 
 namespace engine {
 namespace {
+constexpr int kButtons = 3;
 struct InputState {
-    Vec2 mouse;
+    Vec2 mouse, mouseAtFrameStart;
     bool held = false, down = false, up = false;
+    bool otherHeld[kButtons] = {}, otherDown[kButtons] = {}, otherUp[kButtons] = {};  // right and middle
+    float pinch = 0;
     float scroll = 0;
     std::set<Key> keysDown, keysHeld;
     std::string text, composition;
@@ -45,6 +48,7 @@ Key fromSdl(SDL_Keycode k) {
         case SDLK_c: return Key::C;
         case SDLK_v: return Key::V;
         case SDLK_x: return Key::X;
+        case SDLK_LSHIFT: return Key::LeftShift;
         default: return Key::None;
     }
 }
@@ -62,6 +66,9 @@ bool ParseKey(const std::string& name, Key& out) {
 void Input::BeginFrame() {
     auto& s = st();
     s.down = s.up = false;
+    for (int b = 0; b < kButtons; ++b) s.otherDown[b] = s.otherUp[b] = false;
+    s.mouseAtFrameStart = s.mouse;
+    s.pinch = 0;
     s.scroll = 0;
     s.keysDown.clear();
     s.text.clear();
@@ -77,12 +84,21 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.mouse = fromScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_X1) { s.keysDown.insert(Key::Back); break; }
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, true);
+                break;
+            }
             if (e.button.button != SDL_BUTTON_LEFT) break;
             s.mouse = fromScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             s.held = true;
             s.down = true;
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, false);
+                break;
+            }
             if (e.button.button != SDL_BUTTON_LEFT) break;
             s.mouse = fromScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             s.held = false;
@@ -105,6 +121,9 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.keysHeld.erase(k);
             break;
         }
+        case SDL_MULTIGESTURE:
+            s.pinch += e.mgesture.dDist;
+            break;
         case SDL_TEXTINPUT:
             s.text += e.text.text;
             s.composition.clear();
@@ -130,9 +149,11 @@ void Input::HandleEvent(const SDL_Event& e) {
 }
 
 Vec2 Input::mousePosition() { return st().mouse; }
-bool Input::GetMouseButton(int b) { return b == 0 && st().held; }
-bool Input::GetMouseButtonDown(int b) { return b == 0 && st().down; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && st().up; }
+Vec2 Input::mouseDelta() { return st().mouse - st().mouseAtFrameStart; }
+bool Input::GetMouseButton(int b) { return b == 0 ? st().held : (b > 0 && b < kButtons && st().otherHeld[b]); }
+bool Input::GetMouseButtonDown(int b) { return b == 0 ? st().down : (b > 0 && b < kButtons && st().otherDown[b]); }
+bool Input::GetMouseButtonUp(int b) { return b == 0 ? st().up : (b > 0 && b < kButtons && st().otherUp[b]); }
+float Input::pinchGesture() { return st().pinch; }
 float Input::mouseScrollDelta() { return st().scroll; }
 bool Input::GetKeyDown(Key k) { return st().keysDown.count(k) > 0; }
 bool Input::GetKey(Key k) { return st().keysHeld.count(k) > 0; }
@@ -146,6 +167,18 @@ bool Input::shiftHeld() { return st().shift; }
 void Input::InjectPointerDown(Vec2 p) { auto& s = st(); s.mouse = p; s.held = true; s.down = true; }
 void Input::InjectPointerMove(Vec2 p) { st().mouse = p; }
 void Input::InjectPointerUp(Vec2 p) { auto& s = st(); s.mouse = p; s.held = false; s.up = true; }
+void Input::InjectMouseButton(int b, bool down) {
+    auto& s = st();
+    if (b == 0) { down ? InjectPointerDown(s.mouse) : InjectPointerUp(s.mouse); return; }
+    if (b < 0 || b >= kButtons) return;
+    s.otherHeld[b] = down;
+    (down ? s.otherDown[b] : s.otherUp[b]) = true;
+}
+void Input::InjectKeyHeld(Key k, bool held) {
+    if (held) st().keysHeld.insert(k);
+    else st().keysHeld.erase(k);
+}
+void Input::InjectPinchGesture(float d) { st().pinch += d; }
 void Input::InjectScroll(float d) { st().scroll += d; }
 void Input::InjectKey(Key k) { st().keysDown.insert(k); }
 void Input::InjectText(const std::string& t) { st().text += t; }

@@ -11,7 +11,7 @@ union SDL_Event;
 
 namespace engine {
 
-enum class Key { None, Escape, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab, F1, F11, F12, Space, A, C, V, X };
+enum class Key { None, Escape, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab, F1, F11, F12, Space, A, C, V, X, LeftShift };
 bool ParseKey(const std::string& name, Key& out);
 
 struct Touch {
@@ -31,6 +31,9 @@ public:
     static void SetTouchMapping(std::function<Vec2(float fx, float fy)> toCanvas);
 
     [[nodiscard]] static Vec2 mousePosition();
+    // How far the mouse moved since the previous frame, in canvas pixels.
+    [[nodiscard]] static Vec2 mouseDelta();
+    // Buttons 0 (left), 1 (right) and 2 (middle). The mouse's back button counts as the Back key.
     [[nodiscard]] static bool GetMouseButton(int button);
     [[nodiscard]] static bool GetMouseButtonDown(int button);
     [[nodiscard]] static bool GetMouseButtonUp(int button);
@@ -43,11 +46,17 @@ public:
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool ctrlHeld();
     [[nodiscard]] static bool shiftHeld();
+    // The trackpad's two-finger pinch this frame: change of the fingers' distance as a fraction of the
+    // window's diagonal (positive when they move apart).
+    [[nodiscard]] static float pinchGesture();
 
     // Automation and tests.
     static void InjectPointerDown(Vec2 canvasPoint);
     static void InjectPointerMove(Vec2 canvasPoint);
     static void InjectPointerUp(Vec2 canvasPoint);
+    static void InjectMouseButton(int button, bool down);
+    static void InjectKeyHeld(Key key, bool held);
+    static void InjectPinchGesture(float distanceChange);
     static void InjectScroll(float delta);
     static void InjectKey(Key key);
     static void InjectText(const std::string& text);
@@ -56,7 +65,7 @@ public:
 };
 
 template <> struct EnumNames<Key> {
-    static constexpr EnumName<Key> table[] = {{Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::Tab, "Tab"}, {Key::F1, "F1"}, {Key::F11, "F11"}, {Key::F12, "F12"}, {Key::Space, "Space"}, {Key::Enter, "Return"}};
+    static constexpr EnumName<Key> table[] = {{Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::Tab, "Tab"}, {Key::F1, "F1"}, {Key::F11, "F11"}, {Key::F12, "F12"}, {Key::Space, "Space"}, {Key::LeftShift, "LeftShift"}, {Key::Enter, "Return"}};
 };
 
 }  // namespace engine

@@ -42,9 +42,12 @@ std::string run(const std::string& cmd, int& status) {
 class SavedDataTest : public HeadlessGame {};
 
 TEST_F(SavedDataTest, FirstRunEntriesVerifyAndTamperedOnesReadAsDefault) {
-    // A real first run of the game, to "Idle".
+    // A real first run of the game, to "Idle": the welcome and the two bonus messages are answered
+    // with Return.
     auto gameDir = dataDir / "game";
-    std::ofstream(dataDir / "idle.script") << "wait-log Idle 20\nquit\n";
+    std::ofstream(dataDir / "idle.script") << "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
+                                              "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\n"
+                                              "wait-log Idle 20\nquit\n";
     std::string bin = LUMIROSE_BINARY;
     int status = 0;
     run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data-dir '" + gameDir.string() +
@@ -82,6 +85,9 @@ TEST_F(SavedDataTest, FirstRunEntriesVerifyAndTamperedOnesReadAsDefault) {
         EXPECT_TRUE(raw.count(must)) << must;
     EXPECT_GE(verified, 5);
     EXPECT_EQ(raw["StartUp"]["value"], 2);
+    // The sound settings of a first launch: every volume at one half, not muted.
+    for (const char* volume : {"SoundBGMVolume", "SoundSEVolume", "SoundVoiceVolume"}) EXPECT_EQ(raw[volume]["value"], 50) << volume;
+    EXPECT_EQ(raw["SoundMute"]["value"], 0);
 
     // Change StartUp behind the game's back.
     sqlite3* db = nullptr;
