@@ -132,8 +132,14 @@ TEST_F(ShopScreensTest, CoinShopBuysOnceLowersTheCountAndRestoresItNextDay) {
     Answer();
     EXPECT_EQ(Framework::CoinManager::Instance()->Coins(), 2000);
 
-    // The next day (a Tuesday) the count is whole again and Tuesday's row replaces Monday's.
+    // The next day (a Tuesday) the count is whole again and Tuesday's row replaces Monday's. A tap on
+    // Monday's row still on screen from before midnight is told why it cannot be bought.
     SetLocalTime(2025, 3, 11, 9, 0, 0);
+    Framework::CoinManager::Instance()->Set(5000);
+    content->Find("ShopItemButton10")->GetComponent<ShopItemButton>()->OnClick();
+    EXPECT_EQ(Shown(), "无法购买|今天不是销售日");
+    Answer();
+    EXPECT_EQ(Framework::CoinManager::Instance()->Coins(), 5000);
     shop->OnClickCoinShopTab();
     row = content->Find("ShopItemButton6")->GetComponent<ShopItemButton>();
     EXPECT_EQ(row->remainText->text, "今日还剩3个");
