@@ -12,6 +12,7 @@
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
+#include "game/ads/AdsWiring.h"
 #include "game/controller/EconomyWiring.h"
 
 namespace lumirose {
@@ -20,6 +21,7 @@ void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
     Client::Game::WireEconomy();
+    Client::Game::WireAds();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }

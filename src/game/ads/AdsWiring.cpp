@@ -1,0 +1,78 @@
+#include "game/ads/AdsWiring.h"
+
+#include "engine/core/Log.h"
+#include "framework/ads/AdMob.h"
+#include "framework/analytics/AnalyticsEx.h"
+#include "framework/analytics/FirebaseAnaliticsManager.h"
+#include "framework/analytics/FirebaseRemoteConfigManager.h"
+#include "framework/data/MasterManager.h"
+#include "framework/scene/Boot.h"
+#include "framework/scene/SceneBase.h"
+#include "game/ads/BannerSpace.h"
+#include "game/controller/GameDialogs.h"
+#include "game/debug/DungeonSceneDebug.h"
+#include "game/model/master/RemoteConfigMaster.h"
+
+namespace Client::Game {
+namespace {
+bool& reviewActive() {
+    static bool active = true;
+    return active;
+}
+}  // namespace
+
+bool ReviewSwitch::Active() { return reviewActive(); }
+
+void ReviewSwitch::SetActive(bool active) {
+    engine::Log::Info(std::string("ReviewDialog.SetActive:") + (active ? "True" : "False"));
+    reviewActive() = active;
+    if (auto& cb = onChanged()) cb(active);
+}
+
+std::function<void(bool)>& ReviewSwitch::onChanged() {
+    static std::function<void(bool)> cb;
+    return cb;
+}
+
+void ApplyRemoteSettings() {
+    auto* remote = Framework::FirebaseRemoteConfigManager::Instance();
+    engine::Log::Info("RemoteConfigMaster Completed");
+    ReviewSwitch::SetActive(remote->GetString("show_review_dialog") == "true");
+    Framework::AdMob::Instance()->SetIntersitialInterval(static_cast<float>(remote->GetInt("interstitial_interval")));
+}
+
+void StartRemoteConfig(std::function<void()> onReady) {
+    std::vector<Framework::RemoteConfigRow> rows;
+    if (const auto* master = Framework::MasterManager::Get<RemoteConfigMaster>()) {
+        for (const auto& m : master->allList())
+            rows.push_back({m->id, m->key, m->value, m->valueType, m->initialVersion, m->comment});
+    } else {
+        engine::Log::Warning("RemoteConfigMaster is not loaded; the remote settings start without defaults");
+    }
+    Framework::FirebaseRemoteConfigManager::Instance()->Initialize(rows, [onReady] {
+        ApplyRemoteSettings();
+        if (onReady) onReady();
+    });
+}
+
+void WireAds() {
+    static bool wired = false;
+    if (wired) return;
+    wired = true;
+    Framework::SceneBase::AddOneTimeSetUp([] {
+        Framework::AdMob::Instance()->Initialize();
+        BannerSpace::Instance();
+        SceneDebugHost::Instance();
+    });
+    Framework::Boot::SetAnalyticsStage([](std::function<void()> onReady) {
+        Framework::FirebaseAnaliticsManager::Instance()->Initialize([onReady] {
+            StartRemoteConfig();
+            if (onReady) onReady();
+        });
+    });
+    auto& ads = GameAds::Get();
+    ads.showReward = [](std::function<void(bool)> onClosed) { Framework::AdMob::Instance()->ShowReward(std::move(onClosed)); };
+    ads.logEvent = [](const std::string& eventName, const std::string& value) { Framework::AnalyticsEx::Event(eventName, value); };
+}
+
+}  // namespace Client::Game

@@ -1,0 +1,29 @@
+#pragma once
+
+// Brings the advert controller, analytics and the remote settings into the start-up, and gives the
+// economy rules their rewarded video and analytics event. Call once, before the first scene starts.
+
+#include <functional>
+
+namespace Client::Game {
+
+void WireAds();
+
+// What the boot does when remote configuration is ready: switches the review prompt and sets the
+// interstitial interval from the remote settings.
+void ApplyRemoteSettings();
+
+// Starts remote configuration over the rows of the remote-configuration table (none when the table
+// is missing); onReady runs after ApplyRemoteSettings.
+void StartRemoteConfig(std::function<void()> onReady = {});
+
+// The store-review prompt's switch, set once per start from the remote setting "show_review_dialog".
+// The review prompt reads it before it asks; on until the remote settings say otherwise.
+struct ReviewSwitch {
+    [[nodiscard]] static bool Active();
+    static void SetActive(bool active);
+    // Told of every change (the review prompt hooks itself in here when it exists).
+    static std::function<void(bool)>& onChanged();
+};
+
+}  // namespace Client::Game
