@@ -28,6 +28,7 @@ void InstallServices(engine::Engine& engine) {
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
+    Client::Game::InstallAdsScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {

@@ -50,6 +50,12 @@ std::string timeText(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
+// The wait for the server is measured on the wall clock: a virtual game clock runs far ahead of a
+// real network.
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 std::optional<Type> RemoteConfigRow::GetValueType() const { return ParseMemberName(valueType, kTypeNames, true); }
@@ -150,7 +156,7 @@ void FirebaseRemoteConfigManager::_Fetch() {
     }
     if (debugMode) Log::Info("[RemoteConfig] debug mode version check");
     fetching_ = true;
-    fetchStarted_ = engine::Time::realtimeSinceStartup();
+    fetchStarted_ = wallSeconds();
     auto self = handleAs<FirebaseRemoteConfigManager>();
     service->FetchAsync(std::chrono::seconds(0), [this, self](const sdk::FetchTask& task) {
         if (self.get()) _FetchComplete(task);
@@ -160,7 +166,7 @@ void FirebaseRemoteConfigManager::_Fetch() {
 void FirebaseRemoteConfigManager::Update() {
     if (!fetching_) return;
     double limit = engine::Settings::GetDouble("remoteConfig.timeoutSeconds", 10.0);
-    if (limit <= 0 || engine::Time::realtimeSinceStartup() - fetchStarted_ < limit) return;
+    if (limit <= 0 || wallSeconds() - fetchStarted_ < limit) return;
     fetching_ = false;
     Log::Warning("[RemoteConfig] no answer within " + floatText(static_cast<float>(limit)) + " seconds; keeping the defaults");
     if (auto* service = sdk::RemoteConfig::Current()) service->CancelFetch();

@@ -50,11 +50,14 @@ void DebugLogWindow::Draw() {
     // The close button sits above the box at (90 %, 3 %) of the screen.
     float side = screen.x * 0.06f;
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.9f, screen.y * 0.03f));
+    ImGui::SetNextWindowSize(ImVec2(side, side));
     ImGui::SetNextWindowBgAlpha(0);
-    if (ImGui::Begin("##DebugLogClose", nullptr, flags | ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    if (ImGui::Begin("##DebugLogClose", nullptr, flags)) {
         if (ImGui::Button("X", ImVec2(side, side))) _disp = false;
     }
     ImGui::End();
+    ImGui::PopStyleVar();
     ImGui::PopStyleColor(2);
 }
 

@@ -156,9 +156,11 @@ void DebugMenuBase::Draw() {
     if (!initialized_) return;
     if (!debugOpened_) {
         ImGui::SetNextWindowPos(ImVec2(buttonOffsetX, buttonOffsetY));
+        // A fixed size: a window that sizes itself stays hidden for its first frame.
+        ImGui::SetNextWindowSize(ImVec2(110, 60));
         ImGui::SetNextWindowBgAlpha(0.0f);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize;
+                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
         if (ImGui::Begin("##DebugCorner", nullptr, flags)) {

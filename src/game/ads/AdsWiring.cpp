@@ -1,6 +1,11 @@
 #include "game/ads/AdsWiring.h"
 
+#include <cmath>
+
+#include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "framework/debug/DebugMenuBase.h"
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/AnalyticsEx.h"
 #include "framework/analytics/FirebaseAnaliticsManager.h"
@@ -52,6 +57,44 @@ void StartRemoteConfig(std::function<void()> onReady) {
     Framework::FirebaseRemoteConfigManager::Instance()->Initialize(rows, [onReady] {
         ApplyRemoteSettings();
         if (onReady) onReady();
+    });
+}
+
+void InstallAdsScriptCommands(engine::ScriptRunner& runner) {
+    auto menu = []() -> Framework::DebugMenuBase* {
+        auto* world = engine::World::Current();
+        return world ? world->FindObjectOfType<Framework::DebugMenuBase>(true) : nullptr;
+    };
+    runner.AddCommand("debug-open", [menu](const std::string&) -> std::string {
+        auto* m = menu();
+        if (!m || !m->initialized()) return "this scene has no debug menu (debug builds, or --set debug=true)";
+        m->SwitchDebugWindow(true);
+        return "";
+    });
+    runner.AddCommand("debug-close", [menu](const std::string&) -> std::string {
+        auto* m = menu();
+        if (!m || !m->initialized()) return "this scene has no debug menu";
+        m->SwitchDebugWindow(false);
+        return "";
+    });
+    runner.AddCommand("debug-press", [menu](const std::string& name) -> std::string {
+        auto* m = menu();
+        if (!m || !m->initialized()) return "this scene has no debug menu";
+        return m->Press(name) ? "" : "the debug menu has no entry " + name;
+    });
+    runner.AddCommand("expect-interval", [](const std::string& args) -> std::string {
+        float now = Framework::AdMob::Instance()->InterstitialInterval;
+        float want = 0;
+        try {
+            want = std::stof(args);
+        } catch (...) {
+            return "expect-interval wants seconds";
+        }
+        return std::fabs(now - want) < 0.01f ? "" : "the interstitial interval is " + std::to_string(now);
+    });
+    runner.AddCommand("expect-review", [](const std::string& args) -> std::string {
+        std::string now = ReviewSwitch::Active() ? "on" : "off";
+        return now == args ? "" : "the review prompt is " + now + ", expected " + args;
     });
 }
 

@@ -5,9 +5,20 @@
 
 #include <functional>
 
+namespace engine {
+class ScriptRunner;
+}
+
 namespace Client::Game {
 
 void WireAds();
+
+// Script commands for end-to-end runs:
+//   debug-open | debug-close     open or close the scene's debug menu
+//   debug-press NAME             press the menu entry captioned NAME
+//   expect-interval SECONDS      the interstitial interval in force
+//   expect-review on|off         the review prompt's remote switch
+void InstallAdsScriptCommands(engine::ScriptRunner& runner);
 
 // What the boot does when remote configuration is ready: switches the review prompt and sets the
 // interstitial interval from the remote settings.
