@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/sdk/Analytics.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/DaoLoader.h"
 #include "framework/debug/DebugLogWindow.h"
@@ -22,6 +23,8 @@ void CommonSceneDebug::SetupDebugMenu() {
         window->SetActive(!window->activeSelf());
     });
     AddLine();
+    // The player's privacy switch is off: say so where the developer looks for events.
+    if (!engine::sdk::Analytics::Enabled()) AddLabel("数据统计已关闭（analytics=false）：不记录任何事件");
 }
 
 void CommonSceneDebug::SaveClear() {
