@@ -114,7 +114,11 @@ void AdMob::SetIntersitialInterval(float time) {
 }
 
 void AdMob::Update() {
-    if (!initilaized) return;
+    if (!initilaized || step != Step::Ready) {
+        // Before the network is up (or with none at all) a video asked for still gets its answer.
+        if (rewardState == RewardState::SuccessClose || rewardState == RewardState::FailedClose) _ServeReady(engine::Time::deltaTime());
+        if (!initilaized) return;
+    }
     if (step == Step::Initialized) {
         _RequestBanner();
         _LoadAppOpen();
@@ -128,7 +132,7 @@ void AdMob::Update() {
 }
 
 void AdMob::_ServeReady(float dt) {
-    if (interstitialTimer > 0) interstitialTimer -= dt;
+    if (step == Step::Ready && interstitialTimer > 0) interstitialTimer -= dt;
     switch (rewardState) {
         case RewardState::None:
         case RewardState::LoadFailed:

@@ -261,3 +261,31 @@ TEST_F(AdMobTest, TheAppOpenAdvertStopsGameTimeWhileItCoversTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// No ad network at all (a build or test without the platform services): every video still answers.
+class AdMobWithoutNetworkTest : public HeadlessGame {};
+
+TEST_F(AdMobWithoutNetworkTest, VideosAnswerAndInterstitialsPassThrough) {
+    auto* ads = AdMob::Instance();
+    ads->Initialize();
+    EXPECT_TRUE(Logged("there is no ad network"));
+    std::vector<bool> results;
+    ads->ShowReward([&](bool ok) { results.push_back(ok); });
+    Seconds(0.3);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    int closed = 0;
+    ads->ShowInterstitial([&] { ++closed; }, true);
+    EXPECT_EQ(closed, 1);
+
+    // With adverts removed the reward comes without any video.
+    AdMob::SetRemoveAd(true);
+    ads->Initialize();
+    EXPECT_TRUE(ads->IsRewardReady());
+    ads->ShowReward([&](bool ok) { results.push_back(ok); });
+    Seconds(0.7);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
