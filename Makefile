@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean
+.PHONY: all deps configure build run test bench debug clean scenefmt
 
 all: build
 
@@ -24,6 +24,11 @@ test: build
 
 bench: build
 	./$(BUILD)/lumirose_bench $(ARGS)
+
+# Writes the scene and template files in their one layout (the tests check it).
+SCENE_FILES = resources/Scenes resources/Prefabs tests/engine/fixtures/Scenes tests/engine/fixtures/Prefabs
+scenefmt: build
+	./$(BUILD)/lumirose_scenefmt --exclude LoaderBroken.json --exclude Broken.json $(SCENE_FILES)
 
 debug:
 	@$(MAKE) build BUILD=build-debug TYPE=Debug

@@ -27,12 +27,22 @@ add_executable(lumirose_soundgen ${LUMIROSE_TOOLS_DIR}/soundgen/main.cpp)
 target_link_libraries(lumirose_soundgen PRIVATE lumirose_soundgen_core)
 target_compile_options(lumirose_soundgen PRIVATE ${LUMIROSE_WARNINGS})
 
+# The layout of scene and template files: lumirose_scenefmt [--check] FILE|DIR...
+add_library(lumirose_scenefmt_core STATIC ${LUMIROSE_TOOLS_DIR}/scenefmt/SceneFormat.cpp)
+target_include_directories(lumirose_scenefmt_core PUBLIC ${LUMIROSE_TOOLS_DIR})
+target_link_libraries(lumirose_scenefmt_core PUBLIC nlohmann_json::nlohmann_json)
+target_compile_options(lumirose_scenefmt_core PRIVATE ${LUMIROSE_WARNINGS})
+
+add_executable(lumirose_scenefmt ${LUMIROSE_TOOLS_DIR}/scenefmt/main.cpp)
+target_link_libraries(lumirose_scenefmt PRIVATE lumirose_scenefmt_core)
+target_compile_options(lumirose_scenefmt PRIVATE ${LUMIROSE_WARNINGS})
+
 # The master tables the art depends on. The glob makes CMake look again when a table appears, so a
 # build that started on the built-in cast switches to the real one by itself.
 set(lumirose_master_dir ${CMAKE_SOURCE_DIR}/resources/Texts/Master)
 file(GLOB lumirose_master_files CONFIGURE_DEPENDS ${lumirose_master_dir}/*.json)
 set(lumirose_art_inputs)
-foreach(table ItemMaster EquipmentMaster ProductMaster GachaMaster GachaLotMaster)
+foreach(table ItemMaster EquipmentMaster ProductMaster GachaMaster GachaLotMaster DungeonMapMaster)
   if(EXISTS ${lumirose_master_dir}/${table}.json)
     list(APPEND lumirose_art_inputs ${lumirose_master_dir}/${table}.json)
   endif()
@@ -57,7 +67,7 @@ if(lumirose_tools_test_srcs)
   enable_testing()
   include(GoogleTest)
   add_executable(tools_tests ${lumirose_tools_test_srcs})
-  target_link_libraries(tools_tests PRIVATE lumirose_artgen_core lumirose_soundgen_core
+  target_link_libraries(tools_tests PRIVATE lumirose_artgen_core lumirose_soundgen_core lumirose_scenefmt_core
     GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(tools_tests PRIVATE
     LUMIROSE_GENERATED_DIR="${LUMIROSE_GENERATED_DIR}"
@@ -67,6 +77,14 @@ if(lumirose_tools_test_srcs)
   add_dependencies(tools_tests lumirose_assets)
   gtest_discover_tests(tools_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# Every committed scene and template file is in the one layout (the two broken fixtures are broken on
+# purpose). After editing one, run: lumirose_scenefmt resources tests/engine/fixtures
+enable_testing()
+add_test(NAME scenefmt.check
+  COMMAND lumirose_scenefmt --check --exclude LoaderBroken.json --exclude Broken.json
+          ${CMAKE_SOURCE_DIR}/resources/Scenes ${CMAKE_SOURCE_DIR}/resources/Prefabs
+          ${CMAKE_SOURCE_DIR}/tests/engine/fixtures/Scenes ${CMAKE_SOURCE_DIR}/tests/engine/fixtures/Prefabs)
 
 # The asset generation benchmark runs the generators as separate programs; tell it where they are.
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/AssetGenBench.cpp)

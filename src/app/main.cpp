@@ -169,8 +169,12 @@ int main(int argc, char** argv) {
         std::cerr << "lumirose: scene " << scene << " could not be loaded (see the log)\n";
         return 3;
     }
+    // The frames run here so the tree of the last one can be printed while the world still exists;
+    // Run() then finds the quit already asked for and shuts the engine down.
+    while (eng.Step()) {
+    }
+    if (args.dumpUi) std::cout << engine::ScriptRunner::DumpUi(eng) << std::flush;
     int code = eng.Run();
-    if (args.dumpUi) std::cout << engine::ScriptRunner::DumpUi(eng);
     if (runner && runner->failed()) code = 1;
     return code;
 }

@@ -1,6 +1,8 @@
 #include "artgen/Generator.h"
+#include "artgen/ScenarioArt.h"
 
 #include "artgen/Art.h"
+#include "artgen/MapArt.h"
 #include "artgen/Portrait.h"
 
 #include <nlohmann/json.hpp>
@@ -431,6 +433,9 @@ GenerateReport Generate(const GenerateOptions& options) {
         if (IsSafeName(g.banner)) gachas.push_back(g);
     std::vector<JobResult> bannerJobs(gachas.size());
     JobResult frames, ui, nulls, thumbs, icon;
+    // The story and flock scenes' pictures.
+    JobResult scenarioSheet, boidSheet;
+    std::vector<JobResult> scenarioBgs(ScenarioBackgrounds().size());
 
     std::vector<std::function<void()>> jobs;
     // The slowest jobs first keeps every thread busy until the end.
@@ -443,6 +448,15 @@ GenerateReport Generate(const GenerateOptions& options) {
     jobs.push_back([&] { frames = WritePacked(out, kFrameSheet, FrameItems(), 3 * (kFrameWidth + 4) + 4); });
     jobs.push_back([&] { nulls = WritePacked(out, kNullSheet, NullItems(cat), 2 * (kPortraitWidth + 4) + 4); });
     jobs.push_back([&] { thumbs = WritePacked(out, kThumbnailSheet, ThumbnailItems(cat), 4 * 260 + 4); });
+    jobs.push_back([&] { scenarioSheet = WritePacked(out, "Sprites/Scenario/scenarioSheet", ScenarioSprites(), 512); });
+    jobs.push_back([&] { boidSheet = WritePacked(out, "Sprites/Boids/boidSheet", BoidSprites(), 512); });
+    for (size_t i = 0; i < scenarioBgs.size(); ++i)
+        jobs.push_back([&, i] {
+            const std::string& name = ScenarioBackgrounds()[i];
+            scenarioBgs[i] = WriteSingle(out, "Sprites/Scenario/" + name, name, kScenarioBgWidth, kScenarioBgHeight,
+                                         [&](cairo_t* cr) { DrawScenarioBackground(cr, name, kScenarioBgWidth, kScenarioBgHeight); },
+                                         0.25);
+        });
     jobs.push_back([&] {
         icon = WriteSingle(out, kAppIcon, "appIcon", 256, 256, [](cairo_t* cr) { DrawAppIcon(cr, 256); }, 1.0);
     });
@@ -454,6 +468,10 @@ GenerateReport Generate(const GenerateOptions& options) {
                                       kPreviewScale);
         });
 
+    std::vector<SheetRecord> mapSheets;
+    std::vector<std::string> mapErrors;
+    jobs.push_back([&] { WriteMapSheets(options.resources, out, mapSheets, mapErrors); });
+
     const int threads = options.threads > 0 ? options.threads
                                             : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     RunPool(jobs, threads);
@@ -462,10 +480,15 @@ GenerateReport Generate(const GenerateOptions& options) {
     for (const auto& j : idolJobs) all.push_back(&j);
     for (const auto* j : {&frames, &ui, &icon, &nulls, &thumbs}) all.push_back(j);
     for (const auto& j : bannerJobs) all.push_back(&j);
+    for (const auto* j : {&scenarioSheet, &boidSheet}) all.push_back(j);
+    for (const auto& j : scenarioBgs) all.push_back(&j);
     for (const auto* j : all) {
         if (!j->error.empty()) report.errors.push_back(j->error);
         else report.sheets.push_back(j->sheet);
     }
+
+    report.sheets.insert(report.sheets.end(), mapSheets.begin(), mapSheets.end());
+    report.errors.insert(report.errors.end(), mapErrors.begin(), mapErrors.end());
 
     report.sounds = ReadSoundList(options.soundList, report.notes);
     CheckRequired(cat, report, out);

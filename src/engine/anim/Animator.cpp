@@ -28,10 +28,7 @@ const AnimationClip& emptyClip() {
 bool setGroupAlpha(SceneObject& obj, float alpha) {
     Component* group = FindComponentByTypeName(obj, "CanvasGroup");
     if (!group) return false;
-    CallArg arg;
-    arg.kind = CallArg::Kind::Float;
-    arg.f = alpha;
-    return InvokeOperation(*group, "SetAlpha", arg);
+    return InvokeOperation(*group, "SetAlpha", CallArg(alpha));
 }
 
 template <class Fn>
@@ -233,10 +230,7 @@ void Animator::Deliver(const AnimationEvent& ev) {
         auto* obj = sceneObject();
         if (!obj) return;
         CallArg arg;
-        if (!ev.arg.empty()) {
-            arg.kind = CallArg::Kind::String;
-            arg.s = ev.arg;
-        }
+        if (!ev.arg.empty()) arg = ev.arg;
         bool taken = false;
         auto components = obj->components();
         for (auto& c : components) {
@@ -316,10 +310,8 @@ template <class Fn>
 bool readEach(Animator& a, const nlohmann::json& j, LoadContext& ctx, Fn read) {
     if (!j.is_array()) { ctx.Fail("expected a list"); return false; }
     for (size_t i = 0; i < j.size(); ++i) {
-        ctx.Push(i);
-        bool ok = read(a, j[i], ctx);
-        ctx.Pop();
-        if (!ok) return false;
+        auto at = ctx.At(i);
+        if (!read(a, j[i], ctx)) return false;
     }
     return true;
 }

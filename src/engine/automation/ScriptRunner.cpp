@@ -1,15 +1,17 @@
 #include "engine/automation/ScriptRunner.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "engine/core/FieldReader.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
@@ -29,7 +31,7 @@ void splitFirst(const std::string& s, std::string& head, std::string& rest) {
 }
 
 // "+180m", "-2h", "+30s", "+1d", "+500ms".
-bool parseDuration(const std::string& s, std::chrono::system_clock::duration& out) {
+bool parseDurationSeconds(const std::string& s, double& out) {
     if (s.size() < 2 || (s[0] != '+' && s[0] != '-')) return false;
     size_t pos = 1;
     while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.')) ++pos;
@@ -45,12 +47,12 @@ bool parseDuration(const std::string& s, std::chrono::system_clock::duration& ou
     else if (unit == "d") seconds = n * 86400;
     else return false;
     if (s[0] == '-') seconds = -seconds;
-    out = std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
-    return true;
+    out = seconds;
+    return std::isfinite(seconds);
 }
 
 // "2026-12-24T09:30:00" in local time.
-bool parseDateTime(const std::string& s, std::chrono::system_clock::time_point& out) {
+bool parseDateTime(const std::string& s, std::time_t& out) {
     std::tm tm{};
     std::istringstream in(s);
     in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
@@ -63,7 +65,7 @@ bool parseDateTime(const std::string& s, std::chrono::system_clock::time_point& 
     tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
     if (t == -1) return false;
-    out = std::chrono::system_clock::from_time_t(t);
+    out = t;
     return true;
 }
 
@@ -90,11 +92,317 @@ void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
     for (auto& ch : obj.children()) dumpObject(*ch, out, depth + 1);
 }
 
+
+// The furthest the device clock reaches either side of 1970 (nanosecond ticks: the year 2262).
+double clockLimitSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::duration::max()).count();
+}
+
+double secondsSinceEpoch(std::chrono::system_clock::time_point tp) {
+    return std::chrono::duration<double>(tp.time_since_epoch()).count();
+}
+
+// A command answered on the frame it starts.
+class InstantCommand : public ScriptCommand {
+public:
+    using Fn = std::function<std::string(ScriptRunner&, const std::string&)>;
+    InstantCommand(Fn fn, std::string args) : fn_(std::move(fn)), args_(std::move(args)) {}
+    CommandResult Step(ScriptRunner& runner) override {
+        std::string err = fn_(runner, args_);
+        return err.empty() ? CommandResult::Done() : CommandResult::Fail(err);
+    }
+
+private:
+    Fn fn_;
+    std::string args_;
+};
+
+ScriptRunner::CommandFactory instant(InstantCommand::Fn fn) {
+    return [fn = std::move(fn)](const std::string& args) { return std::make_unique<InstantCommand>(fn, args); };
+}
+
+template <class C>
+ScriptRunner::CommandFactory made() {
+    return [](const std::string& args) { return std::make_unique<C>(args); };
+}
+
+// wait SECONDS: real time, so a paused game still moves the script on.
+class WaitCommand : public ScriptCommand {
+public:
+    explicit WaitCommand(const std::string& args) {
+        try {
+            seconds_ = std::stod(args);
+            ok_ = true;
+        } catch (...) {}
+    }
+    CommandResult Step(ScriptRunner&) override {
+        if (!ok_) return CommandResult::Fail("wait wants seconds");
+        // A wait that would outlast any test run (or never end) is a slip in the script.
+        if (!(seconds_ <= 86400)) return CommandResult::Fail("wait wants at most a day of seconds");
+        if (until_ < 0) until_ = Time::realtimeSinceStartup() + seconds_;
+        return Time::realtimeSinceStartup() + 1e-9 < until_ ? CommandResult::Wait() : CommandResult::Done();
+    }
+
+private:
+    double seconds_ = 0, until_ = -1;
+    bool ok_ = false;
+};
+
+// frames N: lets N frames run.
+class FramesCommand : public ScriptCommand {
+public:
+    // A day of frames at 60 per second is more than any script needs; larger counts are typing slips.
+    static constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;
+    explicit FramesCommand(const std::string& args) {
+        try {
+            long long n = std::stoll(args);
+            if (n > kMaxFrames) error_ = "frames wants a count of at most " + std::to_string(kMaxFrames);
+            else remaining_ = std::max(1LL, n);
+        } catch (const std::out_of_range&) {
+            error_ = "frames wants a count of at most " + std::to_string(kMaxFrames);
+        } catch (...) {
+            error_ = "frames wants a count";
+        }
+    }
+    CommandResult Step(ScriptRunner&) override {
+        if (!error_.empty()) return CommandResult::Fail(error_);
+        return remaining_-- > 0 ? CommandResult::Wait() : CommandResult::Done();
+    }
+
+private:
+    long long remaining_ = 0;
+    std::string error_;
+};
+
+// tap PATH: press on one frame, release on the next, and let that frame run before the next line, so a
+// following tap cannot swallow this release and a following expectation sees the click.
+class TapCommand : public ScriptCommand {
+public:
+    explicit TapCommand(std::string args) : path_(std::move(args)) {}
+    CommandResult Step(ScriptRunner& r) override {
+        auto* obj = find(r.engine(), path_);
+        switch (phase_++) {
+            case 0:
+                if (!obj || !obj->activeInHierarchy()) return CommandResult::Fail("tap: no active object at " + path_);
+                Input::InjectPointerDown(obj->screenRect().center());
+                return CommandResult::Wait();
+            case 1:
+                Input::InjectPointerUp(obj ? obj->screenRect().center() : Input::mousePosition());
+                return CommandResult::Wait();
+            default: return CommandResult::Done();
+        }
+    }
+
+private:
+    std::string path_;
+    int phase_ = 0;
+};
+
+// drag PATH DX DY: press on the object, move there in ten frames, release.
+class DragCommand : public ScriptCommand {
+public:
+    static constexpr int kSteps = 10;
+    explicit DragCommand(const std::string& args) {
+        std::istringstream in(args);
+        ok_ = static_cast<bool>(in >> path_ >> dx_ >> dy_);
+    }
+    CommandResult Step(ScriptRunner& r) override {
+        if (step_ == 0) {
+            if (!ok_) return CommandResult::Fail("drag wants PATH DX DY");
+            auto* obj = find(r.engine(), path_);
+            if (!obj || !obj->activeInHierarchy()) return CommandResult::Fail("drag: no active object at " + path_);
+            from_ = obj->screenRect().center();
+            Input::InjectPointerDown(from_);
+            step_ = 1;
+            return CommandResult::Wait();
+        }
+        if (step_ <= kSteps) {
+            float t = static_cast<float>(step_) / kSteps;
+            Input::InjectPointerMove({from_.x + dx_ * t, from_.y + dy_ * t});
+            ++step_;
+            return CommandResult::Wait();
+        }
+        if (step_ == kSteps + 1) {
+            Input::InjectPointerUp({from_.x + dx_, from_.y + dy_});
+            ++step_;
+            return CommandResult::Wait();  // the release is handled in this frame, before the next line
+        }
+        return CommandResult::Done();
+    }
+
+private:
+    std::string path_;
+    float dx_ = 0, dy_ = 0;
+    bool ok_ = false;
+    int step_ = 0;
+    Vec2 from_;
+};
+
+// wait-for PATH [SECONDS]: until the object is active.
+class WaitForCommand : public ScriptCommand {
+public:
+    explicit WaitForCommand(const std::string& args) {
+        std::istringstream in(args);
+        in >> path_;
+        if (!(in >> timeout_)) timeout_ = 10;
+    }
+    CommandResult Step(ScriptRunner& r) override {
+        if (until_ < 0) until_ = Time::realtimeSinceStartup() + timeout_;
+        auto* obj = find(r.engine(), path_);
+        if (obj && obj->activeInHierarchy()) return CommandResult::Done();
+        if (Time::realtimeSinceStartup() >= until_)
+            return CommandResult::Fail("wait-for: " + path_ + " did not become active within " + std::to_string(timeout_) + " s");
+        return CommandResult::Wait();
+    }
+
+private:
+    std::string path_;
+    double timeout_ = 10, until_ = -1;
+};
+
+// wait-log TEXT [SECONDS]: until a log line contains TEXT.
+class WaitLogCommand : public ScriptCommand {
+public:
+    explicit WaitLogCommand(const std::string& args) : text_(args) {
+        auto sp = args.find_last_of(' ');
+        if (sp == std::string::npos) return;
+        try {
+            size_t used = 0;
+            double t = std::stod(args.substr(sp + 1), &used);
+            if (used == args.size() - sp - 1) { timeout_ = t; text_ = trim(args.substr(0, sp)); }
+        } catch (...) {}
+    }
+    CommandResult Step(ScriptRunner& r) override {
+        if (until_ < 0) until_ = Time::realtimeSinceStartup() + timeout_;
+        for (auto& l : r.logLines())
+            if (l.find(text_) != std::string::npos) return CommandResult::Done();
+        if (Time::realtimeSinceStartup() >= until_)
+            return CommandResult::Fail("wait-log: no log line contained \"" + text_ + "\" within " + std::to_string(timeout_) + " s");
+        return CommandResult::Wait();
+    }
+
+private:
+    std::string text_;
+    double timeout_ = 10, until_ = -1;
+};
+
+// screenshot FILE: written at the end of this frame, then the next line runs.
+class ScreenshotCommand : public ScriptCommand {
+public:
+    explicit ScreenshotCommand(std::string args) : file_(std::move(args)) {}
+    CommandResult Step(ScriptRunner& r) override {
+        if (file_.empty()) return CommandResult::Fail("screenshot wants a file");
+        if (requested_) return CommandResult::Done();
+        r.engine().RequestScreenshot(file_);
+        requested_ = true;
+        return CommandResult::Wait();
+    }
+
+private:
+    std::string file_;
+    bool requested_ = false;
+};
+
+std::string expectText(ScriptRunner& r, const std::string& args) {
+    std::string path, text;
+    splitFirst(args, path, text);
+    auto* obj = find(r.engine(), path);
+    if (!obj) return "expect-text: no object at " + path;
+    auto* t = textOf(obj);
+    if (!t) return "expect-text: " + path + " shows no text";
+    if (t->text != text) return "expect-text: " + path + " shows \"" + t->text + "\", expected \"" + text + "\"";
+    return "";
+}
+
+std::string expectActive(ScriptRunner& r, const std::string& args) {
+    std::string path, want;
+    splitFirst(args, path, want);
+    auto* obj = find(r.engine(), path);
+    bool active = obj && obj->activeInHierarchy();
+    if (want != "true" && want != "false") return "expect-active wants true or false";
+    if (active != (want == "true"))
+        return "expect-active: " + path + " is " + (obj ? (active ? "active" : "inactive") : "missing") + ", expected " +
+               (want == "true" ? "active" : "inactive");
+    return "";
+}
+
+std::string expectLog(ScriptRunner& r, const std::string& args) {
+    for (auto& l : r.logLines())
+        if (l.find(args) != std::string::npos) return "";
+    return "expect-log: no log line contains \"" + args + "\"";
+}
+
+std::string keyCommand(ScriptRunner&, const std::string& args) {
+    Key k;
+    if (!ParseKey(args, k)) return "key: unknown key " + args;
+    Input::InjectKey(k);
+    return "";
+}
+
+std::string clockCommand(ScriptRunner&, const std::string& args) {
+    const double limit = clockLimitSeconds();
+    if (args.size() > 1 && (args[0] == '+' || args[0] == '-')) {
+        double seconds = 0;
+        if (!parseDurationSeconds(args, seconds))
+            return "clock wants +DURATION (e.g. +180m) or a time like 2026-12-24T09:30:00";
+        double target = secondsSinceEpoch(DeviceClock::Now()) + seconds;
+        if (!(std::abs(seconds) < limit && std::abs(target) < limit))
+            return "clock: " + args + " goes past what the clock can hold (the year 2262)";
+        DeviceClock::Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+        return "";
+    }
+    std::time_t t = 0;
+    if (!parseDateTime(args, t)) return "clock wants +DURATION (e.g. +180m) or a time like 2026-12-24T09:30:00";
+    if (!(std::abs(static_cast<double>(t)) < limit)) return "clock: " + args + " is past what the clock can hold (the year 2262)";
+    DeviceClock::Set(std::chrono::system_clock::from_time_t(t));
+    return "";
+}
+
+std::string callCommand(ScriptRunner& r, const std::string& args) {
+    std::istringstream in(args);
+    std::string path, target, arg;
+    in >> path >> target;
+    std::getline(in, arg);
+    arg = trim(arg);
+    auto dot = target.find('.');
+    auto* obj = find(r.engine(), path);
+    if (!obj || dot == std::string::npos) return "call wants PATH Type.Method [ARG]";
+    auto* comp = FindComponentByTypeName(*obj, target.substr(0, dot));
+    if (!comp) return "call: " + path + " has no " + target.substr(0, dot);
+    CallArg a;
+    if (!arg.empty()) {
+        auto j = nlohmann::json::parse(arg, nullptr, false);
+        if (j.is_discarded()) j = arg;
+        // A number reaches operations as an int or a float; one no int can hold is a slip in the script.
+        if (j.is_number()) {
+            double v = j.get<double>();
+            if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+                return "call: the number " + arg + " is out of range";
+        }
+        a = ReadCallArg(j);
+    }
+    std::string err;
+    if (!InvokeOperation(*comp, target.substr(dot + 1), a, &err)) return "call: " + err;
+    return "";
+}
+
+std::string dumpUi(ScriptRunner& r, const std::string& args) {
+    std::string dump = ScriptRunner::DumpUi(r.engine());
+    if (args.empty()) {
+        std::cout << dump << std::flush;
+    } else {
+        std::ofstream out(args);
+        out << dump;
+    }
+    return "";
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, std::vector<std::string> lines, std::string name)
     : engine_(engine), lines_(std::move(lines)), name_(std::move(name)) {
     logListener_ = Log::AddListener([this](LogLevel, std::string_view m) { log_.emplace_back(m); });
+    RegisterBuiltIns();
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveListener(logListener_); }
@@ -107,7 +415,55 @@ bool ScriptRunner::LoadFile(const std::filesystem::path& file, std::vector<std::
     return true;
 }
 
-void ScriptRunner::AddCommand(const std::string& name, Command cmd) { extra_.emplace_back(name, std::move(cmd)); }
+void ScriptRunner::Register(const std::string& name, CommandFactory make) { commands_[name] = std::move(make); }
+
+void ScriptRunner::AddCommand(const std::string& name, Command cmd) {
+    Register(name, instant([name, cmd = std::move(cmd)](ScriptRunner&, const std::string& args) {
+        std::string err = cmd(args);
+        return err.empty() ? err : name + ": " + err;
+    }));
+}
+
+void ScriptRunner::Finish() {
+    finished_ = true;
+    engine_.RequestQuit(0);
+}
+
+void ScriptRunner::RegisterBuiltIns() {
+    Register("wait", made<WaitCommand>());
+    Register("frames", made<FramesCommand>());
+    Register("tap", made<TapCommand>());
+    Register("drag", made<DragCommand>());
+    Register("wait-for", made<WaitForCommand>());
+    Register("wait-log", made<WaitLogCommand>());
+    Register("screenshot", made<ScreenshotCommand>());
+    Register("expect-text", instant(expectText));
+    Register("expect-active", instant(expectActive));
+    Register("expect-exists", instant([](ScriptRunner& r, const std::string& args) {
+        return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
+    }));
+    Register("expect-log", instant(expectLog));
+    Register("type", instant([](ScriptRunner&, const std::string& args) {
+        Input::InjectText(args);
+        return std::string();
+    }));
+    Register("key", instant(keyCommand));
+    Register("clock", instant(clockCommand));
+    Register("pause", instant([](ScriptRunner& r, const std::string&) {
+        r.engine().SetPaused(true);
+        return std::string();
+    }));
+    Register("resume", instant([](ScriptRunner& r, const std::string&) {
+        r.engine().SetPaused(false);
+        return std::string();
+    }));
+    Register("call", instant(callCommand));
+    Register("dump-ui", instant(dumpUi));
+    Register("quit", instant([](ScriptRunner& r, const std::string&) {
+        r.Finish();
+        return std::string();
+    }));
+}
 
 void ScriptRunner::Fail(const std::string& message) {
     failed_ = true;
@@ -131,223 +487,22 @@ void ScriptRunner::BeforeFrame() {
             engine_.RequestQuit(0);
             return;
         }
-        std::string line = trim(lines_[next_]);
-        if (line.empty() || line[0] == '#') { ++next_; continue; }
-        if (!RunCommand(line)) return;  // waits across frames
+        if (!current_) {
+            std::string line = trim(lines_[next_]);
+            if (line.empty() || line[0] == '#') { ++next_; continue; }
+            std::string cmd, args;
+            splitFirst(line, cmd, args);
+            auto it = commands_.find(cmd);
+            if (it == commands_.end()) { Fail("unknown command " + cmd); return; }
+            current_ = it->second(args);
+        }
+        CommandResult result = current_->Step(*this);
+        if (result.state == CommandResult::State::Wait) return;  // asked again next frame
+        current_.reset();
+        if (result.state == CommandResult::State::Fail) { Fail(result.error); return; }
         if (finished_) return;
         ++next_;
     }
-}
-
-bool ScriptRunner::RunCommand(const std::string& line) {
-    std::string cmd, args;
-    splitFirst(line, cmd, args);
-
-    if (cmd == "wait") {
-        if (waitUntil_ < 0) {
-            double s = 0;
-            try { s = std::stod(args); } catch (...) { Fail("wait wants seconds"); return true; }
-            waitUntil_ = Time::realtimeSinceStartup() + s;
-        }
-        if (Time::realtimeSinceStartup() + 1e-9 < waitUntil_) return false;
-        waitUntil_ = -1;
-        return true;
-    }
-    if (cmd == "frames") {
-        if (waitFrames_ == 0) {
-            try { waitFrames_ = std::max(1, std::stoi(args)); } catch (...) { Fail("frames wants a count"); return true; }
-            waitFrames_ += 1;
-        }
-        if (--waitFrames_ > 0) return false;
-        return true;
-    }
-    if (cmd == "tap") {
-        // Press on one frame, release on the next, and let that frame run before the next line, so a
-        // following tap cannot swallow this release and a following expectation sees the click.
-        auto* obj = find(engine_, args);
-        if (tapPhase_ == 0) {
-            if (!obj || !obj->activeInHierarchy()) { Fail("tap: no active object at " + args); return true; }
-            Rect r = obj->screenRect();
-            Input::InjectPointerDown(r.center());
-            tapPhase_ = 1;
-            return false;
-        }
-        if (tapPhase_ == 1) {
-            Vec2 at = obj ? obj->screenRect().center() : Input::mousePosition();
-            Input::InjectPointerUp(at);
-            tapPhase_ = 3;
-            return false;
-        }
-        tapPhase_ = 0;
-        return true;
-    }
-    if (cmd == "drag") {
-        std::istringstream in(args);
-        std::string path;
-        float dx = 0, dy = 0;
-        if (dragStep_ == 0) {
-            if (!(in >> path >> dx >> dy)) { Fail("drag wants PATH DX DY"); return true; }
-            auto* obj = find(engine_, path);
-            if (!obj || !obj->activeInHierarchy()) { Fail("drag: no active object at " + path); return true; }
-            Vec2 c = obj->screenRect().center();
-            dragX_ = c.x; dragY_ = c.y; dragDx_ = dx; dragDy_ = dy;
-            Input::InjectPointerDown(c);
-            dragStep_ = 1;
-            return false;
-        }
-        constexpr int steps = 10;
-        if (dragStep_ <= steps) {
-            float t = static_cast<float>(dragStep_) / steps;
-            Input::InjectPointerMove({dragX_ + dragDx_ * t, dragY_ + dragDy_ * t});
-            ++dragStep_;
-            return false;
-        }
-        if (dragStep_ == steps + 1) {
-            Input::InjectPointerUp({dragX_ + dragDx_, dragY_ + dragDy_});
-            ++dragStep_;
-            return false;  // the release is handled in this frame, before the next line
-        }
-        dragStep_ = 0;
-        return true;
-    }
-    if (cmd == "wait-for") {
-        std::istringstream in(args);
-        std::string path;
-        double timeout = 10;
-        in >> path;
-        if (!(in >> timeout)) timeout = 10;
-        if (waitUntil_ < 0) waitUntil_ = Time::realtimeSinceStartup() + timeout;
-        auto* obj = find(engine_, path);
-        if (obj && obj->activeInHierarchy()) { waitUntil_ = -1; return true; }
-        if (Time::realtimeSinceStartup() >= waitUntil_) {
-            waitUntil_ = -1;
-            Fail("wait-for: " + path + " did not become active within " + std::to_string(timeout) + " s");
-            return true;
-        }
-        return false;
-    }
-    if (cmd == "wait-log") {
-        // "wait-log TEXT [SECONDS]": until a log line contains TEXT.
-        std::string text = args;
-        double timeout = 10;
-        auto sp = args.find_last_of(' ');
-        if (sp != std::string::npos) {
-            try {
-                size_t used = 0;
-                double t = std::stod(args.substr(sp + 1), &used);
-                if (used == args.size() - sp - 1) { timeout = t; text = trim(args.substr(0, sp)); }
-            } catch (...) {}
-        }
-        if (waitUntil_ < 0) waitUntil_ = Time::realtimeSinceStartup() + timeout;
-        for (auto& l : log_)
-            if (l.find(text) != std::string::npos) { waitUntil_ = -1; return true; }
-        if (Time::realtimeSinceStartup() >= waitUntil_) {
-            waitUntil_ = -1;
-            Fail("wait-log: no log line contained \"" + text + "\" within " + std::to_string(timeout) + " s");
-            return true;
-        }
-        return false;
-    }
-    if (cmd == "expect-text") {
-        std::string path, text;
-        splitFirst(args, path, text);
-        auto* obj = find(engine_, path);
-        if (!obj) { Fail("expect-text: no object at " + path); return true; }
-        auto* t = textOf(obj);
-        if (!t) { Fail("expect-text: " + path + " shows no text"); return true; }
-        if (t->text != text) Fail("expect-text: " + path + " shows \"" + t->text + "\", expected \"" + text + "\"");
-        return true;
-    }
-    if (cmd == "expect-active") {
-        std::string path, want;
-        splitFirst(args, path, want);
-        auto* obj = find(engine_, path);
-        bool active = obj && obj->activeInHierarchy();
-        if (want != "true" && want != "false") { Fail("expect-active wants true or false"); return true; }
-        if (active != (want == "true"))
-            Fail("expect-active: " + path + " is " + (obj ? (active ? "active" : "inactive") : "missing") + ", expected " +
-                 (want == "true" ? "active" : "inactive"));
-        return true;
-    }
-    if (cmd == "expect-exists") {
-        if (!find(engine_, args)) Fail("expect-exists: no object at " + args);
-        return true;
-    }
-    if (cmd == "expect-log") {
-        for (auto& l : log_)
-            if (l.find(args) != std::string::npos) return true;
-        Fail("expect-log: no log line contains \"" + args + "\"");
-        return true;
-    }
-    if (cmd == "type") {
-        Input::InjectText(args);
-        return true;
-    }
-    if (cmd == "key") {
-        Key k;
-        if (!ParseKey(args, k)) { Fail("key: unknown key " + args); return true; }
-        Input::InjectKey(k);
-        return true;
-    }
-    if (cmd == "clock") {
-        std::chrono::system_clock::duration d;
-        std::chrono::system_clock::time_point tp;
-        if (parseDuration(args, d)) DeviceClock::Advance(d);
-        else if (parseDateTime(args, tp)) DeviceClock::Set(tp);
-        else Fail("clock wants +DURATION (e.g. +180m) or a time like 2026-12-24T09:30:00");
-        return true;
-    }
-    if (cmd == "pause") { engine_.SetPaused(true); return true; }
-    if (cmd == "resume") { engine_.SetPaused(false); return true; }
-    if (cmd == "call") {
-        std::istringstream in(args);
-        std::string path, target, arg;
-        in >> path >> target;
-        std::getline(in, arg);
-        arg = trim(arg);
-        auto dot = target.find('.');
-        auto* obj = find(engine_, path);
-        if (!obj || dot == std::string::npos) { Fail("call wants PATH Type.Method [ARG]"); return true; }
-        auto* comp = FindComponentByTypeName(*obj, target.substr(0, dot));
-        if (!comp) { Fail("call: " + path + " has no " + target.substr(0, dot)); return true; }
-        CallArg a;
-        if (!arg.empty()) a = CallArg::FromJson(nlohmann::json::parse(arg, nullptr, false).is_discarded() ? nlohmann::json(arg) : nlohmann::json::parse(arg));
-        std::string err;
-        if (!InvokeOperation(*comp, target.substr(dot + 1), a, &err)) Fail("call: " + err);
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (args.empty()) { Fail("screenshot wants a file"); return true; }
-        if (tapPhase_ == 0) {
-            engine_.RequestScreenshot(args);
-            tapPhase_ = 2;
-            return false;
-        }
-        tapPhase_ = 0;
-        return true;
-    }
-    if (cmd == "dump-ui") {
-        std::string dump = DumpUi(engine_);
-        if (args.empty()) std::cout << dump << std::flush;
-        else {
-            std::ofstream out(args);
-            out << dump;
-        }
-        return true;
-    }
-    if (cmd == "quit") {
-        finished_ = true;
-        engine_.RequestQuit(0);
-        return true;
-    }
-    for (auto& [name, fn] : extra_) {
-        if (name != cmd) continue;
-        std::string err = fn(args);
-        if (!err.empty()) Fail(cmd + ": " + err);
-        return true;
-    }
-    Fail("unknown command " + cmd);
-    return true;
 }
 
 }  // namespace engine

@@ -1,12 +1,34 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class Engine;
+class ScriptRunner;
+
+// What a command answers each frame: done (go on with the next line), wait (ask again next frame) or
+// fail (end the run, naming the line).
+struct CommandResult {
+    enum class State { Done, Wait, Fail };
+    State state = State::Done;
+    std::string error;
+    static CommandResult Done() { return {}; }
+    static CommandResult Wait() { return {State::Wait, {}}; }
+    static CommandResult Fail(std::string message) { return {State::Fail, std::move(message)}; }
+};
+
+// One line of a script being played. Made when its line is reached, with the line's arguments; it
+// keeps whatever it needs between frames, and is dropped once it answers done or fail.
+class ScriptCommand {
+public:
+    virtual ~ScriptCommand() = default;
+    virtual CommandResult Step(ScriptRunner& runner) = 0;
+};
 
 // Plays a test script against the running game, one command at a time between frames:
 //   tap PATH | drag PATH DX DY | wait SECONDS | frames N | wait-for PATH [SECONDS] | wait-log TEXT [SECONDS]
@@ -18,20 +40,34 @@ class Engine;
 class ScriptRunner {
 public:
     ScriptRunner(Engine& engine, std::vector<std::string> lines, std::string name);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
     static bool LoadFile(const std::filesystem::path& file, std::vector<std::string>& lines, std::string& error);
     // Called by the engine before each frame.
     void BeforeFrame();
     [[nodiscard]] bool finished() const { return finished_; }
     [[nodiscard]] bool failed() const { return failed_; }
     [[nodiscard]] const std::string& failure() const { return failure_; }
-    // Extra commands the game adds (name → handler returning an error text, "" for success).
+
+    // The command table. Built-in commands are registered the same way as the game's extra ones; a
+    // later registration of a name replaces the earlier one.
+    using CommandFactory = std::function<std::unique_ptr<ScriptCommand>(const std::string& args)>;
+    void Register(const std::string& name, CommandFactory make);
+    // A command that finishes on the frame it starts (handler returning an error text, "" for success).
     using Command = std::function<std::string(const std::string& args)>;
     void AddCommand(const std::string& name, Command cmd);
+
+    // For commands: the running game, the log lines seen so far, and ending the run early.
+    Engine& engine() { return engine_; }
+    [[nodiscard]] const std::vector<std::string>& logLines() const { return log_; }
+    void Finish();
 
     static std::string DumpUi(Engine& engine);
 
 private:
-    bool RunCommand(const std::string& line);  // false: wait, call again next frame
+    void RegisterBuiltIns();
     void Fail(const std::string& message);
 
     Engine& engine_;
@@ -40,17 +76,10 @@ private:
     size_t next_ = 0;
     bool finished_ = false, failed_ = false;
     std::string failure_;
-    // State of the command in progress.
-    int waitFrames_ = 0;
-    double waitUntil_ = -1;
-    int tapPhase_ = 0;
-    int dragStep_ = 0;
-    float dragX_ = 0, dragY_ = 0, dragDx_ = 0, dragDy_ = 0;
+    std::map<std::string, CommandFactory> commands_;
+    std::unique_ptr<ScriptCommand> current_;  // the command of line next_, while it waits
     std::vector<std::string> log_;
     int logListener_ = 0;
-    std::vector<std::pair<std::string, Command>> extra_;
-public:
-    ~ScriptRunner();
 };
 
 }  // namespace engine

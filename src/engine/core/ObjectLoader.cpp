@@ -9,6 +9,20 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;
 
+// Applies one field read. A reader that meets a value of the wrong kind fails the load at this place
+// in the file rather than throwing out of it.
+bool applyField(const FieldInfo& field, Component& comp, const nlohmann::json& value, LoadContext& ctx) {
+    bool ok = false;
+    try {
+        ok = field.apply(comp, value, ctx);
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("bad value for ") + field.name + " (" + e.what() + ")");
+        return false;
+    }
+    if (!ok && !ctx.failed()) ctx.Fail("bad value for " + field.name);
+    return ok;
+}
+
 bool readVec2(const nlohmann::json& j, Vec2& out, LoadContext& ctx) { return FieldCodec<Vec2>::Read(j, out, ctx); }
 
 bool applyAnchorPreset(const std::string& name, RectTransform& rt, bool pivotGiven) {
@@ -50,9 +64,8 @@ bool readComponent(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx) 
     std::string typeName = j["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type) {
-        ctx.Push("type");
+        auto at = ctx.At("type");
         ctx.Fail("unknown component type " + typeName);
-        ctx.Pop();
         return false;
     }
     if (!type->make) {
@@ -62,25 +75,20 @@ bool readComponent(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx) 
     auto comp = type->make();
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "type") continue;
-        ctx.Push(it.key());
+        auto at = ctx.At(it.key());
         if (it.key() == "enabled") {
             bool on = true;
-            if (!FieldCodec<bool>::Read(it.value(), on, ctx)) { ctx.Pop(); return false; }
+            if (!FieldCodec<bool>::Read(it.value(), on, ctx)) return false;
             comp->setEnabled(on);
-            ctx.Pop();
             continue;
         }
         const FieldInfo* field = type->FindField(it.key());
         if (!field) {
             ctx.Fail("unknown field " + it.key() + " of " + typeName);
-            ctx.Pop();
             return false;
         }
         ctx.current = &obj;
-        bool ok = field->apply(*comp, it.value(), ctx);
-        if (!ok && !ctx.failed()) ctx.Fail("bad value for " + it.key());
-        ctx.Pop();
-        if (!ok) return false;
+        if (!applyField(*field, *comp, it.value(), ctx)) return false;
     }
     obj.AddComponentShared(std::move(comp));
     return true;
@@ -88,12 +96,85 @@ bool readComponent(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx) 
 
 std::shared_ptr<SceneObject> readObject(const nlohmann::json& j, LoadContext& ctx, int depth);
 
+// One override of an instance: "Label/Text.text" sets a field of the first Text on the child Label,
+// "Text.text" one on the instance itself, and "Label/rect" (or "rect", "active", "sortingOrder", "name")
+// a field of the object. A value is read exactly as the field would be read in the template. Paths
+// name the template's objects as the template names them: renames are applied after every other
+// override.
+bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObject& root, LoadContext& ctx) {
+    auto slash = key.rfind('/');
+    std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
+    std::string last = slash == std::string::npos ? key : key.substr(slash + 1);
+    SceneObject* target = objectPath.empty() ? &root : root.Find(objectPath);
+    if (!target) {
+        ctx.Fail("override names no object '" + objectPath + "' in the template");
+        return false;
+    }
+    auto dot = last.find('.');
+    if (dot == std::string::npos) {
+        if (last == "rect") return ObjectLoader::ReadRect(value, target->rect(), ctx);
+        if (last == "name") {
+            if (!value.is_string()) { ctx.Fail("expected a text"); return false; }
+            target->setName(value.get<std::string>());
+            return true;
+        }
+        if (last == "sortingOrder") return FieldCodec<int>::Read(value, target->sortingOrder, ctx);
+        if (last == "active") {
+            bool on = true;
+            if (!FieldCodec<bool>::Read(value, on, ctx)) return false;
+            target->SetActive(on);
+            return true;
+        }
+        ctx.Fail("override names no field '" + last + "' of an object (rect, active, sortingOrder, name or Type.field)");
+        return false;
+    }
+    std::string typeName = last.substr(0, dot), fieldName = last.substr(dot + 1);
+    Component* comp = FindComponentByTypeName(*target, typeName);
+    if (!comp) {
+        ctx.Fail("override names no " + typeName + " on '" + (objectPath.empty() ? root.name() : objectPath) + "'");
+        return false;
+    }
+    if (fieldName == "enabled") {
+        bool on = true;
+        if (!FieldCodec<bool>::Read(value, on, ctx)) return false;
+        comp->setEnabled(on);
+        return true;
+    }
+    const TypeInfo* type = comp->typeInfo();
+    const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
+    if (!field) {
+        ctx.Fail("override names no field " + fieldName + " of " + typeName);
+        return false;
+    }
+    ctx.current = target;
+    return applyField(*field, *comp, value, ctx);
+}
+
+bool applyOverrides(const nlohmann::json& set, SceneObject& root, LoadContext& ctx) {
+    auto at = ctx.At("set");
+    if (!set.is_object()) {
+        ctx.Fail("expected a map from \"Path/Type.field\" to a value");
+        return false;
+    }
+    auto isRename = [](const std::string& k) { return k == "name" || k.ends_with("/name"); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = set.begin(); it != set.end(); ++it) {
+            if (isRename(it.key()) != (pass == 1)) continue;
+            auto key = ctx.At(it.key());
+            if (!applyOverride(it.key(), it.value(), root, ctx)) return false;
+        }
+    }
+    return true;
+}
+
 bool readObjectInto(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx, int depth) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        ctx.Push(key);
+        auto at = ctx.At(key);
         bool ok = true;
-        if (key == "name" || key == "template") {
+        if (key == "set") {
+            // Laid over the finished tree below, after this entry's own components and children.
+        } else if (key == "name" || key == "template") {
             ok = it.value().is_string();
             if (!ok) ctx.Fail("expected a text");
             else if (key == "name") obj.setName(it.value().get<std::string>());
@@ -108,16 +189,14 @@ bool readObjectInto(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx,
         } else if (key == "components") {
             if (!it.value().is_array()) { ctx.Fail("expected a list of components"); ok = false; }
             for (size_t i = 0; ok && i < it.value().size(); ++i) {
-                ctx.Push(i);
+                auto item = ctx.At(i);
                 ok = readComponent(it.value()[i], obj, ctx);
-                ctx.Pop();
             }
         } else if (key == "children") {
             if (!it.value().is_array()) { ctx.Fail("expected a list of objects"); ok = false; }
             for (size_t i = 0; ok && i < it.value().size(); ++i) {
-                ctx.Push(i);
+                auto item = ctx.At(i);
                 auto child = readObject(it.value()[i], ctx, depth);
-                ctx.Pop();
                 if (!child) { ok = false; break; }
                 child->SetParent(&obj);
             }
@@ -125,9 +204,9 @@ bool readObjectInto(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx,
             ctx.Fail("unknown field " + key);
             ok = false;
         }
-        ctx.Pop();
         if (!ok) return false;
     }
+    if (j.contains("set") && !applyOverrides(j["set"], obj, ctx)) return false;
     return true;
 }
 
@@ -139,22 +218,21 @@ std::shared_ptr<SceneObject> readObject(const nlohmann::json& j, LoadContext& ct
     std::shared_ptr<SceneObject> obj;
     if (j.contains("template")) {
         // A nested template: build it, then lay this entry's fields over it.
-        ctx.Push("template");
-        if (!j["template"].is_string()) { ctx.Fail("expected a template path"); ctx.Pop(); return nullptr; }
+        auto at = ctx.At("template");
+        if (!j["template"].is_string()) { ctx.Fail("expected a template path"); return nullptr; }
         std::string path = j["template"].get<std::string>();
-        if (depth >= kMaxTemplateDepth) { ctx.Fail("templates nest too deep at " + path); ctx.Pop(); return nullptr; }
+        if (depth >= kMaxTemplateDepth) { ctx.Fail("templates nest too deep at " + path); return nullptr; }
         auto tmpl = Resources::LoadTemplate(path);
-        if (!tmpl) { ctx.Fail("template " + path + " could not be loaded"); ctx.Pop(); return nullptr; }
+        if (!tmpl) { ctx.Fail("template " + path + " could not be loaded"); return nullptr; }
         LoadContext inner(tmpl->path);
         obj = readObject(tmpl->json, inner, depth + 1);
         if (obj) {
             inner.fileRoots = {obj.get()};
             inner.RunDeferred();
         }
-        if (inner.failed()) { ctx.Fail("in template: " + inner.error()); ctx.Pop(); return nullptr; }
-        ctx.Pop();
+        if (inner.failed()) { ctx.Fail("in template: " + inner.error()); return nullptr; }
     } else {
-        obj = SceneObject::NewDetached(j.value("name", std::string("Object")));
+        obj = SceneObject::NewDetached("Object");
     }
     if (!readObjectInto(j, *obj, ctx, depth)) return nullptr;
     return obj;
@@ -166,15 +244,15 @@ bool ObjectLoader::ReadRect(const nlohmann::json& j, RectTransform& rt, LoadCont
     if (!j.is_object()) { ctx.Fail("expected a rect object"); return false; }
     bool pivotGiven = j.contains("pivot");
     if (j.contains("anchor")) {
-        ctx.Push("anchor");
-        bool ok = j["anchor"].is_string() && applyAnchorPreset(j["anchor"].get<std::string>(), rt, pivotGiven);
-        if (!ok) ctx.Fail("unknown anchor preset");
-        ctx.Pop();
-        if (!ok) return false;
+        auto at = ctx.At("anchor");
+        if (!j["anchor"].is_string() || !applyAnchorPreset(j["anchor"].get<std::string>(), rt, pivotGiven)) {
+            ctx.Fail("unknown anchor preset");
+            return false;
+        }
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        ctx.Push(key);
+        auto at = ctx.At(key);
         bool ok = true;
         if (key == "anchor") {
         } else if (key == "anchorMin") ok = readVec2(it.value(), rt.anchorMin, ctx);
@@ -195,7 +273,6 @@ bool ObjectLoader::ReadRect(const nlohmann::json& j, RectTransform& rt, LoadCont
             ctx.Fail("unknown field " + key);
             ok = false;
         }
-        ctx.Pop();
         if (!ok) return false;
     }
     return true;
@@ -203,10 +280,15 @@ bool ObjectLoader::ReadRect(const nlohmann::json& j, RectTransform& rt, LoadCont
 
 std::shared_ptr<SceneObject> ObjectLoader::Instantiate(const Template& tmpl, std::string* error) {
     LoadContext ctx(tmpl.path);
-    auto obj = readObject(tmpl.json, ctx, 0);
-    if (obj) {
-        ctx.fileRoots = {obj.get()};
-        ctx.RunDeferred();
+    std::shared_ptr<SceneObject> obj;
+    try {
+        obj = readObject(tmpl.json, ctx, 0);
+        if (obj) {
+            ctx.fileRoots = {obj.get()};
+            ctx.RunDeferred();
+        }
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("unreadable data (") + e.what() + ")");
     }
     if (ctx.failed()) {
         Log::Error("load failed: " + ctx.error());
@@ -241,23 +323,31 @@ bool ObjectLoader::BuildScene(const nlohmann::json& scene, const std::string& fi
     } else {
         for (auto it = scene.begin(); it != scene.end(); ++it) {
             if (it.key() != "roots" && it.key() != "name") {
-                ctx.Push(it.key());
+                auto at = ctx.At(it.key());
                 ctx.Fail("unknown field " + it.key());
-                ctx.Pop();
+            } else if (it.key() == "name" && !it.value().is_string()) {
+                auto at = ctx.At("name");
+                ctx.Fail("expected a text");
             }
         }
-        ctx.Push("roots");
-        for (size_t i = 0; !ctx.failed() && i < scene["roots"].size(); ++i) {
-            ctx.Push(i);
-            auto obj = readObject(scene["roots"][i], ctx, 0);
-            ctx.Pop();
-            if (!obj) break;
-            roots.push_back(obj);
+        try {
+            auto at = ctx.At("roots");
+            for (size_t i = 0; !ctx.failed() && i < scene["roots"].size(); ++i) {
+                auto item = ctx.At(i);
+                auto obj = readObject(scene["roots"][i], ctx, 0);
+                if (!obj) break;
+                roots.push_back(obj);
+            }
+        } catch (const std::exception& e) {
+            ctx.Fail(std::string("unreadable data (") + e.what() + ")");
         }
-        ctx.Pop();
         if (!ctx.failed()) {
             for (auto& r : roots) ctx.fileRoots.push_back(r.get());
-            ctx.RunDeferred();
+            try {
+                ctx.RunDeferred();
+            } catch (const std::exception& e) {
+                ctx.Fail(std::string("unreadable data (") + e.what() + ")");
+            }
         }
     }
     if (ctx.failed()) {

@@ -11,9 +11,12 @@ namespace engine {
 
 class World;
 
-// Builds object trees from data. A file that is malformed, names an unknown component type or field,
-// or holds a reference that resolves to nothing fails as a whole with one error naming the file and
-// the JSON path; nothing half-built is left in the world.
+// Builds object trees from data. An entry naming a "template" is built from that file, then its own
+// fields are laid over it, and its "set" map overrides fields of the template's objects by relative
+// path ("Label/Text.text", "Icon/rect", "Button.onClick"; see applyOverride). A file that is malformed,
+// holds a value of the wrong kind, names an unknown component type, field or override path, or holds a
+// reference that resolves to nothing fails as a whole with one error naming the file and the JSON path;
+// nothing half-built is left in the world.
 class ObjectLoader {
 public:
     // A fresh, active object tree from a template, not yet in any scene (the caller parents it).

@@ -53,14 +53,10 @@ Vec2 fromScreen(float x, float y) { return {x, kCanvasHeight - y}; }
 }  // namespace
 
 bool ParseKey(const std::string& name, Key& out) {
-    static const std::pair<const char*, Key> names[] = {
-        {"Escape", Key::Escape}, {"Back", Key::Back}, {"Enter", Key::Enter}, {"Return", Key::Enter},
-        {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left}, {"Right", Key::Right},
-        {"Up", Key::Up}, {"Down", Key::Down}, {"Home", Key::Home}, {"End", Key::End}, {"Tab", Key::Tab},
-        {"F1", Key::F1}, {"F11", Key::F11}, {"F12", Key::F12}, {"Space", Key::Space}};
-    for (auto& [n, k] : names)
-        if (name == n) { out = k; return true; }
-    return false;
+    auto k = EnumFromName<Key>(name);
+    if (!k || *k == Key::None) return false;
+    out = *k;
+    return true;
 }
 
 void Input::BeginFrame() {

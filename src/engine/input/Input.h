@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 
 union SDL_Event;
@@ -52,6 +53,10 @@ public:
     static void InjectText(const std::string& text);
     static void InjectTouch(int id, Vec2 canvasPoint, Touch::Phase phase);
     static void Reset();
+};
+
+template <> struct EnumNames<Key> {
+    static constexpr EnumName<Key> table[] = {{Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::Tab, "Tab"}, {Key::F1, "F1"}, {Key::F11, "F11"}, {Key::F12, "F12"}, {Key::Space, "Space"}, {Key::Enter, "Return"}};
 };
 
 }  // namespace engine

@@ -84,14 +84,6 @@ struct Line {
 
 }  // namespace
 
-bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-    for (int i = 0; i < 9; ++i)
-        if (name == names[i]) { out = static_cast<TextAnchor>(i); return true; }
-    return false;
-}
-
 std::string StripRichText(const std::string& text) {
     TextStyle s;
     std::string out;

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-bool ParseTextAnchor(const std::string& name, TextAnchor& out);
 
 struct TextStyle {
     int fontSize = 24;
@@ -41,5 +41,9 @@ struct TextLayoutResult {
 TextLayoutResult LayoutText(const std::string& text, const TextStyle& style, float boxWidth, float boxHeight);
 // The text without rich-text tags.
 std::string StripRichText(const std::string& text);
+
+template <> struct EnumNames<TextAnchor> {
+    static constexpr EnumName<TextAnchor> table[] = {{TextAnchor::UpperLeft, "UpperLeft"}, {TextAnchor::UpperCenter, "UpperCenter"}, {TextAnchor::UpperRight, "UpperRight"}, {TextAnchor::MiddleLeft, "MiddleLeft"}, {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"}, {TextAnchor::LowerLeft, "LowerLeft"}, {TextAnchor::LowerCenter, "LowerCenter"}, {TextAnchor::LowerRight, "LowerRight"}};
+};
 
 }  // namespace engine

@@ -43,13 +43,6 @@ float shape(Ease ease, float t) {
     return t;
 }
 
-constexpr std::array<std::pair<Ease, std::string_view>, 14> kNames{{
-    {Ease::Linear, "Linear"},       {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::OutBack, "OutBack"},   {Ease::InBack, "InBack"},
-    {Ease::OutBounce, "OutBounce"}, {Ease::InSine, "InSine"},       {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"}, {Ease::OutElastic, "OutElastic"},
-}};
 
 }  // namespace
 
@@ -60,16 +53,11 @@ float EaseValue(Ease ease, float t) {
     return shape(ease, t);
 }
 
-std::optional<Ease> ParseEase(std::string_view name) {
-    for (auto& [e, n] : kNames)
-        if (n == name) return e;
-    return std::nullopt;
-}
+std::optional<Ease> ParseEase(std::string_view name) { return EnumFromName<Ease>(name); }
 
 std::string_view EaseName(Ease ease) {
-    for (auto& [e, n] : kNames)
-        if (e == ease) return n;
-    return "Linear";
+    auto n = NameOfEnum(ease);
+    return n.empty() ? "Linear" : n;
 }
 
 }  // namespace engine

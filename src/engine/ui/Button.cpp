@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -42,6 +43,10 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     // Raises the click as a tap would (automation, keyboard).
     void Press();
+};
+
+template <> struct EnumNames<Selectable::Transition> {
+    static constexpr EnumName<Selectable::Transition> table[] = {{Selectable::Transition::None, "None"}, {Selectable::Transition::ColorTint, "ColorTint"}, {Selectable::Transition::SpriteSwap, "SpriteSwap"}};
 };
 
 }  // namespace engine

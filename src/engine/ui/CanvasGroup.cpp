@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiFields.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -11,15 +12,6 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::sha
     if (j.is_null()) { out.reset(); return true; }
     if (!j.is_string()) { ctx.Fail("expected a sprite path \"Sheet/Path#name\""); return false; }
     out = Resources::LoadSprite(j.get<std::string>());
-    return true;
-}
-
-bool Image::ParseType(const std::string& name, Type& out) {
-    if (name == "Simple") out = Type::Simple;
-    else if (name == "Sliced") out = Type::Sliced;
-    else if (name == "Tiled") out = Type::Tiled;
-    else if (name == "Filled") out = Type::Filled;
-    else return false;
     return true;
 }
 
@@ -134,18 +126,8 @@ void Image::Draw(DrawContext& ctx, const Placement& p) {
 LUMIROSE_COMPONENT(Image, "Image") {
     t.base<Graphic>();
     t.field("sprite", &Image::sprite);
-    t.custom("imageType", [](Image& img, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_string() && Image::ParseType(j.get<std::string>(), img.type)) return true;
-        ctx.Fail("expected Simple, Sliced, Tiled or Filled");
-        return false;
-    });
-    t.custom("fillMethod", [](Image& img, const nlohmann::json& j, LoadContext& ctx) {
-        if (j == "Horizontal") img.fillMethod = Image::FillMethod::Horizontal;
-        else if (j == "Vertical") img.fillMethod = Image::FillMethod::Vertical;
-        else if (j == "Radial360") img.fillMethod = Image::FillMethod::Radial360;
-        else { ctx.Fail("expected Horizontal, Vertical or Radial360"); return false; }
-        return true;
-    });
+    t.field("imageType", &Image::type);
+    t.field("fillMethod", &Image::fillMethod);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillAmount", &Image::fillAmount);
     t.field("preserveAspect", &Image::preserveAspect);

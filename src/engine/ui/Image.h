@@ -2,16 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-// A sprite reference in data: "Sheet/Path#spriteName" (or the sheet path alone).
-template <> struct FieldCodec<std::shared_ptr<Sprite>> {
-    static bool Read(const nlohmann::json& j, std::shared_ptr<Sprite>& out, LoadContext& ctx);
-};
 
 class Image : public Graphic {
 public:
@@ -28,7 +24,13 @@ public:
 
     void Draw(DrawContext& ctx, const Placement& placement) override;
     void SetNativeSize();
-    [[nodiscard]] static bool ParseType(const std::string& name, Type& out);
+};
+
+template <> struct EnumNames<Image::Type> {
+    static constexpr EnumName<Image::Type> table[] = {{Image::Type::Simple, "Simple"}, {Image::Type::Sliced, "Sliced"}, {Image::Type::Tiled, "Tiled"}, {Image::Type::Filled, "Filled"}};
+};
+template <> struct EnumNames<Image::FillMethod> {
+    static constexpr EnumName<Image::FillMethod> table[] = {{Image::FillMethod::Horizontal, "Horizontal"}, {Image::FillMethod::Vertical, "Vertical"}, {Image::FillMethod::Radial360, "Radial360"}};
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -36,14 +37,6 @@ void placeImeBox(Renderer& r, const Rect& canvas) {
     SDL_StartTextInput();
 }
 }  // namespace
-
-bool InputField::ParseContentType(const std::string& name, ContentType& out) {
-    if (name == "Standard") out = ContentType::Standard;
-    else if (name == "IntegerNumber") out = ContentType::IntegerNumber;
-    else if (name == "Alphanumeric") out = ContentType::Alphanumeric;
-    else return false;
-    return true;
-}
 
 void InputField::Awake() {
     Selectable::Awake();
@@ -427,15 +420,7 @@ LUMIROSE_COMPONENT(InputField, "InputField") {
     t.field("textComponent", &InputField::textComponent);
     t.field("placeholder", &InputField::placeholder);
     t.field("characterLimit", &InputField::characterLimit);
-    t.custom("contentType", [](InputField& f, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_string() && InputField::ParseContentType(j.get<std::string>(), f.contentType)) return true;
-        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() <= 2) {
-            f.contentType = static_cast<InputField::ContentType>(j.get<int>());
-            return true;
-        }
-        ctx.Fail("expected a content type: Standard, IntegerNumber or Alphanumeric");
-        return false;
-    });
+    t.field("contentType", &InputField::contentType);
     t.custom("text", [](InputField& f, const nlohmann::json& j, LoadContext& ctx) {
         std::string s;
         if (!FieldCodec<std::string>::Read(j, s, ctx)) return false;

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -59,7 +60,6 @@ public:
     void SelectAll();
     // Whether the caret is drawn this frame (blinking).
     [[nodiscard]] bool caretVisible() const;
-    [[nodiscard]] static bool ParseContentType(const std::string& name, ContentType& out);
 
     void Awake() override;
     void Update() override;
@@ -112,6 +112,10 @@ private:
     int viewStart_ = 0, viewEnd_ = 0;
     std::u32string composition_;
     Handle<SceneObject> caretObject_, selectionObject_;
+};
+
+template <> struct EnumNames<InputField::ContentType> {
+    static constexpr EnumName<InputField::ContentType> table[] = {{InputField::ContentType::Standard, "Standard"}, {InputField::ContentType::IntegerNumber, "IntegerNumber"}, {InputField::ContentType::Alphanumeric, "Alphanumeric"}};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 namespace {
@@ -14,12 +15,6 @@ float at(const Vec2& v, int i) { return i == 0 ? v.x : v.y; }
 LayoutGroup* activeLayout(const SceneObject& obj) {
     auto* g = obj.GetComponent<LayoutGroup>();
     return g && g->enabled() ? g : nullptr;
-}
-
-bool readTextAnchor(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx) {
-    if (j.is_string() && ParseTextAnchor(j.get<std::string>(), out)) return true;
-    ctx.Fail("expected an alignment such as UpperLeft or MiddleCenter");
-    return false;
 }
 
 }  // namespace
@@ -237,9 +232,7 @@ bool ContentSizeFitter::Fit(SceneObject& self) {
 
 LUMIROSE_COMPONENT(LayoutGroup, "LayoutGroup") {
     t.field("padding", &LayoutGroup::padding);
-    t.custom("childAlignment", [](LayoutGroup& g, const nlohmann::json& j, LoadContext& ctx) {
-        return readTextAnchor(j, g.childAlignment, ctx);
-    });
+    t.field("childAlignment", &LayoutGroup::childAlignment);
     t.op("LayoutNow", &LayoutGroup::LayoutNow);
 }
 
@@ -259,43 +252,15 @@ LUMIROSE_COMPONENT(GridLayoutGroup, "GridLayoutGroup") {
     t.base<LayoutGroup>();
     t.field("cellSize", &GridLayoutGroup::cellSize);
     t.field("spacing", &GridLayoutGroup::spacing);
-    t.custom("startCorner", [](GridLayoutGroup& g, const nlohmann::json& j, LoadContext& ctx) {
-        static const char* names[] = {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
-        for (int i = 0; i < 4; ++i)
-            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
-                g.startCorner = static_cast<GridLayoutGroup::Corner>(i);
-                return true;
-            }
-        ctx.Fail("expected a start corner: UpperLeft, UpperRight, LowerLeft or LowerRight");
-        return false;
-    });
-    t.custom("constraint", [](GridLayoutGroup& g, const nlohmann::json& j, LoadContext& ctx) {
-        static const char* names[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
-        for (int i = 0; i < 3; ++i)
-            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
-                g.constraint = static_cast<GridLayoutGroup::Constraint>(i);
-                return true;
-            }
-        ctx.Fail("expected a constraint: Flexible, FixedColumnCount or FixedRowCount");
-        return false;
-    });
+    t.field("startCorner", &GridLayoutGroup::startCorner);
+    t.field("constraint", &GridLayoutGroup::constraint);
     t.field("constraintCount", &GridLayoutGroup::constraintCount);
     t.opFn("SetConstraintCount", [](GridLayoutGroup& g, const CallArg& a) { g.constraintCount = a.asInt(); });
 }
 
 LUMIROSE_COMPONENT(ContentSizeFitter, "ContentSizeFitter") {
-    auto fit = [](ContentSizeFitter::FitMode& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j == "Unconstrained" || j == 0) { out = ContentSizeFitter::FitMode::Unconstrained; return true; }
-        if (j == "PreferredSize" || j == 1) { out = ContentSizeFitter::FitMode::PreferredSize; return true; }
-        ctx.Fail("expected a fit mode: Unconstrained or PreferredSize");
-        return false;
-    };
-    t.custom("horizontalFit", [fit](ContentSizeFitter& f, const nlohmann::json& j, LoadContext& ctx) {
-        return fit(f.horizontalFit, j, ctx);
-    });
-    t.custom("verticalFit", [fit](ContentSizeFitter& f, const nlohmann::json& j, LoadContext& ctx) {
-        return fit(f.verticalFit, j, ctx);
-    });
+    t.field("horizontalFit", &ContentSizeFitter::horizontalFit);
+    t.field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 }  // namespace engine

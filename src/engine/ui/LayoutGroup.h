@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
@@ -15,8 +16,6 @@ struct Padding {
     [[nodiscard]] float vertical() const { return top + bottom; }
     constexpr bool operator==(const Padding&) const = default;
 };
-
-template <> struct FieldCodec<Padding> { static bool Read(const nlohmann::json& j, Padding& out, LoadContext& ctx); };
 
 // Places the active children of its object. Children are measured from their top-left corner: the
 // layout anchors each child to its parent's top-left, so rows stay put when a fitter grows the
@@ -119,6 +118,16 @@ private:
     int measuredFont_ = 0;
     float measuredWidth_ = -1;
     float measuredHeight_ = 0;
+};
+
+template <> struct EnumNames<GridLayoutGroup::Corner> {
+    static constexpr EnumName<GridLayoutGroup::Corner> table[] = {{GridLayoutGroup::Corner::UpperLeft, "UpperLeft"}, {GridLayoutGroup::Corner::UpperRight, "UpperRight"}, {GridLayoutGroup::Corner::LowerLeft, "LowerLeft"}, {GridLayoutGroup::Corner::LowerRight, "LowerRight"}};
+};
+template <> struct EnumNames<GridLayoutGroup::Constraint> {
+    static constexpr EnumName<GridLayoutGroup::Constraint> table[] = {{GridLayoutGroup::Constraint::Flexible, "Flexible"}, {GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"}, {GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"}};
+};
+template <> struct EnumNames<ContentSizeFitter::FitMode> {
+    static constexpr EnumName<ContentSizeFitter::FitMode> table[] = {{ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"}, {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"}};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 namespace {
@@ -220,16 +221,7 @@ LUMIROSE_COMPONENT(ScrollRect, "ScrollRect") {
     t.field("viewport", &ScrollRect::viewport);
     t.field("horizontal", &ScrollRect::horizontal);
     t.field("vertical", &ScrollRect::vertical);
-    t.custom("movementType", [](ScrollRect& s, const nlohmann::json& j, LoadContext& ctx) {
-        static const char* names[] = {"Unrestricted", "Elastic", "Clamped"};
-        for (int i = 0; i < 3; ++i)
-            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
-                s.movementType = static_cast<ScrollRect::MovementType>(i);
-                return true;
-            }
-        ctx.Fail("expected a movement type: Unrestricted, Elastic or Clamped");
-        return false;
-    });
+    t.field("movementType", &ScrollRect::movementType);
     t.field("elasticity", &ScrollRect::elasticity);
     t.field("inertia", &ScrollRect::inertia);
     t.field("decelerationRate", &ScrollRect::decelerationRate);

@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ValueEvent.h"
@@ -71,6 +72,10 @@ private:
     Vec2 prevPosition_;
     Rect prevContent_, prevView_;
     bool havePrevious_ = false;
+};
+
+template <> struct EnumNames<ScrollRect::MovementType> {
+    static constexpr EnumName<ScrollRect::MovementType> table[] = {{ScrollRect::MovementType::Unrestricted, "Unrestricted"}, {ScrollRect::MovementType::Elastic, "Elastic"}, {ScrollRect::MovementType::Clamped, "Clamped"}};
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,16 +112,7 @@ LUMIROSE_COMPONENT(Slider, "Slider") {
     t.base<Selectable>();
     t.field("fillRect", &Slider::fillRect);
     t.field("handleRect", &Slider::handleRect);
-    t.custom("direction", [](Slider& s, const nlohmann::json& j, LoadContext& ctx) {
-        static const char* names[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
-        for (int i = 0; i < 4; ++i)
-            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
-                s.direction = static_cast<Slider::Direction>(i);
-                return true;
-            }
-        ctx.Fail("expected a direction: LeftToRight, RightToLeft, BottomToTop or TopToBottom");
-        return false;
-    });
+    t.field("direction", &Slider::direction);
     t.field("minValue", &Slider::minValue);
     t.field("maxValue", &Slider::maxValue);
     t.field("wholeNumbers", &Slider::wholeNumbers);

@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ValueEvent.h"
 
@@ -46,6 +47,10 @@ private:
 
     float value_ = 0;
     float grabOffset_ = 0;  // pressing the handle off its centre does not make it jump
+};
+
+template <> struct EnumNames<Slider::Direction> {
+    static constexpr EnumName<Slider::Direction> table[] = {{Slider::Direction::LeftToRight, "LeftToRight"}, {Slider::Direction::RightToLeft, "RightToLeft"}, {Slider::Direction::BottomToTop, "BottomToTop"}, {Slider::Direction::TopToBottom, "TopToBottom"}};
 };
 
 }  // namespace engine

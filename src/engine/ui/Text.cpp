@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -86,11 +87,7 @@ LUMIROSE_COMPONENT(Text, "Text") {
     t.base<Graphic>();
     t.field("text", &Text::text);
     t.field("fontSize", &Text::fontSize);
-    t.custom("alignment", [](Text& txt, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_string() && ParseTextAnchor(j.get<std::string>(), txt.alignment)) return true;
-        ctx.Fail("expected an alignment such as MiddleCenter");
-        return false;
-    });
+    t.field("alignment", &Text::alignment);
     t.field("lineSpacing", &Text::lineSpacing);
     t.field("supportRichText", &Text::supportRichText);
     t.field("wrap", &Text::wrap);

@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ValueEvent.h"
 

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Events.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ public:
     void Invoke(const T& value) const {
         CallArg arg = detail::ToCallArg(value);
         auto persistent = calls.persistent;
-        for (auto& call : persistent) InvokeCall(call, call.arg.kind == CallArg::Kind::None ? arg : call.arg);
+        for (auto& call : persistent) InvokeCall(call, call.arg.empty() ? arg : call.arg);
         // A listener may remove itself or others while we run.
         auto copy = listeners_;
         for (auto& [id, fn] : copy)
@@ -53,13 +54,5 @@ using StringEvent = ValueEvent<std::string>;
 using BoolEvent = ValueEvent<bool>;
 using FloatEvent = ValueEvent<float>;
 using Vec2Event = ValueEvent<Vec2>;
-
-template <class T>
-struct FieldCodec<ValueEvent<T>> {
-    // Read in place: the call targets resolve into these elements once the tree is built.
-    static bool Read(const nlohmann::json& j, ValueEvent<T>& out, LoadContext& ctx) {
-        return FieldCodec<EventList>::Read(j, out.calls, ctx);
-    }
-};
 
 }  // namespace engine

@@ -274,7 +274,7 @@ TEST_F(AnimatorSceneTest, ClickListsCanDriveTheAnimator) {
     auto* effect = eng->world().FindByPath("Effect");
     auto* animator = effect->GetComponent<engine::Animator>();
     EXPECT_EQ(animator->currentState(), "");
-    EXPECT_TRUE(engine::InvokeOperation(*animator, "Play", engine::CallArg::FromJson("Pop")));
+    EXPECT_TRUE(engine::InvokeOperation(*animator, "Play", engine::CallArg("Pop")));
     EXPECT_TRUE(animator->IsInState("Pop"));
 }
 

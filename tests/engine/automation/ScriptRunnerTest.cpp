@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/automation/ScriptRunner.h"
@@ -83,8 +84,9 @@ protected:
         ASSERT_TRUE(world().LoadSceneNow("ScriptStage"));
     }
     // Plays the lines as "stage.script" until the runner ends the run (or a frame limit is hit).
-    Played Play(Lines lines, int maxFrames = 3000) {
+    Played Play(Lines lines, int maxFrames = 3000, const std::function<void(engine::ScriptRunner&)>& setUp = {}) {
         engine::ScriptRunner runner(*eng, std::move(lines), "stage.script");
+        if (setUp) setUp(runner);
         eng->SetAutomation([&runner] { runner.BeforeFrame(); });
         const int64_t start = engine::Time::frameCount();
         for (int i = 0; i < maxFrames && eng->Step(); ++i) {
@@ -153,7 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"ClockWithoutNumber", {"clock +.m"}, "clock wants +DURATION"},
         FailCase{"CallUnknownOperation", {"call Canvas/Counter ScriptCounter.Reset"}, "call: ScriptCounter has no operation Reset"},
         FailCase{"CallMissingComponent", {"call Canvas/Plus ScriptCounter.Add 1"}, "call: Canvas/Plus has no ScriptCounter"},
-        FailCase{"ScreenshotWithoutFile", {"screenshot"}, "screenshot wants a file"}),
+        FailCase{"ScreenshotWithoutFile", {"screenshot"}, "screenshot wants a file"},
+        // Numbers no clock, counter or int can hold are errors of their line, not overflows.
+        FailCase{"CallNumberBeyondAnInt", {"frames 1", "call Canvas/Counter ScriptCounter.Add 1e30"},
+                 "stage.script:2: call: the number 1e30 is out of range"},
+        FailCase{"CallNegativeBeyondAnInt", {"call Canvas/Counter ScriptCounter.Add -3000000000"},
+                 "stage.script:1: call: the number -3000000000 is out of range"},
+        FailCase{"ClockPastTheYear2262", {"clock +1000000d"}, "stage.script:1: clock: +1000000d goes past what the clock can hold"},
+        FailCase{"ClockBeforeTheYear1677", {"clock -1000000d"}, "stage.script:1: clock: -1000000d goes past what the clock can hold"},
+        FailCase{"ClockSetPastTheYear2262", {"clock 2300-01-01T00:00:00"},
+                 "stage.script:1: clock: 2300-01-01T00:00:00 is past what the clock can hold"},
+        FailCase{"WaitForever", {"wait inf"}, "stage.script:1: wait wants at most a day of seconds"},
+        FailCase{"FramesBeyondADay", {"frames 2147483647"}, "stage.script:1: frames wants a count of at most 5184000"},
+        FailCase{"FramesBeyondALongLong", {"frames 99999999999999999999"}, "stage.script:1: frames wants a count of at most 5184000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Commands that take time: how many frames the run lasts.
@@ -184,6 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
                                               "expect-text Canvas/Counter Taps: 3"},
                                 5, 12}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A command of the game's own, registered like the built-in ones: it keeps its state across the
+// frames it waits, and its failure names its line.
+class CountDown : public engine::ScriptCommand {
+public:
+    explicit CountDown(const std::string& args) : left_(std::stoi(args)) {}
+    engine::CommandResult Step(engine::ScriptRunner&) override {
+        if (left_ < 0) return engine::CommandResult::Fail("countdown: below zero");
+        return left_-- > 0 ? engine::CommandResult::Wait() : engine::CommandResult::Done();
+    }
+
+private:
+    int left_;
+};
+
+void RegisterCountDown(engine::ScriptRunner& r) {
+    r.Register("countdown", [](const std::string& args) { return std::make_unique<CountDown>(args); });
+}
+
+TEST_F(Scripts, RegisteredCommandsWaitWithTheirOwnState) {
+    auto run = Play({"countdown 20", "countdown 20"}, 3000, RegisterCountDown);
+    EXPECT_FALSE(run.failed) << run.failure;
+    EXPECT_GE(run.frames, 40);
+    EXPECT_LE(run.frames, 42);
+}
+
+TEST_F(Scripts, RegisteredCommandsFailNamingTheLine) {
+    auto bad = Play({"countdown 1", "countdown -1"}, 3000, RegisterCountDown);
+    EXPECT_TRUE(bad.failed);
+    EXPECT_EQ(bad.failure, "stage.script:2: countdown: below zero");
+}
 
 TEST_F(Scripts, CallReachesARegisteredOperationWithItsArgument) {
     auto run = Play({"call Canvas/Counter ScriptCounter.Add 5", "expect-text Canvas/Counter Taps: 5", "expect-log counter now 5"});
@@ -303,6 +348,27 @@ TEST(GameBinaryScripts, ExitCodeSaysWhetherTheScriptPassed) {
               std::string::npos)
         << failed.err;
     EXPECT_EQ(failed.err.find("never reached"), std::string::npos) << "the run stops at the first failure";
+}
+
+TEST(GameBinaryScripts, DumpUiAfterARunPrintsTheTreeOfTheLastFrame) {
+    enginetest::TempDir dir("binary-dump-ui");
+    const auto script = dir / "tap.script";
+    std::ofstream(script) << "wait 0.1\ntap Canvas/StartButton\n";
+    const std::vector<std::string> common{"--headless", "--scene", "DemoScene", "--data-dir", (dir / "data").string(), "--dump-ui"};
+
+    auto args = common;
+    args.insert(args.end(), {"--frames", "120"});
+    auto framed = RunGame(args, dir);
+    EXPECT_EQ(framed.exitCode, 0) << framed.err;
+    EXPECT_NE(framed.out.find("Canvas [active]"), std::string::npos) << framed.out;
+    EXPECT_NE(framed.out.find("  Canvas/Counter [active]"), std::string::npos) << framed.out;
+
+    // After a script, the tree shows what the script left behind.
+    args = common;
+    args.insert(args.end(), {"--script", script.string()});
+    auto scripted = RunGame(args, dir);
+    EXPECT_EQ(scripted.exitCode, 0) << scripted.err;
+    EXPECT_NE(scripted.out.find("text=\"点击次数: 1\""), std::string::npos) << scripted.out;
 }
 
 TEST(GameBinaryScripts, BadCommandLinesAreErrorExits) {

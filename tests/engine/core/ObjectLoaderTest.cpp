@@ -1,11 +1,14 @@
 // Scenes and templates from data: a good scene with nested templates, references by relative and
 // rooted paths and click lists with arguments; and every kind of bad file, each failing as a whole
 // with one error that names the file and the place in it.
+#include <filesystem>
+
 #include "engine/core/EngineFixture.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 using engine::ObjectLoader;
@@ -240,8 +243,156 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ErrorInsideATemplate", R"({"roots": [{"template": "Prefabs/LoaderTest/BadInside"}]})",
                 "/roots/0/template: in template: Prefabs/LoaderTest/BadInside: /components/0/type: unknown component type Nope"},
         BadCase{"TemplateThatContainsItself", R"({"roots": [{"template": "Prefabs/LoaderTest/Loop"}]})",
-                "templates nest too deep at Prefabs/LoaderTest/Loop"}),
+                "templates nest too deep at Prefabs/LoaderTest/Loop"},
+        // Overrides of an instance ("set") that name what the template does not have.
+        BadCase{"OverrideOfNoObject", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Nope/Text.text": "x"}}]})",
+                "/roots/0/set/Nope~1Text.text: override names no object 'Nope' in the template"},
+        BadCase{"OverrideOfNoField", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Label/Text.txt": "x"}}]})",
+                "/roots/0/set/Label~1Text.txt: override names no field txt of Text"},
+        BadCase{"OverrideOfNoComponent", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Label/Image.color": "#fff"}}]})",
+                "/roots/0/set/Label~1Image.color: override names no Image on 'Label'"},
+        BadCase{"OverrideOfNoObjectField", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Label/colour": 1}}]})",
+                "/roots/0/set/Label~1colour: override names no field 'colour' of an object"},
+        BadCase{"OverrideDeepInANestedTemplate",
+                R"({"roots": [{"template": "Prefabs/LoaderTest/TabBar", "set": {"Second/Badge/Moon/Image.color": "#fff"}}]})",
+                "/roots/0/set/Second~1Badge~1Moon~1Image.color: override names no object 'Second/Badge/Moon' in the template"},
+        BadCase{"OverrideOfTheWrongKind", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Label/Text.text": 5}}]})",
+                "/roots/0/set/Label~1Text.text: expected a text"},
+        BadCase{"OverrideWithABadRect", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Badge/rect": {"pos": "0,0"}}}]})",
+                "/roots/0/set/Badge~1rect/pos: expected [x, y]"},
+        BadCase{"OverrideWithADanglingClickTarget",
+                R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": {"Button.onClick": [{"target": "/Gone", "component": "Image", "method": "SetNativeSize"}]}}]})",
+                "/roots/0/set/Button.onClick/0: call target '/Gone' resolves to nothing"},
+        BadCase{"OverridesAreNotAMap", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "set": ["Label/Text.text"]}]})",
+                R"(/roots/0/set: expected a map from "Path/Type.field" to a value)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Values of the wrong kind anywhere in scene and template data: a load error naming the place, never an
+// exception out of the loader.
+INSTANTIATE_TEST_SUITE_P(
+    WrongTypes, BadScenes,
+    ::testing::Values(
+        BadCase{"SceneNameIsNotText", R"({"name": 1, "roots": []})", "/name: expected a text"},
+        BadCase{"ObjectNameIsNotText", R"({"roots": [{"name": 5}]})", "/roots/0/name: expected a text"},
+        BadCase{"InstanceNameIsNotText", R"({"roots": [{"template": "Prefabs/LoaderTest/Tab", "name": ["x"]}]})",
+                "/roots/0/name: expected a text"},
+        BadCase{"TemplateIsNotText", R"({"roots": [{"template": 5}]})", "/roots/0/template: expected a template path"},
+        BadCase{"ActiveIsNotABool", R"({"roots": [{"name": "A", "active": "yes"}]})", "/roots/0/active: expected true or false"},
+        BadCase{"SortingOrderBeyondAnInt", R"({"roots": [{"name": "A", "sortingOrder": 1e12}]})",
+                "/roots/0/sortingOrder: the number is out of range"},
+        BadCase{"ComponentsAreNotAList", R"({"roots": [{"name": "A", "components": {"type": "Image"}}]})",
+                "/roots/0/components: expected a list of components"},
+        BadCase{"ChildrenAreNotAList", R"({"roots": [{"name": "A", "children": 3}]})", "/roots/0/children: expected a list of objects"},
+        BadCase{"ChildIsNotAnObject", R"({"roots": [{"name": "A", "children": ["B"]}]})", "/roots/0/children/0: expected an object"},
+        BadCase{"ComponentTypeIsNotText", R"({"roots": [{"name": "A", "components": [{"type": 3}]}]})",
+                R"(/roots/0/components/0: a component needs a "type")"},
+        BadCase{"EnabledIsNotABool", R"({"roots": [{"name": "A", "components": [{"type": "Image", "enabled": "no"}]}]})",
+                "/roots/0/components/0/enabled: expected true or false"},
+        BadCase{"RectIsNotAnObject", R"({"roots": [{"name": "A", "rect": [1, 2]}]})", "/roots/0/rect: expected a rect object"},
+        BadCase{"RectPosIsText", R"({"roots": [{"name": "A", "rect": {"pos": "0,0"}}]})", "/roots/0/rect/pos: expected [x, y]"},
+        BadCase{"RectScaleIsText", R"({"roots": [{"name": "A", "rect": {"scale": "big"}}]})",
+                "/roots/0/rect/scale: expected [x, y] or [x, y, z]"},
+        BadCase{"RectRotationIsText", R"({"roots": [{"name": "A", "rect": {"rotation": "90"}}]})",
+                "/roots/0/rect/rotation: expected a number"},
+        BadCase{"ColourIsANumber", R"({"roots": [{"name": "A", "components": [{"type": "Image", "color": 5}]}]})",
+                "/roots/0/components/0/color: expected a colour"},
+        BadCase{"SpriteIsANumber", R"({"roots": [{"name": "A", "components": [{"type": "Image", "sprite": 5}]}]})",
+                "/roots/0/components/0/sprite: expected a sprite path"},
+        BadCase{"UnknownEnumerationName", R"({"roots": [{"name": "A", "components": [{"type": "Text", "alignment": "Middle"}]}]})",
+                "/roots/0/components/0/alignment: expected one of UpperLeft, UpperCenter"},
+        BadCase{"EnumerationNumberWithoutAName", R"({"roots": [{"name": "A", "components": [{"type": "Button", "transition": 7}]}]})",
+                "/roots/0/components/0/transition: expected one of None, ColorTint or SpriteSwap"},
+        BadCase{"EnumerationIsABool", R"({"roots": [{"name": "A", "components": [{"type": "ScrollRect", "movementType": true}]}]})",
+                "/roots/0/components/0/movementType: expected one of Unrestricted, Elastic or Clamped"},
+        BadCase{"ClickListIsNotAList", R"({"roots": [{"name": "A", "components": [{"type": "Button", "onClick": {}}]}]})",
+                "/roots/0/components/0/onClick: expected a list of calls"},
+        BadCase{"ClickTargetIsNotText",
+                R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver"}, {"type": "Button", "onClick": [{"target": 5, "component": "TestReceiver", "method": "Ping"}]}]}]})",
+                "/roots/0/components/1/onClick/0/target: expected an object path"},
+        BadCase{"ClickMethodIsNotText",
+                R"({"roots": [{"name": "A", "components": [{"type": "Button", "onClick": [{"component": "TestReceiver", "method": 1}]}]}]})",
+                R"(/roots/0/components/0/onClick/0: a call needs "target", "component" and "method")"},
+        BadCase{"ObjectReferenceIsNotText", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "target": 5}]}]})",
+                "/roots/0/components/0/target: expected an object path"},
+        BadCase{"ComponentReferenceIsNotText", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "caption": 5}]}]})",
+                "/roots/0/components/0/caption: expected a component reference"},
+        BadCase{"IntegerBeyondAnInt", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "count": 3000000000}]}]})",
+                "/roots/0/components/0/count: the number is out of range"},
+        BadCase{"NumberIsText", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "ratio": "0.5"}]}]})",
+                "/roots/0/components/0/ratio: expected a number"},
+        BadCase{"BoolIsText", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "flag": "true"}]}]})",
+                "/roots/0/components/0/flag: expected true or false"},
+        BadCase{"ListIsText", R"({"roots": [{"name": "A", "components": [{"type": "TestReceiver", "ids": "1,2"}]}]})",
+                "/roots/0/components/0/ids: expected an array"},
+        BadCase{"PaddingIsText", R"({"roots": [{"name": "A", "components": [{"type": "VerticalLayoutGroup", "padding": "8"}]}]})",
+                "/roots/0/components/0/padding: "},
+        BadCase{"AnimatorStatesAreNotAList", R"({"roots": [{"name": "A", "components": [{"type": "Animator", "states": 1}]}]})",
+                "/roots/0/components/0/states: expected a list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An instance's "set" map lays values over the template's own objects by relative path: texts,
+// colours, sprites, rect values, enumerations, click lists, and through nested templates.
+TEST_F(Loader, InstanceOverridesSetFieldsOfTheTemplatesObjects) {
+    ASSERT_TRUE(world().LoadSceneNow("LoaderOverrides"));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+
+    auto* plain = At("Root/Plain");
+    auto* custom = At("Root/Custom");
+    ASSERT_TRUE(plain && custom);
+    EXPECT_EQ(plain->Find("Label")->GetComponent<engine::Text>()->text, "tab") << "other instances keep the template's values";
+    EXPECT_EQ(custom->Find("Label")->GetComponent<engine::Text>()->text, "偶像");
+    EXPECT_EQ(custom->Find("Label")->GetComponent<engine::Text>()->alignment, engine::TextAnchor::UpperLeft);
+    std::vector<engine::Text*> texts;
+    custom->GetComponentsInChildren(texts, true);
+    EXPECT_EQ(texts.size(), 1u) << "an override changes the field; it adds no second component";
+
+    // Renames come last, so the other overrides name the template's own objects.
+    ASSERT_EQ(custom->Find("Badge"), nullptr);
+    ASSERT_NE(custom->Find("Medal/Star"), nullptr);
+    auto* star = custom->Find("Medal/Star")->GetComponent<engine::Image>();
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->color, (engine::Color{0, 1, 0, 1}));
+    ASSERT_NE(star->sprite, nullptr);
+    EXPECT_EQ(plain->Find("Badge/Star")->GetComponent<engine::Image>()->sprite, nullptr);
+    EXPECT_FLOAT_EQ(custom->GetComponent<engine::Image>()->color.a, 128 / 255.0f);
+
+    auto* badge = custom->Find("Medal");
+    EXPECT_EQ(badge->rect().anchoredPosition, (engine::Vec2{4, -4}));
+    EXPECT_EQ(badge->rect().sizeDelta, (engine::Vec2{40, 40}));
+    EXPECT_EQ(badge->rect().anchorMin, (engine::Vec2{1, 1})) << "a rect override changes only the values it names";
+
+    auto* button = custom->GetComponent<engine::Button>();
+    EXPECT_EQ(button->transition, engine::Selectable::Transition::None);
+    ASSERT_EQ(button->onClick.persistent.size(), 1u);
+    button->Press();
+    EXPECT_EQ(ReceiverAt("Root")->count, 2) << "a rooted click target resolves in the scene that sets it";
+    plain->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(ReceiverAt("Root")->count, 2);
+
+    // A template whose own instances set values, overridden again by the scene.
+    EXPECT_EQ(At("Root/Bar/First/Label")->GetComponent<engine::Text>()->text, "one");
+    EXPECT_EQ(At("Root/Bar/Second/Label")->GetComponent<engine::Text>()->text, "deux");
+    EXPECT_FALSE(At("Root/Bar/Second/Badge")->activeSelf());
+    EXPECT_TRUE(At("Root/Bar/First/Badge")->activeSelf());
+    EXPECT_EQ(At("Root/Bar")->sortingOrder, 3);
+}
+
+// The game's own templates build as they are shipped (the main scene preloads some of them and the
+// dungeon scene is made of others).
+TEST_F(Loader, EveryShippedTemplateBuilds) {
+    const auto prefabs = enginetest::GameResourcesDir() / "Prefabs";
+    int built = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(prefabs)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        auto rel = std::filesystem::relative(e.path(), enginetest::GameResourcesDir()).replace_extension().generic_string();
+        std::string error;
+        EXPECT_NE(ObjectLoader::Instantiate(rel, &error), nullptr) << rel << ": " << error;
+        ++built;
+    }
+    EXPECT_GT(built, 0);
+    for (auto& preloaded : {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"})
+        EXPECT_NE(engine::Resources::LoadTemplate(preloaded), nullptr) << preloaded;
+}
 
 TEST_F(Loader, MalformedSceneFileIsOneErrorWithFileAndPosition) {
     EXPECT_FALSE(world().LoadSceneNow("LoaderBroken"));

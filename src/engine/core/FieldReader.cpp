@@ -1,150 +1,32 @@
-#include "engine/core/Registry.h"
+#include "engine/core/FieldReader.h"
 
-#include <cstdio>
+#include <cctype>
+#include <cmath>
+#include <limits>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-int CallArg::asInt() const {
-    switch (kind) {
-        case Kind::Int: return i;
-        case Kind::Float: return static_cast<int>(f);
-        case Kind::Bool: return b ? 1 : 0;
-        case Kind::String: try { return std::stoi(s); } catch (...) { return 0; }
-        case Kind::None: return 0;
+CallArg ReadCallArg(const nlohmann::json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) {
+        auto n = j.get<long long>();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return static_cast<int>(n);
+        return static_cast<float>(n);
     }
-    return 0;
-}
-float CallArg::asFloat() const {
-    switch (kind) {
-        case Kind::Int: return static_cast<float>(i);
-        case Kind::Float: return f;
-        case Kind::Bool: return b ? 1.0f : 0.0f;
-        case Kind::String: try { return std::stof(s); } catch (...) { return 0; }
-        case Kind::None: return 0;
-    }
-    return 0;
-}
-bool CallArg::asBool() const {
-    switch (kind) {
-        case Kind::Int: return i != 0;
-        case Kind::Float: return f != 0;
-        case Kind::Bool: return b;
-        case Kind::String: return s == "true" || s == "1";
-        case Kind::None: return false;
-    }
-    return false;
-}
-std::string CallArg::asString() const {
-    switch (kind) {
-        case Kind::Int: return std::to_string(i);
-        case Kind::Float: { char buf[32]; std::snprintf(buf, sizeof buf, "%g", f); return buf; }
-        case Kind::Bool: return b ? "true" : "false";
-        case Kind::String: return s;
-        case Kind::None: return "";
-    }
-    return "";
-}
-CallArg CallArg::FromJson(const nlohmann::json& j) {
-    CallArg a;
-    if (j.is_boolean()) { a.kind = Kind::Bool; a.b = j.get<bool>(); }
-    else if (j.is_number_integer()) { a.kind = Kind::Int; a.i = j.get<int>(); }
-    else if (j.is_number()) { a.kind = Kind::Float; a.f = j.get<float>(); }
-    else if (j.is_string()) { a.kind = Kind::String; a.s = j.get<std::string>(); }
-    return a;
-}
-
-const TypeInfo* TypeInfo::base() const {
-    if (baseType == typeid(void)) return nullptr;
-    return TypeRegistry::Get().FindByType(baseType);
-}
-const FieldInfo* TypeInfo::FindField(const std::string& n) const {
-    for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& f : t->fields)
-            if (f.name == n) return &f;
-    return nullptr;
-}
-const OperationInfo* TypeInfo::FindOperation(const std::string& n) const {
-    for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& o : t->operations)
-            if (o.name == n) return &o;
-    return nullptr;
-}
-
-TypeRegistry& TypeRegistry::Get() {
-    static TypeRegistry r;
-    return r;
-}
-const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
-}
-const TypeInfo* TypeRegistry::FindByType(std::type_index t) const {
-    auto it = byType_.find(t);
-    return it == byType_.end() ? nullptr : it->second;
-}
-std::vector<std::string> TypeRegistry::Names() const {
-    std::vector<std::string> out;
-    for (auto& [n, _] : byName_) out.push_back(n);
-    return out;
-}
-
-int EventList::AddListener(std::function<void()> fn) {
-    int id = next_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
-}
-void EventList::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
-}
-void InvokeCall(const PersistentCall& call, const CallArg& arg) {
-    auto* obj = call.target.get();
-    if (!obj) {
-        Log::Warning("click list: target of " + call.component + "." + call.method + " is gone");
-        return;
-    }
-    auto* comp = FindComponentByTypeName(*obj, call.component);
-    if (!comp) {
-        Log::Warning("click list: " + obj->path() + " has no " + call.component);
-        return;
-    }
-    std::string err;
-    if (!InvokeOperation(*comp, call.method, arg, &err)) Log::Warning("click list: " + err);
-}
-
-void EventList::Invoke() const {
-    auto calls = persistent;
-    for (auto& call : calls) InvokeCall(call, call.arg);
-    auto copy = listeners_;
-    for (auto& [id, fn] : copy)
-        if (fn) fn();
-}
-
-Component* FindComponentByTypeName(SceneObject& obj, const std::string& typeName) {
-    const TypeInfo* wanted = TypeRegistry::Get().Find(typeName);
-    for (auto& c : obj.components()) {
-        if (c->destroyed()) continue;
-        if (wanted ? wanted->isInstance(*c) : c->typeName() == typeName) return c.get();
-    }
-    return nullptr;
-}
-
-bool InvokeOperation(Component& c, const std::string& method, const CallArg& arg, std::string* error) {
-    const TypeInfo* t = c.typeInfo();
-    const OperationInfo* op = t ? t->FindOperation(method) : nullptr;
-    if (!op) {
-        if (error) *error = c.typeName() + " has no operation " + method;
-        return false;
-    }
-    op->invoke(c, arg);
-    return true;
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    return {};
 }
 
 std::string LoadContext::pointer() const {
     std::string p;
-    for (auto& s : path_) p += "/" + s;
+    // A JSON pointer: "/" and "~" inside a key are written "~1" and "~0".
+    for (auto& s : path_) {
+        p += '/';
+        for (char c : s) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+    }
     return p.empty() ? "/" : p;
 }
 
@@ -186,13 +68,21 @@ SceneObject* LoadContext::Resolve(SceneObject* from, const std::string& path) co
 
 bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
     if (j.is_boolean()) { out = j.get<bool>(); return true; }
-    if (j.is_number_integer()) { out = j.get<int>() != 0; return true; }
+    if (j.is_number_integer()) { out = j.get<long long>() != 0; return true; }
     ctx.Fail("expected true or false");
     return false;
 }
 bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, LoadContext& ctx) {
-    if (j.is_number_integer()) { out = j.get<int>(); return true; }
-    if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) { out = static_cast<int>(j.get<double>()); return true; }
+    if (j.is_number()) {
+        double d = j.is_number_unsigned()  ? static_cast<double>(j.get<unsigned long long>())
+                   : j.is_number_integer() ? static_cast<double>(j.get<long long>())
+                                           : j.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) {
+            ctx.Fail("the number is out of range");
+            return false;
+        }
+        if (d == std::trunc(d)) { out = static_cast<int>(d); return true; }
+    }
     ctx.Fail("expected an integer");
     return false;
 }
@@ -302,37 +192,38 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, LoadCo
     out.persistent.clear();
     out.persistent.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        ctx.Push(i);
+        auto at = ctx.At(i);
         const auto& e = j[i];
         if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("component") ||
             !e["component"].is_string()) {
             ctx.Fail("a call needs \"target\", \"component\" and \"method\"");
-            ctx.Pop();
             return false;
         }
         for (auto it = e.begin(); it != e.end(); ++it) {
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
-                ctx.Push(it.key());
+                auto key = ctx.At(it.key());
                 ctx.Fail("unknown field");
-                ctx.Pop();
-                ctx.Pop();
                 return false;
             }
+        }
+        if (e.contains("target") && !e["target"].is_string()) {
+            auto key = ctx.At("target");
+            ctx.Fail("expected an object path");
+            return false;
         }
         PersistentCall& call = out.persistent[i];
         call.component = e["component"].get<std::string>();
         call.method = e["method"].get<std::string>();
+        call.arg = {};
         if (e.contains("arg")) {
             if (!(e["arg"].is_primitive()) || e["arg"].is_null()) {
-                ctx.Push("arg");
+                auto key = ctx.At("arg");
                 ctx.Fail("the argument must be a text, a number or true/false");
-                ctx.Pop();
-                ctx.Pop();
                 return false;
             }
-            call.arg = CallArg::FromJson(e["arg"]);
+            call.arg = ReadCallArg(e["arg"]);
         }
-        std::string path = e.contains("target") && e["target"].is_string() ? e["target"].get<std::string>() : ".";
+        std::string path = e.contains("target") ? e["target"].get<std::string>() : ".";
         SceneObject* from = ctx.current;
         std::string component = call.component, method = call.method;
         ctx.Defer([&call, path, from, component, method](LoadContext& c) {
@@ -347,7 +238,6 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, LoadCo
             }
             call.target = target->handle();
         });
-        ctx.Pop();
     }
     return true;
 }
