@@ -192,6 +192,8 @@ void AdMob::ShowBanner(bool active) {
     else banner->Show();
 }
 
+bool AdMob::bannerShown() const { return banner && !banner->destroyed() && banner->visible(); }
+
 float AdMob::BannerHeight() const {
     if (!banner || !banner->IsLoaded() || !banner->visible() || banner->destroyed()) return 0;
     float perDp = 640.0f / static_cast<float>(std::max(1.0, engine::Settings::GetDouble("ads.screenWidthDp", 360)));

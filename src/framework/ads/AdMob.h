@@ -89,6 +89,8 @@ public:
 
     // The banner's height in canvas units while it is on screen, else 0 (for layouts that leave room).
     [[nodiscard]] float BannerHeight() const;
+    // Whether the banner is meant to be on screen (it may still be loading).
+    [[nodiscard]] bool bannerShown() const;
 
     // State, readable for the screens and tests.
     bool initilaized = false;

@@ -11,16 +11,21 @@ namespace Client::Game {
 void BannerSpace::LateUpdate() {
     auto* world = engine::World::Current();
     if (!world) return;
+    auto* ads = Framework::AdMob::HasInstance() ? Framework::AdMob::Instance() : nullptr;
     if (!footer_.get()) {
         // A newly loaded main screen starts from its own layout.
         applied_ = 0;
         auto* footer = world->FindByPath("Canvas/Footer");
         auto* content = world->FindByPath("Canvas/Content");
-        if (!footer) return;
-        footer_ = footer->handle();
-        if (content) content_ = content->handle();
+        if (footer) {
+            footer_ = footer->handle();
+            if (content) content_ = content->handle();
+        }
     }
-    float height = Framework::AdMob::HasInstance() ? Framework::AdMob::Instance()->BannerHeight() : 0.0f;
+    bool wanted = footer_.get() != nullptr && !Framework::AdMob::IsRemoveAd();
+    if (ads && ads->bannerShown() != wanted) ads->ShowBanner(wanted);
+    if (!footer_.get()) return;
+    float height = ads ? ads->BannerHeight() : 0.0f;
     if (std::fabs(height - applied_) > 0.5f) Apply(height);
 }
 

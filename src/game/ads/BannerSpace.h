@@ -1,7 +1,9 @@
 #pragma once
 
-// Keeps the main screen clear of the banner: while the banner is on screen the footer stands on top
-// of it and the content area above the footer is that much shorter.
+// The banner belongs to the main screen, which leaves room for it: while the banner is on screen the
+// footer stands on top of it and the content area above the footer is that much shorter. Screens with
+// no footer (the title, the lab, the story and flock scenes) have their own controls at the bottom, so
+// the banner is hidden there.
 
 #include <string>
 
