@@ -13,15 +13,16 @@
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/ads/AdsWiring.h"
-#include "game/controller/EconomyWiring.h"
+#include "game/context/GameContext.h"
 
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
-    Client::Game::WireEconomy();
-    Client::Game::WireAds();
+    auto context = Client::Game::MakeGameContext(engine);
+    Client::Game::WireAds(*context);
+    engine.SetContext(std::move(context));
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }

@@ -183,7 +183,7 @@ void DevOverlay::Draw(Renderer* renderer) {
     ImGui::NewFrame();
     // A layer may add or remove layers while it draws; the frame works from a copy.
     auto layers = layers_;
-    for (auto& l : layers) sdk::Guarded("dev overlay layer " + l.name, l.draw);
+    for (auto& l : layers) Guarded("dev overlay layer " + l.name, l.draw);
     if (visible_) DrawMenu();
     float y = 30;
     for (auto& w : windows_) {
@@ -191,7 +191,7 @@ void DevOverlay::Draw(Renderer* renderer) {
         ImGui::SetNextWindowPos(ImVec2(12, y), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
         y += 150;
-        if (ImGui::Begin(w.name.c_str(), &w.open)) sdk::Guarded("dev overlay window " + w.name, w.draw);
+        if (ImGui::Begin(w.name.c_str(), &w.open)) Guarded("dev overlay window " + w.name, w.draw);
         ImGui::End();
     }
     ImGui::Render();

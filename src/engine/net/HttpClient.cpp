@@ -15,23 +15,12 @@ constexpr const char* kClosedError = "HTTP client closed";
 constexpr const char* kAbortedError = "aborted";
 constexpr int kMaxRedirects = 5;
 
-HttpClient::LogSink& Sink() {
-    static HttpClient::LogSink sink;
-    return sink;
-}
-
-// The game's log, unless a test listens in with its own sink.
-void Report(int level, const std::string& message) {
-    if (const auto& sink = Sink()) {
-        sink(level, message);
-        return;
-    }
-    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
-}
+// What went wrong goes to the game's log (tests listen there too).
+void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
 
 void GlobalInit() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (once != CURLE_OK) Report(HttpClient::LogError, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
+    if (once != CURLE_OK) Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* body) {
@@ -94,12 +83,10 @@ HttpRequest::~HttpRequest() {
 
 // ---- HttpClient ----
 
-void HttpClient::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Report(LogError, "HttpClient: cannot create a transfer set; every request will fail");
+    if (!multi_) Report(LogLevel::Error, "HttpClient: cannot create a transfer set; every request will fail");
 }
 
 HttpClient::~HttpClient() {
@@ -114,21 +101,29 @@ HttpClient::~HttpClient() {
         request->done_ = true;
     }
     running_.clear();
-    for (auto& request : ending) Notify(*request);
+    for (auto& request : ending) request->Notify();
     if (multi_) curl_multi_cleanup(multi_);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const Headers& headers) {
-    return Start("GET", url, headers, {});
+std::shared_ptr<HttpRequest> HttpTransport::Get(const std::string& url, const Headers& headers) {
+    return Send("GET", url, headers, {});
 }
 
-std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const Headers& fields) {
+Completion<std::shared_ptr<HttpRequest>> HttpTransport::Fetch(const std::string& url, const Headers& headers) {
+    Completion<std::shared_ptr<HttpRequest>> done;
+    auto request = Get(url, headers);
+    // The callback holds the request until it has run (onDone is dropped right after).
+    request->onDone = [answer = done.Callback(), request](HttpRequest&) { answer(request); };
+    return done;
+}
+
+std::shared_ptr<HttpRequest> HttpTransport::PostForm(const std::string& url, const Headers& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
         body += UrlEncode(name) + '=' + UrlEncode(value);
     }
-    return Start("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(body));
+    return Send("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, body);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url,
@@ -240,7 +235,7 @@ void HttpClient::Poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
         if (const CURLMcode rc = curl_multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
-            Report(LogError, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
+            Report(LogLevel::Error, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -254,7 +249,7 @@ void HttpClient::Poll() {
         }
     }
     // Callbacks run last, so they may start new requests or drop this one safely.
-    for (auto& request : finished) Notify(*request);
+    for (auto& request : finished) request->Notify();
 }
 
 void HttpClient::Finish(HttpRequest& request, int curlCode) {
@@ -294,16 +289,16 @@ void HttpClient::Detach(HttpRequest& request) {
 }
 
 // onDone runs once and is dropped afterwards, which also frees whatever it captured.
-void HttpClient::Notify(HttpRequest& request) {
-    auto callback = std::move(request.onDone);
-    request.onDone = nullptr;
+void HttpRequest::Notify() {
+    auto callback = std::move(onDone);
+    onDone = nullptr;
     if (!callback) return;
     try {
-        callback(request);
+        callback(*this);
     } catch (const std::exception& e) {
-        Report(LogError, "HttpClient: a request callback failed: " + std::string(e.what()));
+        Report(LogLevel::Error, "HttpClient: a request callback failed: " + std::string(e.what()));
     } catch (...) {
-        Report(LogError, "HttpClient: a request callback failed");
+        Report(LogLevel::Error, "HttpClient: a request callback failed");
     }
 }
 
@@ -322,7 +317,7 @@ bool HttpClient::WaitAll(int maxMs) {
     }
 }
 
-std::string HttpClient::UrlEncode(std::string_view text) {
+std::string HttpTransport::UrlEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);

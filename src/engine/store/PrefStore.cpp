@@ -22,19 +22,8 @@ constexpr int kStringCode = 2;
 // stuck process does not freeze the start-up.
 constexpr int kBusyTimeoutMs = 200;
 
-PrefStore::LogSink& Sink() {
-    static PrefStore::LogSink sink;
-    return sink;
-}
-
-// The game's log, unless a test listens in with its own sink.
-void Report(int level, const std::string& message) {
-    if (const auto& sink = Sink()) {
-        sink(level, message);
-        return;
-    }
-    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
-}
+// What went wrong goes to the game's log (tests listen there too).
+void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
 
 int TypeCode(PrefType type) {
     switch (type) {
@@ -74,8 +63,6 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 }
 
 }  // namespace
-
-void PrefStore::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 
 PrefStore::PrefStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) {
     std::error_code ec;
@@ -194,7 +181,7 @@ bool PrefStore::Commit() {
         MarkEverythingDirty();
         if (WriteDirty()) return true;
     }
-    Report(LogWarning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
+    Report(LogLevel::Warning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
                         "); the changes stay in memory and go with the next save");
     return false;
 }
@@ -259,7 +246,7 @@ bool PrefStore::OpenFresh() {
     std::map<std::string, Value> nothing;
     if (ConfigureAndLoad(nothing)) return true;
     Close();
-    Report(LogError, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
+    Report(LogLevel::Error, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
                       "); preferences are kept in memory only this session");
     return false;
 }
@@ -326,7 +313,7 @@ bool PrefStore::LoadAll(std::map<std::string, Value>& loaded) {
                 break;
             case kStringCode: v.type = PrefType::String; v.stringValue = ColumnText(select, 2); break;
             default:
-                Report(LogWarning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
+                Report(LogLevel::Warning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
                 continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(v));
@@ -371,7 +358,7 @@ void PrefStore::MoveAside(const std::string& reason) {
             moved += std::string(moved.empty() ? "" : ", ") + "could not move " + from.string() + ": " + ec.message();
         }
     }
-    Report(LogError, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
+    Report(LogLevel::Error, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
                       aside.string() + " and started an empty store" + (moved.empty() ? "" : " (" + moved + ")"));
 }
 

@@ -31,8 +31,6 @@ struct PrefEntry {
 // "<name>.corrupt-<timestamp>" and a fresh store takes its place, so the game keeps running.
 class PrefStore {
 public:
-    enum LogLevel { LogInfo = 0, LogWarning = 1, LogError = 2 };
-    using LogSink = std::function<void(int level, const std::string& message)>;
 
     explicit PrefStore(std::filesystem::path dbFile);
     ~PrefStore();
@@ -65,9 +63,6 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const;
     [[nodiscard]] bool dirty() const;
 
-    // Where the store reports what went wrong; stderr until the engine log takes over. An empty
-    // function restores stderr.
-    static void SetLogSink(LogSink sink);
 
 private:
     struct Value {

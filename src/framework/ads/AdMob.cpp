@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/Ads.h"
+#include "framework/analytics/AnalyticsEx.h"
 #include "framework/core/DeferredCall.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/scene/SceneManager.h"
@@ -46,7 +47,7 @@ void AdMob::Awake() {
     OpenAdID = engine::Settings::GetString("ads.openAdId", "lumirose/appopen");
 }
 
-void AdMob::OnDestroy() { *alive_ = false; }
+void AdMob::OnDestroy() { life_.End(); }
 
 sdk::AdNetwork* AdMob::network() const { return sdk::AdNetwork::Current(); }
 
@@ -90,9 +91,8 @@ void AdMob::Initialize() {
     }
     step = Step::Initializing;
     interstitialTimer = InterstitialInterval;
-    std::weak_ptr<bool> alive = alive_;
-    net->Initialize([this, alive](const std::vector<sdk::AdapterStatus>& adapters) {
-        if (!alive.lock() || !*alive.lock()) return;
+    net->Initialize([this, live = life_.watch()](const std::vector<sdk::AdapterStatus>& adapters) {
+        if (!live) return;
         for (auto& a : adapters) {
             if (a.state == sdk::AdapterStatus::State::NotReady) Log::Info("Adapter: " + a.name + " not ready.");
             else Log::Info("Adapter: " + a.name + " is initialized.");
@@ -207,20 +207,19 @@ void AdMob::_RequestInterstitial() {
     if (!net) return;
     Log::Info("AdMob.RequestInterstitial");
     interstitial = net->CreateInterstitial(InterstitialID);
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { auto a = alive.lock(); return a && *a; };
+    auto live = life_.watch();
     interstitial->onAdFailedToLoad = [this, live](const sdk::AdError& e) {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("OnAdFailedToLoad:" + e.message);
         interstitialState = InterstitialState::LoadFailed;
     };
     interstitial->onAdLoaded = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("OnAdLoaded:");
         interstitialState = InterstitialState::Loaded;
     };
     interstitial->onAdClosed = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdMob Close Interstitial!!!!");
         _ReloadInterstitial();
     };
@@ -269,37 +268,36 @@ void AdMob::_RequestReward() {
     auto* net = network();
     if (!net) return;
     _rewardedAd = net->CreateRewarded(RewardID);
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { auto a = alive.lock(); return a && *a; };
+    auto live = life_.watch();
     _rewardedAd->onAdLoaded = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdmobPlugin: HandleRewardBasedVideoLoaded event received");
         rewardState = RewardState::Loaded;
     };
     _rewardedAd->onAdFailedToLoad = [this, live](const sdk::AdError& e) {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdmobPlugin: HandleRewardBasedVideoFailedToLoad event received with message: " + e.message);
         rewardState = RewardState::LoadFailed;
     };
     _rewardedAd->onAdFailedToShow = [this, live](const sdk::AdError& e) {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("HandleRewardedAdFailedToShow event received with message: " + e.message);
         rewardState = RewardState::LoadFailed;
         // The caller still hears that no reward came; the retry timer loads the next video.
         failedToShow_ = onRewardFinished != nullptr;
     };
     _rewardedAd->onAdOpened = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdmobPlugin: HandleRewardBasedVideoOpened event received");
         rewardState = RewardState::Playing;
     };
     _rewardedAd->onUserEarnedReward = [this, live](const sdk::AdReward&) {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdmobPlugin: HandleRewardBasedVideoRewarded event received");
         _OnRewardEarned();
     };
     _rewardedAd->onAdClosed = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdmobPlugin: HandleRewardBasedVideoClosed event received");
         _OnRewardClosed();
     };
@@ -322,10 +320,8 @@ void AdMob::ShowReward(std::function<void(bool)> onFinished) {
     onRewardFinished = std::move(onFinished);
     if (isRemoveAd) {
         rewardState = RewardState::Playing;
-        std::weak_ptr<bool> alive = alive_;
-        DeferredCall::CallWaitForSeconds(0.5f, [this, alive] {
-            auto a = alive.lock();
-            if (!a || !*a) return;
+        DeferredCall::CallWaitForSeconds(0.5f, [this, live = life_.watch()] {
+            if (!live) return;
             _OnRewardEarned();
             _OnRewardClosed();
         });
@@ -357,11 +353,9 @@ void AdMob::_LoadAppOpen() {
     auto* net = network();
     if (!net) return;
     Log::Info("Requesting App OpenAd.");
-    std::weak_ptr<bool> alive = alive_;
     net->LoadAppOpen(OpenAdID, sdk::AdOrientation::Portrait,
-                     [this, alive](std::shared_ptr<sdk::FullScreenAd> ad, const sdk::AdError* error) {
-                         auto a = alive.lock();
-                         if (!a || !*a) return;
+                     [this, live = life_.watch()](std::shared_ptr<sdk::FullScreenAd> ad, const sdk::AdError* error) {
+                         if (!live) return;
                          if (error || !ad) {
                              Log::Info("AppOpenAd load failed, error: " + (error ? error->message : std::string("no advert")));
                              return;
@@ -375,10 +369,9 @@ void AdMob::_ShowAppOpen() {
     if (isShowingAppOpenAd || forceHideOpenAd || openAdsDisable) return;
     if (SceneManager::HasInstance() && SceneManager::Instance()->IsFading()) return;
     if (IsRemoveAd() || !appOpenAd || IsBusy()) return;
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { auto a = alive.lock(); return a && *a; };
+    auto live = life_.watch();
     appOpenAd->onAdClosed = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdMob OpenAd:Closed app open ad");
         appOpenAd.reset();
         isShowingAppOpenAd = false;
@@ -386,13 +379,13 @@ void AdMob::_ShowAppOpen() {
         _LoadAppOpen();
     };
     appOpenAd->onAdFailedToShow = [this, live](const sdk::AdError& e) {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdMob OpenAd:Failed to present the ad (reason: " + e.message + ")");
         appOpenAd.reset();
         _LoadAppOpen();
     };
     appOpenAd->onAdOpened = [this, live] {
-        if (!live()) return;
+        if (!live) return;
         Log::Info("AdMob OpenAd:Displayed app open ad");
         isShowingAppOpenAd = true;
         engine::Time::setTimeScale(0);
@@ -414,6 +407,10 @@ void AdMob::OnApplicationPause(bool paused) {
     }
     _ShowAppOpen();
 }
+
+void AdMobAds::ShowReward(std::function<void(bool)> onClosed) { AdMob::Instance()->ShowReward(std::move(onClosed)); }
+
+void AdMobAds::LogEvent(const std::string& eventName, const std::string& value) { AnalyticsEx::Event(eventName, value); }
 
 LUMIROSE_COMPONENT(AdMob, "AdMob") { t.base<SystemBehaviour>(); }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
+#include "framework/core/AdService.h"
 #include "framework/core/Singleton.h"
 
 namespace engine::sdk {
@@ -125,7 +127,15 @@ private:
     bool failedToShow_ = false;  // a video that could not be shown still answers its caller, with false
     std::shared_ptr<engine::sdk::BannerAd> banner;
     std::shared_ptr<engine::sdk::FullScreenAd> interstitial, _rewardedAd, appOpenAd;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Lifetime life_;  // what the network's callbacks check
+};
+
+// The advert service of the game context, through the controller: the rewarded video, and its
+// analytics event as a custom event of the engine's analytics service.
+class AdMobAds : public IAds {
+public:
+    void ShowReward(std::function<void(bool)> onClosed) override;
+    void LogEvent(const std::string& eventName, const std::string& value) override;
 };
 
 }  // namespace Client::Framework

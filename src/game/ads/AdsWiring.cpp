@@ -11,15 +11,25 @@
 #include "framework/analytics/FirebaseAnaliticsManager.h"
 #include "framework/analytics/FirebaseRemoteConfigManager.h"
 #include "framework/data/MasterManager.h"
-#include "framework/scene/Boot.h"
-#include "framework/scene/SceneBase.h"
+#include "framework/scene/SceneContext.h"
 #include "game/ads/BannerSpace.h"
-#include "game/controller/GameDialogs.h"
+#include "game/context/GameContext.h"
 #include "game/debug/DungeonSceneDebug.h"
 #include "game/model/master/RemoteConfigMaster.h"
 
 namespace Client::Game {
 namespace {
+// The boot's analytics stage: analytics first, the remote settings once it is ready.
+class AnalyticsStage : public Framework::IAnalyticsStage {
+public:
+    void Start(std::function<void()> onReady) override {
+        Framework::FirebaseAnaliticsManager::Instance()->Initialize([onReady] {
+            StartRemoteConfig();
+            if (onReady) onReady();
+        });
+    }
+};
+
 bool& reviewActive() {
     static bool active = true;
     return active;
@@ -98,24 +108,14 @@ void InstallAdsScriptCommands(engine::ScriptRunner& runner) {
     });
 }
 
-void WireAds() {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-    Framework::SceneBase::AddOneTimeSetUp([] {
+void WireAds(GameContext& context) {
+    context.oneTimeSetUp.push_back([] {
         Framework::AdMob::Instance()->Initialize();
         BannerSpace::Instance();
         SceneDebugHost::Instance();
     });
-    Framework::Boot::SetAnalyticsStage([](std::function<void()> onReady) {
-        Framework::FirebaseAnaliticsManager::Instance()->Initialize([onReady] {
-            StartRemoteConfig();
-            if (onReady) onReady();
-        });
-    });
-    auto& ads = GameAds::Get();
-    ads.showReward = [](std::function<void(bool)> onClosed) { Framework::AdMob::Instance()->ShowReward(std::move(onClosed)); };
-    ads.logEvent = [](const std::string& eventName, const std::string& value) { Framework::AnalyticsEx::Event(eventName, value); };
+    context.analytics = std::make_unique<AnalyticsStage>();
+    context.SetAds(std::make_unique<Framework::AdMobAds>());
 }
 
 }  // namespace Client::Game

@@ -1,7 +1,8 @@
 #pragma once
 
-// Brings the advert controller, analytics and the remote settings into the start-up, and gives the
-// economy rules their rewarded video and analytics event. Call once, before the first scene starts.
+// Brings the advert controller, analytics and the remote settings into the game context: the boot's
+// analytics stage (and the remote settings after it), the advert controller in the one-time set-up,
+// and the rewarded video and analytics event the economy rules ask the context for.
 
 #include <functional>
 
@@ -11,7 +12,9 @@ class ScriptRunner;
 
 namespace Client::Game {
 
-void WireAds();
+class GameContext;
+
+void WireAds(GameContext& context);
 
 // Script commands for end-to-end runs:
 //   debug-open | debug-close     open or close the scene's debug menu

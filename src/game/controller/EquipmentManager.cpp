@@ -223,9 +223,7 @@ void EquipmentManager::_AddItemFunction(int itemId, int count, bool save)
 
 void EquipmentManager::RaiseUpdate(int itemId, bool updateParam)
 {
-    const auto handlers = onUpdateEquipment;
-    for (const auto& handler : handlers)
-        if (handler) handler(itemId, updateParam);
+    onUpdateEquipment.Emit(itemId, updateParam);
 }
 
 void EquipmentManager::ReportWrongCard(const char* operation, int itemId) const

@@ -66,7 +66,7 @@ TEST_P(PrefStoreRecoveryTest, UnusableFileIsMovedAsideAndAFreshStoreWorks) {
         PrefStore store(file);
         EXPECT_TRUE(store.Entries().empty());
         ASSERT_EQ(log.lines.size(), 1u) << "one clear line, not a cascade";
-        EXPECT_EQ(log.lines[0].level, PrefStore::LogError);
+        EXPECT_EQ(log.lines[0].level, LogLevel::Error);
         EXPECT_NE(log.lines[0].text.find("moved it aside"), std::string::npos) << log.lines[0].text;
 
         const auto aside = AsideFiles(dir);

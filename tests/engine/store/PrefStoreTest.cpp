@@ -200,7 +200,7 @@ TEST_F(PrefStoreTest, FolderThatCannotBeCreatedKeepsTheStoreInMemory) {
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty()) << "unsaved changes must not be dropped";
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back().level, PrefStore::LogError);
+    EXPECT_EQ(log.lines.back().level, LogLevel::Error);
     EXPECT_NE(log.lines.back().text.find("memory only"), std::string::npos) << log.lines.back().text;
 }
 

@@ -19,8 +19,7 @@
 #include "framework/scene/Boot.h"
 #include "framework/scene/SceneBase.h"
 #include "game/ads/AdsWiring.h"
-#include "game/controller/EconomyWiring.h"
-#include "game/controller/GameDialogs.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/controller/ItemPossession.h"
 
@@ -48,12 +47,14 @@ protected:
         Framework::Heap::Instance().AllClear();
         ItemPossession::Instance()->Reset();
         ItemInventory::Instance()->Reset();
-        GameDialogs::Get() = GameDialogs{};
     }
+    // The game's own context, as the game starts with it, with the platform services installed.
     void Install() {
         engine::sdk::InstallAll(*eng);
-        WireEconomy();
-        WireAds();
+        auto made = MakeGameContext(*eng);
+        WireAds(*made);
+        context = made.get();
+        eng->SetContext(std::move(made));
     }
     // The game closed and opened again on the same data folder.
     void Restart() {
@@ -75,6 +76,8 @@ protected:
     bool UntilRemoteSettings(double wallSeconds = 5) {
         return RunUntil([this] { return Logged("RemoteConfigMaster Completed"); }, wallSeconds);
     }
+    GameContext* context = nullptr;  // the engine's
+
     [[nodiscard]] std::vector<nlohmann::json> AnalyticsLines() const {
         std::vector<nlohmann::json> lines;
         std::ifstream in(dataDir / "analytics.jsonl");

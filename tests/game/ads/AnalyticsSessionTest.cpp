@@ -22,7 +22,7 @@ protected:
         auto* ads = Framework::AdMob::Instance();
         for (int i = 0; i < 600 && !ads->IsRewardReady(); ++i) Frames(1);
         bool earned = false, answered = false;
-        AdTimeController::ShowVideo(key, [&](bool ok) {
+        AdTimeController::ShowVideo(context->ads(), key, [&](bool ok) {
             earned = ok;
             answered = true;
         });

@@ -35,7 +35,7 @@ protected:
     {
         auto* cards = EquipmentManager::Instance();
         cards->Initialize();
-        cards->onUpdateEquipment.push_back([this](int id, bool updated) { updates.emplace_back(id, updated); });
+        listening = cards->onUpdateEquipment.Connect([this](int id, bool updated) { updates.emplace_back(id, updated); });
         return *cards;
     }
 
@@ -47,6 +47,7 @@ protected:
     }
 
     std::vector<std::pair<int, bool>> updates;
+    engine::Connection listening;
 };
 
 TEST_F(EquipmentManagerTest, ProgressFromLevelAndCopies)
