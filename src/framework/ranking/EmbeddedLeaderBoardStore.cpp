@@ -100,7 +100,9 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
             return false;
         }
         sqlite3_busy_timeout(db_, 1000);
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     // A whole board of 100,000 records stays in memory: pages and counts walk the index.
+                     " PRAGMA cache_size=-32768; PRAGMA mmap_size=67108864;", nullptr, nullptr, nullptr);
     }
     // The table name is a checked identifier; every value below is bound.
     const std::string q = "\"" + table_ + "\"";
@@ -115,9 +117,25 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
         return false;
     }
     ready_ = true;
-    Stmt count(db_, "SELECT count(*) FROM " + q);
-    if (count.ok() && sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int64(count.get(), 0) == 0) Seed();
+    LoadScores();
+    if (sorted_.empty()) Seed();
     return true;
+}
+
+void EmbeddedLeaderBoardStore::LoadScores()
+{
+    sorted_.clear();
+    Stmt all(db_, "SELECT score FROM \"" + table_ + "\"");
+    while (all.ok() && sqlite3_step(all.get()) == SQLITE_ROW) sorted_.push_back(sqlite3_column_int(all.get(), 0));
+    std::sort(sorted_.begin(), sorted_.end());
+}
+
+void EmbeddedLeaderBoardStore::AddScore(int score) { sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), score), score); }
+
+void EmbeddedLeaderBoardStore::RemoveScore(int score)
+{
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), score);
+    if (it != sorted_.end() && *it == score) sorted_.erase(it);
 }
 
 void EmbeddedLeaderBoardStore::Seed()
@@ -159,7 +177,9 @@ bool EmbeddedLeaderBoardStore::InsertMany(const std::vector<UserScore>& scores)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    LoadScores();
+    return committed;
 }
 
 std::optional<std::string> EmbeddedLeaderBoardStore::CreateNow(const UserScore& score, Error* error)
@@ -175,6 +195,7 @@ std::optional<std::string> EmbeddedLeaderBoardStore::CreateNow(const UserScore& 
         if (error) *error = e;
         return std::nullopt;
     }
+    AddScore(score.score);
     return id;
 }
 
@@ -182,6 +203,13 @@ LeaderBoardStore::UpdateResult EmbeddedLeaderBoardStore::UpdateNow(const std::st
                                                                    Error* error)
 {
     if (!Open(error)) return UpdateResult::Failed;
+    std::optional<int> old;
+    {
+        Stmt find(db_, "SELECT score FROM \"" + table_ + "\" WHERE objectId = ?");
+        find.Text(1, objectId);
+        if (find.ok() && sqlite3_step(find.get()) == SQLITE_ROW) old = sqlite3_column_int(find.get(), 0);
+    }
+    if (!old) return UpdateResult::NotFound;
     Stmt update(db_, "UPDATE \"" + table_ + "\" SET name = ?, score = ?, idol_id0 = ?, idol_id1 = ?, idol_id2 = ?,"
                      " idol_id3 = ?, idol_id4 = ? WHERE objectId = ?");
     update.BindScore(1, score);
@@ -191,29 +219,33 @@ LeaderBoardStore::UpdateResult EmbeddedLeaderBoardStore::UpdateNow(const std::st
         if (error) *error = e;
         return UpdateResult::Failed;
     }
-    return sqlite3_changes(db_) == 1 ? UpdateResult::Updated : UpdateResult::NotFound;
+    if (sqlite3_changes(db_) != 1) return UpdateResult::NotFound;
+    RemoveScore(*old);
+    AddScore(score.score);
+    return UpdateResult::Updated;
 }
 
 std::optional<int> EmbeddedLeaderBoardStore::CountGreaterNow(int score, Error* error)
 {
     if (!Open(error)) return std::nullopt;
-    Stmt count(db_, "SELECT count(*) FROM \"" + table_ + "\" WHERE score > ?");
-    count.Int(1, score);
-    if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
-        auto e = Fail("cannot count the ranking");
-        if (error) *error = e;
-        return std::nullopt;
-    }
-    return static_cast<int>(sqlite3_column_int64(count.get(), 0));
+    return static_cast<int>(sorted_.end() - std::upper_bound(sorted_.begin(), sorted_.end(), score));
 }
 
 std::optional<std::vector<LeaderBoardStore::Record>> EmbeddedLeaderBoardStore::PageNow(int skip, int limit, Error* error)
 {
     if (!Open(error)) return std::nullopt;
+    skip = std::max(skip, 0);
+    limit = std::max(limit, 0);
+    const int total = static_cast<int>(sorted_.size());
+    if (skip >= total || limit == 0) return std::vector<Record>{};
+    // Start at the score found at the offset; only the records tied with it are skipped by walking.
+    const int boundary = sorted_[total - 1 - skip];
+    const int ahead = static_cast<int>(sorted_.end() - std::upper_bound(sorted_.begin(), sorted_.end(), boundary));
     Stmt page(db_, "SELECT objectId, name, score, idol_id0, idol_id1, idol_id2, idol_id3, idol_id4 FROM \"" + table_ +
-                       "\" ORDER BY score DESC LIMIT ? OFFSET ?");
-    page.Int(1, std::max(limit, 0));
-    page.Int(2, std::max(skip, 0));
+                       "\" WHERE score <= ? ORDER BY score DESC, rowid LIMIT ? OFFSET ?");
+    page.Int(1, boundary);
+    page.Int(2, limit);
+    page.Int(3, skip - ahead);
     if (!page.ok()) {
         auto e = Fail("cannot read the ranking");
         if (error) *error = e;

@@ -43,6 +43,9 @@ public:
 private:
     bool Open(Error* error);
     void Seed();
+    void LoadScores();
+    void AddScore(int score);
+    void RemoveScore(int score);
     Error Fail(const std::string& what);
 
     std::filesystem::path file_;
@@ -50,6 +53,9 @@ private:
     sqlite3* db_ = nullptr;
     std::string table_ = "Score";
     bool ready_ = false;
+    // Every score of the table, ascending: ranks are a binary search, and a deep page starts from the
+    // score at its offset instead of walking the index from the top.
+    std::vector<int> sorted_;
 };
 
 }  // namespace Client::Framework

@@ -199,6 +199,32 @@ TEST_F(LeaderBoardTest, RanksComeFromTheGreaterThanCountAndTiesShareTheBetterRan
     EXPECT_TRUE(page->empty()) << "negative skip and limit are clamped";
 }
 
+TEST_F(LeaderBoardTest, EveryPageIsTheSliceOfTheWholeBoardEvenAcrossTies)
+{
+    std::vector<UserScore> many;
+    for (int i = 0; i < 300; ++i) many.push_back(UserScore{(i * 37) % 23 * 100, "g" + std::to_string(i), {}});
+    ASSERT_TRUE(local->InsertMany(many));
+    local->CreateNow(UserScore{1100, "late", {}});
+    auto board = local->PageNow(0, 1000);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->size(), 351u);
+    for (size_t i = 1; i < board->size(); ++i) ASSERT_GE((*board)[i - 1].score.score, (*board)[i].score.score);
+    for (int skip : {0, 1, 9, 10, 49, 50, 51, 123, 200, 344, 350, 351, 400}) {
+        auto page = local->PageNow(skip, 7);
+        ASSERT_TRUE(page);
+        std::vector<std::string> got, want;
+        for (auto& r : *page) got.push_back(r.objectId);
+        for (int i = skip; i < std::min(skip + 7, 351); ++i) want.push_back((*board)[i].objectId);
+        EXPECT_EQ(got, want) << "skip " << skip;
+    }
+    // Updates move a record and keep the counts right.
+    const std::string id = (*board)[350].objectId;
+    ASSERT_EQ(local->UpdateNow(id, UserScore{999999, "up", {}}), LeaderBoardStore::UpdateResult::Updated);
+    EXPECT_EQ(local->PageNow(0, 1)->front().objectId, id);
+    EXPECT_EQ(*local->CountGreaterNow(999998), 1);
+    EXPECT_EQ(local->UpdateNow("missing", UserScore{1, "", {}}), LeaderBoardStore::UpdateResult::NotFound);
+}
+
 TEST(DisplayName, TrimmedOneToTwelvePrintableCharacters)
 {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
