@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "framework/HeadlessGame.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
+#include "framework/data/DaoLoader.h"
 #include "framework/server/DeviceChangeManager.h"
 #include "framework/server/ForceUpdateManager.h"
 #include "framework/server/GemManager.h"
@@ -211,6 +214,26 @@ TEST_F(TransferTest, TheServerChecksItsInputs)
                             "get_rootmaster.php?master=ItemMaster"}) {
         EXPECT_EQ(get(bad).first, 404) << bad;
     }
+}
+
+TEST_F(TransferTest, TheServerLoaderDownloadsThePackagedTablesFromTheReferenceServer)
+{
+    engine::Settings::Set("master.serverUrl", server->MasterUrl());
+    ServerDaoLoader loader;
+    loader.Initialize();
+    std::optional<bool> root, table, unknown;
+    loader.SaveRootMaster([&](bool ok) { root = ok; });
+    loader.SaveMaster("ItemMaster", [&](bool ok) { table = ok; });
+    loader.SaveMaster("NoSuchMaster", [&](bool ok) { unknown = ok; });
+    ASSERT_TRUE(Pump(*this, *eng, [&] { return root && table && unknown; }));
+    EXPECT_TRUE(*root);
+    EXPECT_TRUE(*table);
+    EXPECT_FALSE(*unknown);
+    std::ifstream packaged(std::filesystem::path(LUMIROSE_SOURCE_DIR) / "resources/Texts/Master/ItemMaster.json");
+    const std::string want{std::istreambuf_iterator<char>(packaged), {}};
+    EXPECT_EQ(loader.ReadCached("ItemMaster"), want);
+    EXPECT_NE(loader.ReadCached("RootMaster").find("\"version\""), std::string::npos);
+    engine::Settings::Set("master.serverUrl", "");
 }
 
 class ForceUpdateTest : public TransferTest {
