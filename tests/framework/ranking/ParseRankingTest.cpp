@@ -192,6 +192,32 @@ TEST_F(ParseRankingTest, TwoInstallsShareOneBoardAndNeitherCanWriteTheOthersReco
     ASSERT_TRUE(Pump(*eng, [&] { return made.has_value(); }));
     EXPECT_FALSE(made->has_value()) << "42 is not a card";
 
+    // Straight over HTTP with this install's own session: no new fields, no new classes, no user list.
+    engine::HttpClient http;
+    const engine::HttpClient::Headers headers{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                              {"X-Parse-REST-API-Key", settings["ranking.parse.restKey"]},
+                                              {"X-Parse-Session-Token", PlayerPrefsEx::GetString(ParseLeaderBoardStore::SessionKey)},
+                                              {"Content-Type", "application/json"}};
+    const std::string base = settings["ranking.parse.serverURL"];
+    const std::pair<std::string, std::string> refused[] = {
+        {"POST", R"({"score":10,"cheat":1})"}, {"PUT", R"({"score":10,"cheat":1})"}};
+    for (const auto& [method, body] : refused) {
+        auto r = http.Send(method, base + "/classes/Score" + (method == "PUT" ? "/" + second : ""), headers, body);
+        http.WaitAll(3000);
+        EXPECT_GE(r->status(), 400) << method << " " << r->text();
+    }
+    auto other = http.Send("POST", base + "/classes/Cheat", headers, R"({"a":1})");
+    auto users = http.Get(base + "/users", headers);
+    http.WaitAll(3000);
+    EXPECT_GE(other->status(), 400) << other->text();
+    EXPECT_GE(users->status(), 400) << users->text();
+    // The game's settings carry no master key.
+    std::ifstream secrets(storeDir / "secrets");
+    std::string masterLine;
+    std::getline(secrets, masterLine);
+    ASSERT_EQ(masterLine.rfind("PARSE_MASTER_KEY=", 0), 0u);
+    for (auto& [k, v] : settings) EXPECT_EQ(masterLine.find(v), std::string::npos) << k;
+
     // A session the server forgot is replaced by signing in again with the same anonymous id.
     PlayerPrefsEx::SetString(ParseLeaderBoardStore::SessionKey, "r:not-a-session");
     rows = Open(5100, {1006});
