@@ -54,7 +54,7 @@ protected:
     {
         for (int i = 0; i < maxFrames && !done(); ++i) {
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return done();
     }

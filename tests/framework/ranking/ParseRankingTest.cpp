@@ -30,13 +30,13 @@ std::pair<int, std::string> RunCommand(const std::string& command)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-// Frames at about real speed: the store's answers take real milliseconds.
+// Frames at real speed (1/60 s of game time each), so the five-second watch is five real seconds.
 template <class Pred>
 bool Pump(engine::Engine& eng, Pred done, int maxFrames = 1500)
 {
     for (int i = 0; i < maxFrames && !done(); ++i) {
         eng.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return done();
 }

@@ -25,13 +25,14 @@ namespace {
 
 constexpr const char* kBundle = "com.brindlework.lumirose";
 
-// Steps frames at about real speed until done() (or a while has passed).
+// Steps frames until done() (or a while has passed), slowly enough that a busy machine's answers
+// still come well within the five seconds of game time.
 template <class Pred>
 bool Pump(HeadlessGame& game, engine::Engine& eng, Pred done, int maxFrames = 1200)
 {
     for (int i = 0; i < maxFrames && !done(); ++i) {
         eng.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
     return done();
 }
