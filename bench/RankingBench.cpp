@@ -115,7 +115,7 @@ struct ParseFixture {
         const std::string sql =
             "INSERT INTO \"Score\"(\"objectId\", \"createdAt\", \"updatedAt\", \"_rperm\", \"_wperm\", name, score, "
             "idol_id0, idol_id1, idol_id2, idol_id3, idol_id4) SELECT 'b' || g, now(), now(), '{*}', '{}', 'group ' || g, "
-            "(g * 7919) % 1500000, 1001, 1002, 1003, 0, 0 FROM generate_series(1, " + std::to_string(kRows) + ") g; ANALYZE \"Score\";";
+            "(g * 7919) % 1500000, 1001, 1002, 1003, 0, 0 FROM generate_series(1, " + std::to_string(kRows) + ") g;\nVACUUM ANALYZE \"Score\";";
         std::ofstream(dir / "fill.sql") << sql;
         const std::string psql =
             "psql -q -h 127.0.0.1 -p " + port + " -U postgres -d postgres -f '" + (dir / "fill.sql").string() + "' > /dev/null";
