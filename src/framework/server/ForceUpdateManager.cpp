@@ -5,6 +5,7 @@
 #include "engine/sdk/NativeAlert.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
+#include "framework/server/DeviceChangeManager.h"
 #include "framework/server/ServerApi.h"
 
 namespace Client::Framework {
@@ -52,6 +53,18 @@ void ForceUpdateManager::OnAnswer(const RestRequest& r, const std::function<void
     // Long garbage is cut so one answer stays one readable line.
     engine::Log::Warning("ForceUpdate : [Unknown Error] : " + r.text.substr(0, 200));
     goOn();
+}
+
+void ForceUpdateManager::CheckAtStartUp(const std::string& bundleId, std::function<void()> onComplete)
+{
+    if (ServerConfig::BaseURL().empty()) {
+        if (onComplete) onComplete();
+        return;
+    }
+    DeviceChangeManager::Instance()->Initialize(bundleId);
+    auto* check = Instance();
+    check->Initialize(bundleId);
+    check->UpdateCheck(std::move(onComplete));
 }
 
 void ForceUpdateManager::ShowDialog(const std::string& url)

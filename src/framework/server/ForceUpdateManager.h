@@ -19,6 +19,11 @@ public:
     void UpdateCheck(std::function<void()> onComplete);
     void ShowDialog(const std::string& url);
 
+    // The start-up's step: with the API base address set ("server.baseURL"), the transfer and update
+    // managers are initialised and the check holds the start-up until `onComplete`; without it the
+    // start-up goes on at once.
+    static void CheckAtStartUp(const std::string& bundleId, std::function<void()> onComplete);
+
     bool initialized = false;
     std::string bundleId;
 

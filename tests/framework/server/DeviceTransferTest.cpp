@@ -268,11 +268,20 @@ TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
 
 TEST_F(TransferTest, ACurrentVersionGoesOn)
 {
-    ForceUpdateManager::Instance()->Initialize(kBundle);
     bool goesOn = false;
-    ForceUpdateManager::Instance()->UpdateCheck([&] { goesOn = true; });
+    ForceUpdateManager::CheckAtStartUp(kBundle, [&] { goesOn = true; });
+    EXPECT_FALSE(goesOn) << "the start-up waits for the answer";
     EXPECT_TRUE(Pump(*this, *eng, [&] { return goesOn; }));
     EXPECT_TRUE(Logged("ForceUpdate : [None]"));
+    EXPECT_TRUE(DeviceChangeManager::Instance()->initialized);
+
+    // Without an API address there is nothing to ask.
+    StartEngine();
+    engine::Settings::Set("server.baseURL", "");
+    goesOn = false;
+    ForceUpdateManager::CheckAtStartUp(kBundle, [&] { goesOn = true; });
+    EXPECT_TRUE(goesOn);
+    EXPECT_FALSE(ForceUpdateManager::Instance()->initialized);
 }
 
 // Answers no real server gives: every one ends in the failure path, with nothing saved.
