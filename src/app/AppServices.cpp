@@ -13,6 +13,7 @@
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
+#include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 
 namespace lumirose {
@@ -22,6 +23,7 @@ void InstallServices(engine::Engine& engine) {
     engine::sdk::InstallAll(engine);
     auto context = Client::Game::MakeGameContext(engine);
     Client::Game::AddDialogServices(*context, engine);
+    Client::Game::WireAds(*context);
     engine.SetContext(std::move(context));
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
@@ -29,6 +31,7 @@ void InstallServices(engine::Engine& engine) {
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
+    Client::Game::InstallAdsScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {
