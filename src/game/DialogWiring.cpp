@@ -22,7 +22,9 @@
 #include "framework/ui/InputManager.h"
 #include "framework/ui/SceneDialogs.h"
 #include "framework/ui/TapEffectManager.h"
+#include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/screen/ReviewDialog.h"
 #include "game/screen/SideButtons.h"
 
 namespace Client::Game {
@@ -111,6 +113,8 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
         NativeManager::Instance();
         LocalNotificationCenter::Instance();
     });
+    // The store-review prompt follows the remote settings' switch once they are ready.
+    ReviewSwitch::onChanged() = [](bool active) { ReviewDialog::FollowSwitch(active); };
     auto& main = context.mainScreen;
     // Footer dialogs open and close with their animations when they have them.
     main.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {

@@ -34,6 +34,8 @@ void ReviewDialog::SetReviewActive(bool active) {
     SwitchValue() = active;
 }
 
+void ReviewDialog::FollowSwitch(bool active) { SwitchValue() = active; }
+
 bool ReviewDialog::ReviewActive() { return SwitchValue().value_or(TableDefault()); }
 
 void ReviewDialog::ResetSwitch() { SwitchValue().reset(); }

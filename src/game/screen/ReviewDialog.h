@@ -20,6 +20,8 @@ public:
     // The remote switch "show_review_dialog", set once per start by the boot. Until it is set it reads the
     // remote-settings table's default (on when that row says "true").
     static void SetReviewActive(bool active);
+    // The same without the log line (the remote settings' own switch has logged it already).
+    static void FollowSwitch(bool active);
     [[nodiscard]] static bool ReviewActive();
     static void ResetSwitch();  // back to the table's default (tests)
 
