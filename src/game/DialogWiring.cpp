@@ -18,19 +18,24 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/CoinEffectGenerater.h"
 #include "framework/ui/DialogManager.h"
+#include "framework/ui/EffectQuality.h"
 #include "framework/ui/InputManager.h"
 #include "framework/ui/SceneDialogs.h"
 #include "framework/ui/TapEffectManager.h"
+#include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/screen/ReviewDialog.h"
+#include "game/screen/SideButtons.h"
 
 namespace Client::Game {
 namespace {
 using namespace Client::Framework;
 
 constexpr const char* kCoinTemplate = "Prefabs/Objects/Coin";
-constexpr const char* kMusicButton = "Prefabs/Objects/MusicButton";
 constexpr const char* kMusicDialog = "Prefabs/Dialogs/BGMSelectDialog";
 constexpr int kCoinLayerOrder = engine::CanvasPass::kOverlayOrder + 200;  // above message boxes
+
+}  // namespace
 
 // The music list, made on first use on the dialog layer of the scene.
 void OpenMusicDialog() {
@@ -51,16 +56,7 @@ void OpenMusicDialog() {
     dialog->Show([](int index) { engine::Log::Info("BGMSelectDialog: " + std::to_string(index)); });
 }
 
-// A small music note in the middle of the header opens the music list (until the menu holds it).
-void AddMusicButton() {
-    auto* world = engine::World::Current();
-    auto* header = world ? world->FindByPath("Canvas/Header") : nullptr;
-    if (!header || header->Find("MusicButton")) return;
-    auto tmpl = engine::Resources::LoadTemplate(kMusicButton);
-    auto* button = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, header) : nullptr;
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.AddListener(&OpenMusicDialog).Release();  // lives with the button
-}
+namespace {
 
 engine::SceneObject* CoinLayer() {
     auto* world = engine::World::Current();
@@ -82,6 +78,7 @@ void FlyCoins(int gained) {
     engine::Vec2 centre{engine::kCanvasWidth / 2, engine::kCanvasHeight / 2};
     engine::Vec2 goal = icon->position() - centre;
     int count = std::clamp(gained / 100, 3, 20);
+    if (EffectQuality::Low()) count = 3;
     CoinEffectGenerater::Create(*tmpl, layer, {0, 120}, goal, count);
 }
 
@@ -116,6 +113,8 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
         NativeManager::Instance();
         LocalNotificationCenter::Instance();
     });
+    // The store-review prompt follows the remote settings' switch once they are ready.
+    ReviewSwitch::onChanged() = [](bool active) { ReviewDialog::FollowSwitch(active); };
     auto& main = context.mainScreen;
     // Footer dialogs open and close with their animations when they have them.
     main.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
@@ -131,7 +130,12 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
         ATTManager::Instance();
         DialogManager::Instance();
         TapEffectManager::Instance();
-        AddMusicButton();
+        EffectQuality::Read();
+    });
+    main.idleSteps.push_back([] {
+        auto* world = engine::World::Current();
+        auto* side = world ? world->FindByName("SideButtons") : nullptr;
+        if (auto* s = side ? side->GetComponent<SideButtons>() : nullptr) s->OnIdle();
     });
 }
 

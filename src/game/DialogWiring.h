@@ -12,4 +12,7 @@ class GameContext;
 // service, the header (coins fly to it when the balance grows), the boot's set-up and the main screen's start.
 void AddDialogServices(GameContext& context, engine::Engine& engine);
 
+// Opens the music list on the dialog layer (the menu's music entry).
+void OpenMusicDialog();
+
 }  // namespace Client::Game

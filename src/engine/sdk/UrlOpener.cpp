@@ -57,6 +57,34 @@ bool UrlOpener::Open(const std::string& url) {
         Log::Warning("url opener: refused \"" + url + "\" (only http, https and mailto addresses open)");
         return false;
     }
+    return Launch(url);
+}
+
+std::string UrlOpener::FolderUrl(const std::filesystem::path& folder) {
+    std::string out = "file://";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : folder.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool UrlOpener::OpenFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(folder, ec);
+    if (ec || !absolute.is_absolute() || !std::filesystem::is_directory(absolute, ec)) {
+        Log::Warning("url opener: refused folder \"" + folder.string() + "\" (not an existing folder)");
+        return false;
+    }
+    return Launch(FolderUrl(absolute.lexically_normal()));
+}
+
+bool UrlOpener::Launch(const std::string& url) {
     opened_.push_back(url);
     if (!launch_) {
         Log::Info("url opener: would open " + url);

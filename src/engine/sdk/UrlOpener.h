@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -29,11 +30,16 @@ public:
     [[nodiscard]] static bool IsAllowed(std::string_view url);
     // False when the address is refused or the opener could not be started.
     bool Open(const std::string& url);
+    // Opens an existing local folder in the desktop's file manager, as a percent-encoded file:// address
+    // (a folder the game names, such as its data folder; never an address from outside).
+    bool OpenFolder(const std::filesystem::path& folder);
+    [[nodiscard]] static std::string FolderUrl(const std::filesystem::path& folder);
     // Addresses accepted, oldest first.
     [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
 
 private:
     void Reap();
+    bool Launch(const std::string& url);
 
     EngineLink link_;
     bool launch_ = false;

@@ -43,6 +43,9 @@ void CoinManager::Changed()
     if (onChangeValueFunction) onChangeValueFunction(_coins);
 }
 
-LUMIROSE_COMPONENT(CoinManager, "CoinManager") { t.base<SystemBehaviour>(); }
+LUMIROSE_COMPONENT(CoinManager, "CoinManager") {
+    t.base<SystemBehaviour>();
+    t.opFn("Add", [](CoinManager& c, const engine::CallArg& a) { c.Add(a.asInt()); });
+}
 
 }  // namespace Client::Framework

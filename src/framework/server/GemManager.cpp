@@ -134,6 +134,9 @@ void GemManager::OnCompensationAnswer(const ServerApi::Response& response, const
                     });
 }
 
-LUMIROSE_COMPONENT(GemManager, "GemManager") { t.base<SystemBehaviour>(); }
+LUMIROSE_COMPONENT(GemManager, "GemManager") {
+    t.base<SystemBehaviour>();
+    t.opFn("Add", [](GemManager& g, const engine::CallArg& a) { g.Add(a.asInt()); });
+}
 
 }  // namespace Client::Framework

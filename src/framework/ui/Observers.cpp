@@ -1,5 +1,7 @@
 #include "framework/ui/Observers.h"
 
+#include "framework/ui/EffectQuality.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,19 +26,20 @@ void ParticleBurst::Play() {
         if (auto* obj = p.obj.get()) obj->Destroy();
     particles_.clear();
     if (!sprite) sprite = engine::Resources::LoadSprite("Sprites/UI/uiSheet#sparkle");
-    for (int i = 0; i < count; ++i) {
+    const int spawned = EffectQuality::Particles(count);
+    for (int i = 0; i < spawned; ++i) {
         auto obj = engine::SceneObject::NewDetached("Particle");
         obj->rect().sizeDelta = {size, size};
         auto* img = obj->AddComponent<engine::Image>();
         img->sprite = sprite;
         img->raycastTarget = false;
         obj->SetParent(o);
-        float angle = 6.2831853f * (static_cast<float>(i) + engine::Random::Value()) / static_cast<float>(std::max(1, count));
+        float angle = 6.2831853f * (static_cast<float>(i) + engine::Random::Value()) / static_cast<float>(std::max(1, spawned));
         float v = speed * (0.6f + 0.4f * engine::Random::Value());
         particles_.push_back({obj->handle(), {std::cos(angle) * v, std::sin(angle) * v}});
     }
     age_ = 0;
-    alive_ = count > 0;
+    alive_ = spawned > 0;
 }
 
 void ParticleBurst::Update() {

@@ -1,5 +1,7 @@
 #include "framework/ui/TapEffectManager.h"
 
+#include "framework/ui/EffectQuality.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
@@ -27,7 +29,7 @@ void TapEffectManager::Initialize() {
 void TapEffectManager::Update() {
     auto* input = InputManager::Instance();
     if (input->phase() != InputManager::Touch::Began) return;
-    if (ResourceManager::Instance()->IsLoading() || ReduceMotion()) return;
+    if (ResourceManager::Instance()->IsLoading() || ReduceMotion() || EffectQuality::Low()) return;
     ShowAt(input->GetTouchScreenPosition(0));
 }
 

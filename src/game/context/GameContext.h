@@ -45,6 +45,7 @@ public:
         std::function<void(std::function<void()>)> loginBonus;
         std::function<void(std::function<void()>)> timeBonus;
         std::function<void(int)> selectFooterTab;                                     // as if the player tapped it
+        std::vector<std::function<void()>> idleSteps;                                 // once the screen is idle
     };
     MainScreen mainScreen;
 

@@ -74,7 +74,10 @@ engine::Routine SceneInit::Flow() {
     entity->fsm()->ChangeState("Idle");
 }
 
-void SceneIdle::OnStart(std::any) { Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition"); }
+void SceneIdle::OnStart(std::any) {
+    Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition");
+    for (auto& step : entity->game().mainScreen.idleSteps) step();
+}
 
 void SceneIdle::OnUpdate() {
     if (Framework::SceneManager::Instance()->IsFading()) return;

@@ -85,4 +85,21 @@ TEST_F(DeviceServicesTest, TheOpenerGetsTheAddressAsOneArgument) {
     EXPECT_TRUE(Logged("url opener: cannot start"));
 }
 
+TEST_F(DeviceServicesTest, OnlyExistingFoldersOpenAsFileAddresses) {
+    UrlOpener opener(*eng);
+    auto folder = data.path() / "save folder; $(id)";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(opener.OpenFolder(folder));
+    ASSERT_EQ(opener.opened().size(), 1u);
+    const std::string& url = opener.opened().back();
+    EXPECT_EQ(url.rfind("file:///", 0), 0u);
+    EXPECT_NE(url.find("save%20folder%3B%20%24%28id%29"), std::string::npos) << url;
+    EXPECT_TRUE(UrlOpener::FolderUrl("/a b").find(' ') == std::string::npos);
+    EXPECT_FALSE(opener.OpenFolder(data.path() / "missing"));
+    auto file = data.path() / "plain.txt";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(opener.OpenFolder(file));
+    EXPECT_EQ(opener.opened().size(), 1u);
+}
+
 }  // namespace

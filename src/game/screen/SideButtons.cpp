@@ -1,0 +1,75 @@
+#include "game/screen/SideButtons.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "framework/scene/SceneManager.h"
+#include "framework/ui/DialogManager.h"
+#include "game/controller/ItemInventory.h"
+#include "game/screen/InventoryDialog.h"
+#include "game/screen/MenuContainer.h"
+#include "game/screen/MenuDialog.h"
+#include "game/screen/ReviewDialog.h"
+#include "game/screen/ShopDialog.h"
+
+namespace Client::Game {
+
+std::string SideButtons::BadgeText(size_t waiting) {
+    if (waiting == 0) return "";
+    return waiting > 99 ? "99+" : std::to_string(waiting);
+}
+
+bool SideButtons::Busy() const {
+    if (Framework::DialogManager::Instance()->IsActive()) return true;
+    if (Framework::SceneManager::Instance()->IsFading()) return true;
+    auto open = [](auto& handle) {
+        auto* d = handle.get();
+        return d && d->IsActive();
+    };
+    return open(shopDialog) || open(inventoryDialog) || open(menuDialog);
+}
+
+void SideButtons::OpenShop() {
+    if (Busy()) return;
+    if (auto* d = shopDialog.get()) d->Show(std::function<void()>{});
+}
+
+void SideButtons::OpenInbox() {
+    if (Busy()) return;
+    if (auto* d = inventoryDialog.get()) d->Show(std::function<void()>{});
+}
+
+void SideButtons::OpenMenu() {
+    if (Busy()) return;
+    auto* d = menuDialog.get();
+    if (!d) return;
+    if (!d->settingsPanel) d->settingsPanel = menuContainer;
+    d->Show(std::function<void()>{});
+}
+
+void SideButtons::OnIdle() {
+    if (auto* e = evaluateController.get()) e->Check();
+}
+
+void SideButtons::Update() {
+    size_t waiting = ItemInventory::Instance()->GetItemInventryList().size();
+    if (waiting == shown_) return;
+    shown_ = waiting;
+    if (auto* b = badge.get()) b->SetActive(waiting > 0);
+    if (auto* t = badgeText.get()) t->text = BadgeText(waiting);
+}
+
+LUMIROSE_COMPONENT(SideButtons, "SideButtons") {
+    t.base<Framework::SystemBehaviour>();
+    t.field("shopDialog", &SideButtons::shopDialog);
+    t.field("inventoryDialog", &SideButtons::inventoryDialog);
+    t.field("menuDialog", &SideButtons::menuDialog);
+    t.field("menuContainer", &SideButtons::menuContainer);
+    t.field("evaluateController", &SideButtons::evaluateController);
+    t.field("badge", &SideButtons::badge);
+    t.field("badgeText", &SideButtons::badgeText);
+    t.op("OpenShop", &SideButtons::OpenShop);
+    t.op("OpenInbox", &SideButtons::OpenInbox);
+    t.op("OpenMenu", &SideButtons::OpenMenu);
+}
+
+}  // namespace Client::Game
