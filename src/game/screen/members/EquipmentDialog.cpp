@@ -449,6 +449,11 @@ void EquipmentDialog::ShowChoices() {
 }
 
 void EquipmentDialog::OnBackKey() {
+    // The slideshow plays over the tab, so the back key ends it first.
+    if (GalleryManager::HasInstance() && GalleryManager::Instance()->IsShowing()) {
+        GalleryManager::Instance()->OnClickClose();
+        return;
+    }
     auto* header = _idolHeaderContainer.get();
     if (header && header->ZoomOpen()) {
         header->OnClickZoomScreen();

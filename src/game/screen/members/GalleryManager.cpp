@@ -64,6 +64,8 @@ float GalleryManager::HoldSeconds() {
 // ---- Show and controls
 
 void GalleryManager::Initialize() {
+    SceneSingleton<GalleryManager>::Initialize();
+    if (auto* in = fadeInImage.get()) home_ = in->sceneObject()->rect().anchoredPosition;
     if (!_UnopenedTexture) _UnopenedTexture = Framework::ResourceManager::Instance()->GetSprite(ItemThumbnailController::nullSheetPath, "unopened");
     if (auto* bg = bgObject.get()) bg->SetActive(false);
     if (auto* bar = buttonObject.get()) bar->SetActive(false);
@@ -155,7 +157,7 @@ void GalleryManager::Step(int direction) {
     if (in) {
         in->sprite = SpriteAt(spriteIndex);
         in->color = engine::Color::White();
-        in->sceneObject()->rect().anchoredPosition = {0, 0};
+        in->sceneObject()->rect().anchoredPosition = home_;
         in->sceneObject()->SetActive(true);
     }
     // Go on as if the sequence had just shown this picture.
@@ -277,7 +279,7 @@ void GalleryManager::FadeIn(float t, float wait) {
         return;
     }
     in->color = engine::Color{1, 1, 1, 0};
-    in->sceneObject()->rect().anchoredPosition = {0, 0};
+    in->sceneObject()->rect().anchoredPosition = home_;
     in->sceneObject()->SetActive(true);
     const int run = generation_;
     auto self = handleAs<GalleryManager>();
@@ -300,7 +302,7 @@ void GalleryManager::CrossFade(float t, float wait) {
     out->color = engine::Color::White();
     out->sceneObject()->SetActive(true);
     in->color = engine::Color{1, 1, 1, 0};
-    in->sceneObject()->rect().anchoredPosition = {0, 0};
+    in->sceneObject()->rect().anchoredPosition = home_;
     in->sceneObject()->SetActive(true);
     auto inH = in->handleAs<engine::Image>();
     auto outH = out->handleAs<engine::Image>();
@@ -342,10 +344,10 @@ void GalleryManager::SlideInFromLeft(float t, float wait) {
     obj->SetActive(true);
     const float w = obj->rect().sizeDelta.x;
     const float screenW = engine::kCanvasWidth;
-    obj->rect().anchoredPosition = {-screenW / 2 - w / 2, 0};
+    obj->rect().anchoredPosition = {-screenW / 2 - w / 2, home_.y};
     const int run = generation_;
     auto self = handleAs<GalleryManager>();
-    transition_ = engine::Tween::AnchorMoveTo(obj, {0, 0}, t)
+    transition_ = engine::Tween::AnchorMoveTo(obj, home_, t)
                       .SetEase(engine::Ease::Linear)
                       .OnComplete([self, run, wait] {
                           auto* g = self.get();
@@ -370,18 +372,18 @@ void GalleryManager::SlideOutToLeft(float t, float wait) {
     const int run = generation_;
     auto self = handleAs<GalleryManager>();
     auto outH = out->handleAs<engine::Image>();
-    transition_ = engine::Tween::AnchorMoveTo(obj, {-screenW / 2 - w / 2, 0}, t)
+    transition_ = engine::Tween::AnchorMoveTo(obj, {-screenW / 2 - w / 2, home_.y}, t)
                       .SetEase(engine::Ease::Linear)
-                      .OnComplete([self, run, wait, outH] {
+                      .OnComplete([self, run, wait, outH, home = home_] {
                           auto* g = self.get();
                           if (!g || g->generation_ != run || g->animationIndex < 0) {
-                              if (auto* o = outH.get()) o->sceneObject()->rect().anchoredPosition = {0, 0};
+                              if (auto* o = outH.get()) o->sceneObject()->rect().anchoredPosition = home;
                               return;
                           }
-                          g->Hold(wait, [outH] {
+                          g->Hold(wait, [outH, home] {
                               if (auto* o = outH.get()) {
                                   o->sceneObject()->SetActive(false);
-                                  o->sceneObject()->rect().anchoredPosition = {0, 0};
+                                  o->sceneObject()->rect().anchoredPosition = home;
                               }
                           });
                       })

@@ -93,6 +93,7 @@ private:
     void Hold(float wait, std::function<void()> after = {});
     void ShowLoopState();
     engine::TweenHandle transition_;
+    engine::Vec2 home_{0, 0};  // where the picture layers rest
     bool pendingExecute_ = false;
     bool paused_ = false;
     int generation_ = 0;  // a transition of an earlier run ignores its ending
