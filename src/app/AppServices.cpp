@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
 #include "game/controller/EconomyWiring.h"
+#include "game/screen/GachaWiring.h"
 
 namespace lumirose {
 
@@ -22,12 +23,14 @@ void InstallServices(engine::Engine& engine) {
     engine::sdk::InstallAll(engine);
     Client::Game::WireEconomy();
     Client::Game::WireDialogs();
+    Client::Game::WireGachaScreen();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
+    Client::Game::InstallGachaScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {
