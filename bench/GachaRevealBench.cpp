@@ -23,7 +23,6 @@
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/controller/GachaController.h"
 #include "game/controller/ItemPossession.h"
 #include "game/screen/GachaDialog.h"
 #include "game/screen/ResultDialogContainer.h"
@@ -74,14 +73,10 @@ public:
             return;
         }
         dialog_->Show([] {});
-        // One 35-card batch of the first gacha, drawn once: every iteration reveals the same cards.
         engine::Random::Seed(35);
-        GachaController gacha;
-        gacha.Initialize();
-        cards_ = gacha.Lot(1001, 35, -1);
         for (int i = 0; i < 30; ++i) engine_->Step();
-        ok_ = dialog_->resultDialogContainer.get() != nullptr && cards_.size() == 35;
-        if (!ok_) error_ = "no result view or no 35 cards drawn";
+        ok_ = dialog_->resultDialogContainer.get() != nullptr;
+        if (!ok_) error_ = "no result view";
     }
     ~RevealScreen() {
         engine_.reset();
@@ -91,10 +86,12 @@ public:
     [[nodiscard]] bool ok() const { return ok_; }
     [[nodiscard]] const std::string& error() const { return error_; }
 
-    // Reveals the batch to its end; appends each frame's time in microseconds.
+    // A 35-card draw from the first banner, as the player's tap makes it, revealed to its end; appends
+    // each frame's time in microseconds.
     void Reveal(std::vector<double>& frameMicros) {
         auto* view = dialog_->resultDialogContainer.get();
-        view->SetGachaResult(cards_, dialog_->itemFrameTemplate, "抽卡结果", {cards_[0], cards_[3]}, -1);
+        Client::Framework::CoinManager::Instance()->Set(1000000);
+        dialog_->_OnClickBanner(1001, GachaBannerContainer::ButtonType::Gem33);
         for (int guard = 0; !view->completed() && guard < 600; ++guard) {
             auto start = std::chrono::steady_clock::now();
             engine_->Step();
@@ -108,7 +105,6 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<engine::Engine> engine_;
     GachaDialog* dialog_ = nullptr;
-    std::vector<int> cards_;
     std::string error_;
     bool ok_ = false;
 };

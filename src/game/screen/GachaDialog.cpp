@@ -127,6 +127,8 @@ void GachaDialog::Show(std::function<void()> closed) {
     _gachaController.Initialize();
     if (auto* odds = oddsPanel.get()) odds->SetActive(false);
     if (auto* history = historyPanel.get()) history->SetActive(false);
+    auto* result = resultDialogContainer.get();
+    if (auto* area = bannerArea.get()) area->SetActive(!(result && result->sceneObject()->activeSelf()));
     BuildBanners();
 }
 
@@ -236,7 +238,11 @@ void GachaDialog::Draw(int gachaId, int count) {
             if (auto* footer = world->FindObjectOfType<FooterContainer>(true))
                 footer->OnClicked(static_cast<int>(FooterContainer::ButtonType::Equipment));
     };
+    result->onClosed = [this] {
+        if (auto* area = bannerArea.get()) area->SetActive(true);
+    };
     result->SetGachaResult(drawn.itemIdList, itemFrameTemplate, "抽卡结果", drawn.newList, drawn.StepUpLevel());
+    if (auto* area = bannerArea.get()) area->SetActive(false);
 }
 
 void GachaDialog::_OnResultButtonClick(int index) {
@@ -373,6 +379,7 @@ void GachaDialog::OnBackKey() {
 LUMIROSE_COMPONENT(GachaDialog, "GachaDialog") {
     t.base<Framework::AnimationDialog>();
     t.field("_scrollRootTransform", &GachaDialog::_scrollRootTransform);
+    t.field("bannerArea", &GachaDialog::bannerArea);
     t.field("bannerTemplate", &GachaDialog::bannerTemplate);
     t.field("itemFrameTemplate", &GachaDialog::itemFrameTemplate);
     t.field("resultDialogContainer", &GachaDialog::resultDialogContainer);

@@ -32,6 +32,8 @@ public:
     static constexpr const char* BannerSheetFolder = "Sprites/Banners/";
 
     engine::Handle<engine::SceneObject> _scrollRootTransform;
+    // The banner list and its bar: hidden while the opaque result view covers them (nothing to draw).
+    engine::Handle<engine::SceneObject> bannerArea;
     std::string bannerTemplate = "Prefabs/Gacha/GachaBanner";
     std::string itemFrameTemplate;  // the card frame the result view shows (set in the layout)
     engine::Handle<ResultDialogContainer> resultDialogContainer;
