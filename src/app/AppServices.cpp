@@ -15,6 +15,7 @@
 #include "game/DialogWiring.h"
 #include "game/MembersWiring.h"
 #include "game/controller/EconomyWiring.h"
+#include "game/screen/GachaWiring.h"
 
 namespace lumirose {
 
@@ -24,6 +25,7 @@ void InstallServices(engine::Engine& engine) {
     Client::Game::WireEconomy();
     Client::Game::WireDialogs();
     Client::Game::WireMembers();
+    Client::Game::WireGachaScreen();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
@@ -31,6 +33,7 @@ void InstallServices(engine::Engine& engine) {
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
     Client::Game::InstallMembersScriptCommands(runner);
+    Client::Game::InstallGachaScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {

@@ -5,6 +5,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
+#include "game/screen/FooterContainer.h"
 
 namespace Client::Game {
 
@@ -16,6 +17,9 @@ MainScene::Hooks& MainScene::hooks() {
 void MainScene::Initialize() {
     engine::Log::Info("DungeonScene.Initalize");
     if (hooks().beforeInit) hooks().beforeInit();
+    if (auto* footer = footerContainer.get())
+        if (auto* tabs = footer->GetComponent<FooterContainer>())
+            tabs->onClickButton = [this](int index) { OnClickFooterButton(index); };
     fsmController = std::make_unique<Framework::SceneFSMController<MainScene>>(this);
     fsmController->RegisterState("Init", std::make_unique<SceneInit>());
     fsmController->RegisterState("Idle", std::make_unique<SceneIdle>());
@@ -52,7 +56,10 @@ void SceneInit::OnStart(std::any) {
 
 void SceneInit::AfterResources() {
     auto& h = MainScene::hooks();
+    auto* footer = entity->footerContainer.get();
+    auto* tabs = footer ? footer->GetComponent<FooterContainer>() : nullptr;
     if (h.selectFooterTab) h.selectFooterTab(1);
+    else if (tabs) tabs->OnClicked(1);
     else entity->OnClickFooterButton(1);
     int startCount = Framework::PlayerPrefsEx::GetInt("StartCount", 0);
     Framework::PlayerPrefsEx::SetInt("StartCount", startCount + 1);
