@@ -17,6 +17,7 @@
 #include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
 #include "game/model/master/ItemMaster.h"
+#include "game/screen/ResultDialogContainer.h"
 #include "game/screen/members/GalleryManager.h"
 
 namespace Client::Game {
@@ -406,7 +407,15 @@ void EquipmentDialog::OnClickLevelup() {
         if (header) header->UpdateItemFrame(card->ItemId());
     }
     engine::Log::Info("[EquipmentDialog] levelled up " + std::to_string(levels.size()) + " cards");
-    if (auto& show = ShowLevelUpResult()) show(levels, "升级");
+    if (auto* result = resultDialogContainer.get()) {
+        auto self = handleAs<EquipmentDialog>();
+        result->onClickSlideShow = [self] {
+            if (auto* d = self.get()) d->OnClickGroupSlideShow();
+        };
+        result->SetLvUpResult(levels, itemFrameTemplate, "升级");
+    } else if (auto& show = ShowLevelUpResult()) {
+        show(levels, "升级");
+    }
     if (auto* icon = _levelUpIcon.get()) icon->SetActive(false);
     canLevelUp = false;
     if (header) header->UpdateHeaderParam();
@@ -454,6 +463,11 @@ void EquipmentDialog::OnBackKey() {
         GalleryManager::Instance()->OnClickClose();
         return;
     }
+    if (auto* result = resultDialogContainer.get())
+        if (result->sceneObject()->activeSelf()) {
+            result->OnClose();
+            return;
+        }
     auto* header = _idolHeaderContainer.get();
     if (header && header->ZoomOpen()) {
         header->OnClickZoomScreen();
@@ -488,6 +502,8 @@ LUMIROSE_COMPONENT(EquipmentDialog, "EquipmentDialog") {
     t.field("slideShowButton", &EquipmentDialog::slideShowButton);
     t.field("sortText", &EquipmentDialog::sortText);
     t.field("filterText", &EquipmentDialog::filterText);
+    t.field("resultDialogContainer", &EquipmentDialog::resultDialogContainer);
+    t.field("itemFrameTemplate", &EquipmentDialog::itemFrameTemplate);
     t.op("OnClickType", &EquipmentDialog::OnClickType);
     t.op("OnClickReset", &EquipmentDialog::OnClickReset);
     t.op("OnClickAutoSelect", &EquipmentDialog::OnClickAutoSelect);

@@ -20,6 +20,7 @@ class Text;
 namespace Client::Game {
 
 class IdolModelService;
+class ResultDialogContainer;
 
 // The header part of a members-like screen: the grid frames and what to refresh.
 class EquipmentHeaderContainer : public engine::Component {
@@ -96,11 +97,14 @@ public:
     engine::Handle<engine::SceneObject> slideShowButton;
     engine::Handle<engine::Text> sortText;
     engine::Handle<engine::Text> filterText;
+    engine::Handle<ResultDialogContainer> resultDialogContainer;
+    // The card frame the result view shows a level-up batch with.
+    std::string itemFrameTemplate = "Prefabs/UGUI/Gacha/GachaItemFrame";
     int currentIndex = 0;
     bool canLevelUp = false;
 
-    // Shows a level-up batch (item id → levels gained, in the order levelled) under a title. The
-    // result view sets it when it is there.
+    // Shows a level-up batch (item id → levels gained, in the order levelled) under a title when the
+    // layout has no result view.
     using LevelUpResult = std::function<void(const std::vector<std::pair<int, int>>& levels, const std::string& title)>;
     static LevelUpResult& ShowLevelUpResult();
 
