@@ -10,7 +10,7 @@
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
-#include "game/scene/MainScene.h"
+#include "game/context/GameContext.h"
 #include "game/screen/members/EquipmentDialog.h"
 #include "game/screen/members/MembersRules.h"
 
@@ -44,12 +44,9 @@ void ShowLevelUpList(const std::vector<std::pair<int, int>>& levels, const std::
 
 }  // namespace
 
-void WireMembers() {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-    auto& hooks = MainScene::hooks();
-    hooks.beforeInit = [previous = hooks.beforeInit] {
+void AddMembersServices(GameContext& context) {
+    auto& main = context.mainScreen;
+    main.beforeInit = [previous = main.beforeInit] {
         if (previous) previous();
         static bool subscribed = false;
         if (subscribed) return;

@@ -170,7 +170,7 @@ void DevOverlay::Draw(Renderer* renderer) {
         ImGui::SetNextWindowPos(ImVec2(12, y), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
         y += 150;
-        if (ImGui::Begin(w.name.c_str(), &w.open)) sdk::Guarded("dev overlay window " + w.name, w.draw);
+        if (ImGui::Begin(w.name.c_str(), &w.open)) Guarded("dev overlay window " + w.name, w.draw);
         ImGui::End();
     }
     ImGui::Render();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 struct ImGuiContext;
 
@@ -54,7 +54,7 @@ private:
     void DrawMenu();
     void Shutdown();
 
-    sdk::EngineLink link_;
+    EngineLink link_;
     Options options_;
     bool active_ = false, visible_ = false;
     std::vector<Window> windows_;

@@ -72,7 +72,7 @@ Analytics::Analytics(Engine& engine) : link_(engine), session_(newSession()) {
 }
 
 Analytics::~Analytics() {
-    *alive_ = false;
+    life_.End();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -184,10 +184,9 @@ void Analytics::Post() {
     posting_ = true;
     inFlight_ = n;
     sinceBatch_ = 0;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     request->onDone = [this, alive](HttpRequest& r) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
+        if (!alive) return;
         posting_ = false;
         if (r.error().empty()) {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(std::min(inFlight_, pending_.size())));

@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -114,7 +115,7 @@ private:
     bool posting_ = false;
     mutable bool warnedUrl_ = false;
     double sinceBatch_ = 0, retryIn_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 }  // namespace engine::sdk

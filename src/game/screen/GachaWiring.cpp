@@ -11,12 +11,10 @@
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
-#include "game/controller/GameDialogs.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemPossession.h"
 #include "game/model/master/GachaLotMaster.h"
 #include "game/model/master/ItemMaster.h"
-#include "game/scene/MainScene.h"
-#include "game/screen/HeaderContainer.h"
 #include "game/screen/ResultDialogContainer.h"
 
 namespace Client::Game {
@@ -78,10 +76,12 @@ void ShowHouseVideo(std::function<void(bool)> onClosed) {
     else network->Initialize([load](const std::vector<engine::sdk::AdapterStatus>&) { load(); });
 }
 
-void ShowGems(int gems) {
-    if (auto* world = engine::World::Current())
-        if (auto* header = world->FindObjectOfType<HeaderContainer>(true)) header->SetGems(gems);
-}
+// The engine's house network as the game's advert service, until the advert controller takes the slot.
+class HouseAds : public Framework::IAds {
+public:
+    void ShowReward(std::function<void(bool)> onClosed) override { ShowHouseVideo(std::move(onClosed)); }
+    void LogEvent(const std::string&, const std::string&) override {}
+};
 
 int ParseInt(const std::string& text, bool& ok) {
     try {
@@ -112,16 +112,14 @@ std::vector<std::string> Words(const std::string& args) {
 
 }  // namespace
 
-void WireGachaScreen() {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-    if (!GameAds::Get().showReward) GameAds::Get().showReward = &ShowHouseVideo;
+void AddGachaServices(GameContext& context) {
+    if (dynamic_cast<Framework::NoAds*>(&context.ads())) context.SetAds(std::make_unique<HouseAds>());
     // The header's gem text follows the gem wallet too.
-    MainScene::hooks().initSteps.push_back([] {
+    GameContext* ctx = &context;
+    context.mainScreen.initSteps.push_back([ctx] {
         auto* gems = Framework::GemManager::Instance();
-        gems->onChangeValueFunction = &ShowGems;
-        ShowGems(gems->Gems());
+        gems->onChangeValueFunction = [ctx](int value) { ctx->header().ShowGems(value); };
+        ctx->header().ShowGems(gems->Gems());
     });
 }
 

@@ -6,10 +6,11 @@ class ScriptRunner;
 
 namespace Client::Game {
 
-// Brings the gacha screen's services into the main screen: the gem text of the header, and the
-// engine's house rewarded video until the advert controller offers its own. Call once, after the
-// economy and the dialogs are wired.
-void WireGachaScreen();
+class GameContext;
+
+// Brings the gacha screen's services into the game context: the gem text of the header, and the
+// engine's house rewarded video while no advert service has taken the slot.
+void AddGachaServices(GameContext& context);
 
 // Script commands for end-to-end runs:
 //   set-coins N                  sets the coin balance

@@ -11,7 +11,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/sound/SoundManager.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/controller/GameDialogs.h"
+#include "game/screen/ScreenServices.h"
 #include "game/controller/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/model/IdolModelService.h"
@@ -277,7 +277,7 @@ void ResultDialogContainer::_CompleteFunction(int stepUpLevel) {
         _CheckAllItemGet();
     } else {
         _Vibration(VibrationType::Middle);
-        GameDialogs::ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
+        ScreenDialogs().ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
                                   [this, gen = generation_] {
                                       if (gen == generation_) _CheckAllItemGet();
                                   });
@@ -290,7 +290,7 @@ void ResultDialogContainer::_CheckAllItemGet() {
     if (Framework::PlayerPrefsEx::GetInt(AllIdolGettedKey, 0) == 1) return;
     if (!ItemPossession::Instance()->IsAllIdolGetted()) return;
     Framework::PlayerPrefsEx::SetInt(AllIdolGettedKey, 1);
-    GameDialogs::ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"));
+    ScreenDialogs().ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"), {});
 }
 
 void ResultDialogContainer::_SetActiveButton(engine::SceneObject* group, bool active) {

@@ -118,10 +118,10 @@ TEST_F(GachaDialogTest, ShortOfCoinsTheVideoIsOfferedAndPaysOnlyWhenWatched) {
     auto* dialog = OpenDialog();
     videoWatched = true;
     dialog->bannerList[0]->OnClick("Gem10");
-    ASSERT_GE(questions.size(), 2u);
-    EXPECT_EQ(questions[0].title, "金币不足");
-    EXPECT_EQ(questions[0].message, "金币不够。需要看广告视频获得金币吗？\n（下一轮奖金在180分钟后）");
-    EXPECT_EQ(questions[1].title, "视频广告");
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0].title, "金币不足");
+    EXPECT_EQ(dialogs[0].message, "金币不够。需要看广告视频获得金币吗？\n（下一轮奖金在180分钟后）");
+    EXPECT_EQ(dialogs[1].title, "视频广告");
     EXPECT_EQ(videos, 1);
     EXPECT_GE(Coins(), 450);
     EXPECT_LE(Coins(), 650);
@@ -139,10 +139,12 @@ TEST_F(GachaDialogTest, ShortOfCoinsTheVideoIsOfferedAndPaysOnlyWhenWatched) {
     yesNoAnswer = 0;
     dialog->bannerList[0]->OnClick("Ads");
     EXPECT_EQ(PlayerPrefsEx::GetInt("AdsCount"), 2);
+    yesNoAnswer = 1;
     PlayerPrefsEx::SetInt("AdsCount", 3);
-    size_t asked = questions.size();
+    size_t shown = dialogs.size();
     dialog->bannerList[0]->OnClick("Ads");
-    EXPECT_EQ(questions.size(), asked);
+    ASSERT_EQ(dialogs.size(), shown + 1);  // only the result, no question
+    EXPECT_EQ(dialogs.back().title, "视频播放失败");
     EXPECT_EQ(PlayerPrefsEx::GetInt("AdsCount"), 4);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,18 +28,21 @@ namespace Client::Game::Testing {
 
 class GachaScreen : public EconomyGame {
 protected:
+    // A rewarded video that is watched (or not) as videoWatched says, at once.
+    struct FakeAds : Framework::IAds {
+        explicit FakeAds(GachaScreen& game) : game(game) {}
+        void ShowReward(std::function<void(bool)> done) override {
+            ++game.videos;
+            if (done) done(game.videoWatched);
+        }
+        void LogEvent(const std::string&, const std::string&) override {}
+        GachaScreen& game;
+    };
+
     void SetUp() override {
         EconomyGame::SetUp();
         if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
-        GameDialogs::Get().showYesNoDialog = [this](const std::string& title, const std::string& message,
-                                                    std::function<void(int)> answer) {
-            questions.push_back({title, message});
-            if (answer) answer(yesNoAnswer);
-        };
-        GameAds::Get().showReward = [this](std::function<void(bool)> done) {
-            ++videos;
-            if (done) done(videoWatched);
-        };
+        context->SetAds(std::make_unique<FakeAds>(*this));
         ResultHooks::Get() = ResultHooks{};
         ResultHooks::Get().showInterstitial = [this](std::function<void()> closed) {
             ++interstitials;
@@ -76,13 +80,11 @@ protected:
 
     [[nodiscard]] static int Coins() { return Framework::CoinManager::Instance()->Coins(); }
 
-    int yesNoAnswer = 1;
     bool videoWatched = true;
     int videos = 0;
     int interstitials = 0;
     bool holdInterstitial = false;
     std::function<void()> heldInterstitial;
-    std::vector<Dialog> questions;
 };
 
 }  // namespace Client::Game::Testing
