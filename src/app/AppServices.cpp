@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
 #include "game/MembersWiring.h"
+#include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/screen/GachaWiring.h"
 
@@ -24,6 +25,7 @@ void InstallServices(engine::Engine& engine) {
     engine::sdk::InstallAll(engine);
     auto context = Client::Game::MakeGameContext(engine);
     Client::Game::AddDialogServices(*context, engine);
+    Client::Game::WireAds(*context);
     Client::Game::AddGachaServices(*context);
     Client::Game::AddMembersServices(*context);
     engine.SetContext(std::move(context));
@@ -33,6 +35,7 @@ void InstallServices(engine::Engine& engine) {
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
+    Client::Game::InstallAdsScriptCommands(runner);
     Client::Game::InstallMembersScriptCommands(runner);
     Client::Game::InstallGachaScriptCommands(runner);
 }

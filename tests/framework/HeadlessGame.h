@@ -14,6 +14,12 @@
 #include "engine/resources/Resources.h"
 #include "support/TempDir.h"
 
+// Script lines that answer a first run's three messages (welcome, login bonus, offline bonus) with
+// Return and wait for the main screen to rest.
+inline constexpr const char* kAnswerFirstRunToIdle =
+    "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
+    "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\nwait-log Idle 20\n";
+
 // A headless engine over a fresh data folder and the game's resource folders, for tests that run
 // frames. Log lines are collected so tests can check what the game said.
 class HeadlessGame : public ::testing::Test {

@@ -50,8 +50,10 @@ std::string ReadAll(const fs::path& file) {
 class PlayerFilesTest : public HeadlessGame {
 protected:
     // A first run to the main screen; the log goes to `log`.
-    ProgramRun FirstRun(const fs::path& game, const fs::path& logFile, const std::string& extra = "") {
-        std::ofstream(dataDir / "idle.script") << "wait-log Idle 20\nquit\n";
+    // A start to "Idle"; a first start answers its three messages on the way, a later one has none.
+    ProgramRun FirstRun(const fs::path& game, const fs::path& logFile, const std::string& extra = "",
+                        bool firstStart = true) {
+        std::ofstream(dataDir / "idle.script") << (firstStart ? kAnswerFirstRunToIdle : "wait-log Idle 20\n") << "quit\n";
         return Play("--headless --data-dir '" + game.string() + "' --log '" + logFile.string() + "' --script '" +
                     (dataDir / "idle.script").string() + "' " + extra + " 2>&1");
     }
@@ -87,7 +89,7 @@ TEST_F(PlayerFilesTest, ReleaseLogsAtInfoUnlessDebugIsAskedFor) {
         const auto game = dataDir / ("game" + std::to_string(index));
         const auto logFile = dataDir / ("log" + std::to_string(index++) + ".txt");
         ASSERT_EQ(FirstRun(game, logFile, c.extra).exitCode, 0);
-        ASSERT_EQ(FirstRun(game, logFile, c.extra).exitCode, 0);  // a second start, as every later one
+        ASSERT_EQ(FirstRun(game, logFile, c.extra, false).exitCode, 0);  // a second start, as every later one
         const ProgramRun dump = Play("--dump-prefs --data-dir '" + game.string() + "'");
         ASSERT_EQ(dump.exitCode, 0);
         std::string userId;
