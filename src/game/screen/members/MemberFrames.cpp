@@ -60,7 +60,7 @@ std::string TwoLineName(const std::string& name) {
 void EquipmentItemFrameContainer::Awake() {
     if (auto* b = sceneObject()->GetComponent<engine::Button>()) {
         auto self = handleAs<EquipmentItemFrameContainer>();
-        b->onClick.AddListener([self] {
+        clickConnection_ = b->onClick.AddListener([self] {
             if (auto* f = self.get()) f->OnClick();
         });
     }
@@ -116,9 +116,8 @@ void EquipmentDetailFrameContainer::Initialize(int slotIndex, const std::string&
     index = slotIndex;
     if (auto* t = TextAt("TypeText")) t->text = itemType;
     if (auto* b = sceneObject()->GetComponent<engine::Button>()) {
-        b->onClick.RemoveAllListeners();
         auto self = handleAs<EquipmentDetailFrameContainer>();
-        b->onClick.AddListener([self] {
+        clickConnection_ = b->onClick.AddListener([self] {
             if (auto* s = self.get()) s->OnClick(s->itemId);
         });
     }

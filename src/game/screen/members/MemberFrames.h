@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ private:
     engine::Text* TextAt(const char* path) const;
     engine::Image* ImageAt(const char* path) const;
     void SetChildActive(const char* path, bool active) const;
+    engine::Connection clickConnection_;
 };
 
 // One role slot: the card, its level, the role, the name and the slot value (or a preview of them).
@@ -67,6 +69,7 @@ public:
 private:
     void ShowCard(IdolModelService* card);
     engine::Text* TextAt(const char* path) const;
+    engine::Connection clickConnection_;
 };
 
 // The grid's scroll area: the column count follows its width, and a frame's row can be brought to the top.
