@@ -13,8 +13,10 @@
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
+#include "game/MembersWiring.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/screen/GachaWiring.h"
 
 namespace lumirose {
 
@@ -24,6 +26,8 @@ void InstallServices(engine::Engine& engine) {
     auto context = Client::Game::MakeGameContext(engine);
     Client::Game::AddDialogServices(*context, engine);
     Client::Game::WireAds(*context);
+    Client::Game::AddGachaServices(*context);
+    Client::Game::AddMembersServices(*context);
     engine.SetContext(std::move(context));
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
@@ -32,6 +36,8 @@ void InstallServices(engine::Engine& engine) {
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
     Client::Game::InstallAdsScriptCommands(runner);
+    Client::Game::InstallMembersScriptCommands(runner);
+    Client::Game::InstallGachaScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {

@@ -161,6 +161,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    Texture::RendererStarted(r->renderer_);
     if (!r->renderer_) {
         Log::Error(std::string("renderer: ") + SDL_GetError());
         return nullptr;
@@ -172,6 +173,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
 }
 
 WindowRenderer::~WindowRenderer() {
+    Texture::RendererEnding(renderer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -193,6 +195,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create() {
                                                 SDL_PIXELFORMAT_RGBA32);
     if (!r->target_) return nullptr;
     r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
+    Texture::RendererStarted(r->renderer_);
     if (!r->renderer_) {
         Log::Error(std::string("software renderer: ") + SDL_GetError());
         return nullptr;
@@ -202,6 +205,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create() {
 }
 
 HeadlessRenderer::~HeadlessRenderer() {
+    Texture::RendererEnding(renderer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);
 }

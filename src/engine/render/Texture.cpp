@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <unordered_map>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -7,8 +9,36 @@
 
 namespace engine {
 
+namespace {
+// Renderers alive now, each with the number of its start.
+std::unordered_map<SDL_Renderer*, uint64_t>& liveRenderers() {
+    static std::unordered_map<SDL_Renderer*, uint64_t> live;
+    return live;
+}
+uint64_t nextRendererRun = 1;
+}  // namespace
+
+void Texture::RendererStarted(SDL_Renderer* renderer) {
+    if (renderer) liveRenderers()[renderer] = nextRendererRun++;
+}
+
+void Texture::RendererEnding(SDL_Renderer* renderer) { liveRenderers().erase(renderer); }
+
+bool Texture::OwnerAlive() const {
+    auto it = liveRenderers().find(owner_);
+    return it != liveRenderers().end() && it->second == ownerRun_;
+}
+
+// Forgets the renderer's copy, destroying it only while its renderer still exists.
+void Texture::DropCopy() {
+    if (texture_ && OwnerAlive()) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    owner_ = nullptr;
+    ownerRun_ = 0;
+}
+
 Texture::~Texture() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    DropCopy();
     if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -46,10 +76,11 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string n
 }
 
 SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
-    if (texture_ && owner_ == renderer) return texture_;
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (texture_ && owner_ == renderer && OwnerAlive()) return texture_;
+    DropCopy();
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = renderer;
+    if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
     if (texture_) {
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
@@ -57,11 +88,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
     return texture_;
 }
 
-void Texture::MarkDirty() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    owner_ = nullptr;
-}
+void Texture::MarkDirty() { DropCopy(); }
 
 Color Texture::GetPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -36,11 +37,19 @@ public:
     // Pixels changed on the CPU side: the GPU copy is made again on next draw.
     void MarkDirty();
 
+    // A renderer destroys the copies it made when it goes; textures outliving it (kept in caches or
+    // singletons) must then leave those copies alone. Renderers report their start and their end.
+    static void RendererStarted(SDL_Renderer* renderer);
+    static void RendererEnding(SDL_Renderer* renderer);
+
 private:
     Texture() = default;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    uint64_t ownerRun_ = 0;  // which start of owner_ made texture_ (an address can come back)
+    [[nodiscard]] bool OwnerAlive() const;
+    void DropCopy();
     int width_ = 0, height_ = 0;
     std::string name_;
 };

@@ -77,6 +77,16 @@ void EquipmentManager::Initialize()
         }
     }
     if (addedLevel) SaveItemLevel();
+    // A slot naming a card the master data no longer holds is emptied, so the group never shows it.
+    bool emptied = false;
+    for (auto& [slot, itemId] : currentEquipmentIdDict) {
+        if (itemId == 0 || equipmentModelDict.count(itemId)) continue;
+        engine::Log::Warning("[EquipmentManager] group slot " + std::to_string(slot) + " held card " + std::to_string(itemId) +
+                             ", which is not in the master data; the slot is emptied");
+        itemId = 0;
+        emptied = true;
+    }
+    if (emptied) SaveCurrentEquipment();
     CalcUpdateParam();
 
     _addItemToken = ItemPossession::Instance()->onAddItem += [this](int itemId, int count, bool save) {

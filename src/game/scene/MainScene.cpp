@@ -6,6 +6,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
+#include "game/screen/FooterContainer.h"
 
 namespace Client::Game {
 
@@ -19,6 +20,9 @@ GameContext& MainScene::game() const {
 void MainScene::Initialize() {
     engine::Log::Info("DungeonScene.Initalize");
     if (auto& beforeInit = game().mainScreen.beforeInit) beforeInit();
+    if (auto* footer = footerContainer.get())
+        if (auto* tabs = footer->GetComponent<FooterContainer>())
+            tabs->onClickButton = [this](int index) { OnClickFooterButton(index); };
     fsmController = std::make_unique<Framework::SceneFSMController<MainScene>>(this);
     fsmController->RegisterState("Init", std::make_unique<SceneInit>());
     fsmController->RegisterState("Idle", std::make_unique<SceneIdle>());
@@ -58,7 +62,10 @@ engine::Routine SceneInit::Flow() {
         {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
     co_await resources->Loaded();
 
+    auto* footer = entity->footerContainer.get();
+    auto* tabs = footer ? footer->GetComponent<FooterContainer>() : nullptr;
     if (main.selectFooterTab) main.selectFooterTab(1);
+    else if (tabs) tabs->OnClicked(1);
     else entity->OnClickFooterButton(1);
     int startCount = Framework::PlayerPrefsEx::GetInt("StartCount", 0);
     Framework::PlayerPrefsEx::SetInt("StartCount", startCount + 1);

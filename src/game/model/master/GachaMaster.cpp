@@ -10,6 +10,7 @@ const Framework::ColumnSet<GachaModel>& GachaModel::Columns()
         {"bannerTextureName", &GachaModel::bannerTextureName},
         {"openAt", &GachaModel::openAt},
         {"closeAt", &GachaModel::closeAt},
+        {"name", &GachaModel::name},
     };
     return columns;
 }

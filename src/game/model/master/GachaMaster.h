@@ -20,6 +20,8 @@ public:
     std::string bannerTextureName;
     std::string openAt;
     std::string closeAt;
+    // The gacha's title, written on a banner that has no picture.
+    std::string name;
 
     [[nodiscard]] static const Framework::ColumnSet<GachaModel>& Columns();
 };

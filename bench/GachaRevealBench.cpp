@@ -1,0 +1,135 @@
+// What the 35-card reveal costs per frame, from the draw result to its last card and the steps after.
+//   BM_GachaReveal35/render:0   engine update + layout + hit targets per frame (headless, no pixels)
+//   BM_GachaReveal35/render:1   the whole frame with the headless software renderer drawing it
+// One iteration is one whole reveal (about 2 s of game time); every frame of it is timed, and the
+// counters give the frame time at the 50th and 99th percentile and the worst frame, in microseconds.
+// Run: make bench ARGS=--benchmark_filter=BM_GachaReveal
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/ObjectLoader.h"
+#include "engine/core/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/TweenManager.h"
+#include "framework/data/Heap.h"
+#include "framework/data/MasterManager.h"
+#include "framework/server/CoinManager.h"
+#include "game/controller/EquipmentManager.h"
+#include "game/controller/ItemPossession.h"
+#include "game/screen/GachaDialog.h"
+#include "game/screen/ResultDialogContainer.h"
+
+namespace {
+
+using namespace Client::Game;
+
+class RevealScreen {
+public:
+    explicit RevealScreen(bool render) {
+        std::vector<std::filesystem::path> roots;
+        std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
+        std::string part;
+        while (std::getline(ss, part, ':'))
+            if (!part.empty()) roots.emplace_back(part);
+        engine::Resources::SetRoots(roots);
+        dataDir_ = std::filesystem::temp_directory_path() / ("lumirose-bench-reveal-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        Client::Framework::Heap::Instance().AllClear();
+        for (const char* name : {"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster"}) {
+            auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name);
+            if (!text) {
+                error_ = std::string("no master table ") + name;
+                return;
+            }
+            (void)Client::Framework::MasterManager::CreateHeap(name, *text);
+        }
+        engine::EngineOptions o;
+        o.headless = true;
+        o.renderEveryFrame = render;
+        o.dataDir = dataDir_;
+        engine_ = std::make_unique<engine::Engine>(o);
+        if (!engine_->Init()) {
+            error_ = "the headless engine did not start";
+            return;
+        }
+        engine::TweenManager::Install(*engine_);
+        Client::Framework::CoinManager::Instance()->Initialize("bench");
+        ItemPossession::Instance()->Initialize();
+        EquipmentManager::Instance()->Initialize();
+        auto tmpl = engine::Resources::LoadTemplate("Prefabs/Gacha/GachaDialog");
+        auto* obj = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, nullptr) : nullptr;
+        dialog_ = obj ? obj->GetComponent<GachaDialog>() : nullptr;
+        if (!dialog_) {
+            error_ = "no gacha dialog from its template";
+            return;
+        }
+        dialog_->Show([] {});
+        engine::Random::Seed(35);
+        for (int i = 0; i < 30; ++i) engine_->Step();
+        ok_ = dialog_->resultDialogContainer.get() != nullptr;
+        if (!ok_) error_ = "no result view";
+    }
+    ~RevealScreen() {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    // A 35-card draw from the first banner, as the player's tap makes it, revealed to its end; appends
+    // each frame's time in microseconds.
+    void Reveal(std::vector<double>& frameMicros) {
+        auto* view = dialog_->resultDialogContainer.get();
+        Client::Framework::CoinManager::Instance()->Set(1000000);
+        dialog_->_OnClickBanner(1001, GachaBannerContainer::ButtonType::Gem33);
+        for (int guard = 0; !view->completed() && guard < 600; ++guard) {
+            auto start = std::chrono::steady_clock::now();
+            engine_->Step();
+            frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        view->OnClose();
+        engine_->Step();
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<engine::Engine> engine_;
+    GachaDialog* dialog_ = nullptr;
+    std::string error_;
+    bool ok_ = false;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(at, v.size() - 1)];
+}
+
+void BM_GachaReveal35(benchmark::State& state) {
+    RevealScreen screen(state.range(0) != 0);
+    if (!screen.ok()) {
+        state.SkipWithError(screen.error().c_str());
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) screen.Reveal(frames);
+    state.counters["frames_per_reveal"] = static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
+    state.counters["p50_us"] = Percentile(frames, 0.50);
+    state.counters["p99_us"] = Percentile(frames, 0.99);
+    state.counters["max_us"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GachaReveal35)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,0 +1,31 @@
+#pragma once
+
+// The doors from the draw result view to the services that come with their own screens: the store
+// review prompt, the interstitial advert and the advert controller's busy gate. Until a service sets
+// its door, the review prompt is never started, no interstitial is shown (the view goes on at once) and
+// holding the gate does nothing, so the reveal never waits on a service that is not there.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Client::Game {
+
+struct ResultHooks {
+    // The review prompt's Execute(count): true (and the prompt started) when count is one of its
+    // timing values and the prompt is on.
+    std::function<bool(int count)> reviewExecute;
+    // Shows an interstitial (not forced); onClosed runs once it has closed, or at once when none is
+    // shown. A call while one is already on screen is ignored by the advert service.
+    std::function<void(std::function<void()> onClosed)> showInterstitial;
+    // Keeps adverts the game starts on its own off the screen while the token lives.
+    std::function<std::shared_ptr<void>(const std::string& reason)> holdBusy;
+
+    [[nodiscard]] static ResultHooks& Get();
+
+    [[nodiscard]] static bool ReviewExecute(int count);
+    static void ShowInterstitial(std::function<void()> onClosed);
+    [[nodiscard]] static std::shared_ptr<void> HoldBusy(const std::string& reason);
+};
+
+}  // namespace Client::Game

@@ -1,0 +1,94 @@
+#pragma once
+
+// The pieces of the members screen: one card of the grid, one role slot, and the grid's scroll area.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+class Image;
+class Text;
+class SceneObject;
+class ScrollRect;
+class GridLayoutGroup;
+}  // namespace engine
+
+namespace Client::Game {
+
+class IdolModelService;
+
+// One card of the grid (also the large card of the zoom view). Its parts are found by name; any of
+// them may be missing from a layout and is then left alone.
+class EquipmentItemFrameContainer : public engine::Component {
+public:
+    std::function<void(int itemId)> onClick;
+    std::function<void(int itemId)> onClickDetail;
+    int itemId = 0;
+    IdolModelService* idolModelService = nullptr;
+    bool splitName = true;  // a long name breaks after the idol's name
+
+    void Initialize(IdolModelService* card);
+    void UpdateParam();
+    void SetFraverText(const std::string& text);
+    void SetEquipment(bool active);
+    void SetSelect(bool active);
+    // The "new" mark: a card obtained since the members screen was last looked at.
+    void SetNew(bool active);
+    void OnClick();
+    void OnClickDetail();
+
+    void Awake() override;
+
+private:
+    engine::Text* TextAt(const char* path) const;
+    engine::Image* ImageAt(const char* path) const;
+    void SetChildActive(const char* path, bool active) const;
+    engine::Connection clickConnection_;
+};
+
+// One role slot: the card, its level, the role, the name and the slot value (or a preview of them).
+class EquipmentDetailFrameContainer : public engine::Component {
+public:
+    std::function<void(int index)> onClick;
+    int itemId = 0;
+    int index = 0;
+    IdolModelService* _idolModelService = nullptr;
+
+    void Initialize(int slotIndex, const std::string& itemType);
+    void Set(IdolModelService* card) { _idolModelService = card; }
+    void UpdateParam();
+    void SetPreviewParam(int slotIndex);
+    void SetSelect(bool active);
+    void OnClick(int clickedItemId);
+
+private:
+    void ShowCard(IdolModelService* card);
+    engine::Text* TextAt(const char* path) const;
+    engine::Connection clickConnection_;
+};
+
+// The grid's scroll area: the column count follows its width, and a frame's row can be brought to the top.
+class EquipmentScrollViewContainer : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> _scrollContainerRoot;
+    engine::Handle<engine::GridLayoutGroup> _layoutGroup;
+    engine::Handle<engine::ScrollRect> scrollRect;
+
+    void Initialize();
+    void SetScrollPosIndex(int index);
+    [[nodiscard]] engine::SceneObject* ScrollContainerRoot() const { return _scrollContainerRoot.get(); }
+
+    // floor((width − horizontal padding + spacing + 0.001) ÷ (spacing + cell width)), at least 1.
+    [[nodiscard]] static int ColumnsFor(float width, float padding, float spacing, float cellWidth);
+    [[nodiscard]] int columns() const { return columns_; }
+
+private:
+    int columns_ = 1;
+};
+
+}  // namespace Client::Game
