@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt
+.PHONY: all deps configure build run test bench debug clean scenefmt server ranking-server ranking-server-stop
 
 all: build
 
@@ -21,6 +21,18 @@ run: build
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The reference server of the maker's API and the master data, on 127.0.0.1:8080 (see README).
+SERVER_DATA ?= $(BUILD)/server-data
+server: build
+	@mkdir -p $(SERVER_DATA)
+	./$(BUILD)/lumirose-server --db $(SERVER_DATA)/lumirose-server.sqlite3 --master resources/Texts/Master $(ARGS)
+
+# The online ranking store (Parse Server on PostgreSQL) on loopback; prints the settings to use.
+ranking-server:
+	@scripts/parse-server.sh start $(BUILD)/ranking-server
+ranking-server-stop:
+	@scripts/parse-server.sh stop $(BUILD)/ranking-server
 
 bench: build
 	./$(BUILD)/lumirose_bench $(ARGS)

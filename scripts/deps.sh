@@ -11,7 +11,13 @@ PACKAGES=(
   libimgui-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates
+  postgresql
 )
+# The online ranking's test store runs Parse Server on node; the machine's own node 20 is kept when it
+# is there (Debian's nodejs is older than Parse Server 9 supports, and its tests then skip).
+if ! command -v node >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -91,3 +91,6 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/bench/AssetGenBench.cpp)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/bench/AssetGenBench.cpp PROPERTIES COMPILE_DEFINITIONS
     "LUMIROSE_ARTGEN_BIN=\"$<TARGET_FILE:lumirose_artgen>\";LUMIROSE_SOUNDGEN_BIN=\"$<TARGET_FILE:lumirose_soundgen>\";LUMIROSE_SOURCE_RESOURCES=\"${CMAKE_SOURCE_DIR}/resources\"")
 endif()
+
+# The reference server of the maker's API.
+include(${LUMIROSE_TOOLS_DIR}/server/server.cmake)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The maker's API as the wallets need it: a form POST under the API base address (the setting
-// "server.baseURL"), watched for five seconds of game time, answered once with finished / error / body.
+// The maker's API: form POSTs under the API base address (the setting "server.baseURL"), sent through
+// `Restful`, so each is watched for five seconds of game time and answered once with finished / error / body.
 
 #include <functional>
 #include <optional>
@@ -9,23 +9,39 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/Restful.h"
+
 namespace Client::Framework {
 
-struct ServerApi {
+struct ServerConfig {
+    enum class DeviceType { none = 0, ios = 1, android = 2 };
+    static constexpr DeviceType DeviceKind = DeviceType::android;
+    // Sent as the "device" field: the member's name.
+    static constexpr const char* Device = "android";
+
+    static constexpr const char* ForceUpdateAPI = "common/forceupdate.php";
+    static constexpr const char* DeviceChangeGenerateAPI = "common/devicechangegenerate.php";
+    static constexpr const char* GemSetAPI = "common/gemset.php";
+    static constexpr const char* DeviceChangeExecuteAPI = "common/devicechangeexecute.php";
+    static constexpr const char* GemBalanceAPI = "common/getgembalance.php";
+    static constexpr const char* DeviceChangeDeleteAPI = "common/devciechangedelete.php";
     static constexpr const char* OperationCoinCheckAPI = "common/operationgemcheck.php";
     static constexpr const char* OperationCoinDeleteAPI = "common/operationgemdelete.php";
-    static constexpr float TIME_OUT = 5.0f;
 
-    struct Response {
-        // False when the watch gave up at the time-out; error and text are then empty.
-        bool finished = false;
-        std::string error;
-        std::string text;
-    };
-    using Fields = std::vector<std::pair<std::string, std::string>>;
-
+    // The API base address, ending in "/" (a setting; empty when the game runs without the API).
     [[nodiscard]] static std::string BaseURL();
-    // The base address followed directly by the path.
+};
+
+struct ServerApi {
+    static constexpr const char* OperationCoinCheckAPI = ServerConfig::OperationCoinCheckAPI;
+    static constexpr const char* OperationCoinDeleteAPI = ServerConfig::OperationCoinDeleteAPI;
+    static constexpr float TIME_OUT = Rest::TIME_OUT;
+
+    using Response = RestRequest;
+    using Fields = RestFields;
+
+    [[nodiscard]] static std::string BaseURL() { return ServerConfig::BaseURL(); }
+    // The base address followed directly by the path ("{0}{1}").
     [[nodiscard]] static std::string Url(const std::string& path);
 
     // Posts the fields in order; `onDone` runs once on the main thread, a frame after the request
@@ -34,6 +50,10 @@ struct ServerApi {
 
     // The second piece of the body split at every "=", when the body holds "value=".
     [[nodiscard]] static std::optional<std::string> ReadValue(const std::string& body);
+    // The same rule for the forced update's "url=" answer.
+    [[nodiscard]] static std::optional<std::string> ReadUrl(const std::string& body);
+    // The second piece of the body split at every "=" (empty when there is none).
+    [[nodiscard]] static std::string SecondPiece(const std::string& body);
 };
 
 }  // namespace Client::Framework

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The ranking store on loopback, for tests and for a local player:
+#   scripts/parse-server.sh start DIR   a throwaway PostgreSQL cluster and Parse Server in DIR;
+#                                       prints the settings the game needs and writes them to DIR/parse.env
+#   scripts/parse-server.sh stop DIR    stops both (DIR stays; remove it to forget the data)
+# Exits 77 with one line when no node that Parse Server supports is installed.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(dirname "$here")"
+app="$here/parse-server"
+cmd="${1:-}"
+dir="${2:-}"
+if [ -z "$cmd" ] || [ -z "$dir" ]; then
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+fi
+
+node_ok() {
+  command -v node >/dev/null 2>&1 || return 1
+  node -e '
+    const [a, b] = process.versions.node.split(".").map(Number);
+    process.exit((a === 20 && b >= 19) || (a === 22 && b >= 13) || (a === 24 && b >= 11) ? 0 : 1);'
+}
+
+pg_bin() {
+  local bin
+  bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+  [ -n "$bin" ] && [ -x "$bin/initdb" ] || return 1
+  echo "$bin"
+}
+
+# Runs a PostgreSQL tool as the cluster's owner: initdb refuses root.
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+free_port() {
+  node -e 'const s = require("net").createServer(); s.listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });'
+}
+
+stop() {
+  [ -d "$dir" ] || return 0
+  dir="$(cd "$dir" && pwd)"
+  if [ -f "$dir/parse.pid" ]; then
+    local pid
+    pid="$(cat "$dir/parse.pid")"
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/parse.pid"
+  fi
+  if [ -f "$dir/pg/data/postmaster.pid" ] && bin="$(pg_bin)"; then
+    as_owner "$bin/pg_ctl" -D "$dir/pg/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  rm -f "$dir/ready"
+}
+
+start() {
+  if ! node_ok; then
+    echo "parse-server: skipped: no node that Parse Server 9 supports (found $(node --version 2>/dev/null || echo none))"
+    exit 77
+  fi
+  local bin
+  if ! bin="$(pg_bin)"; then
+    echo "parse-server: skipped: PostgreSQL is not installed (scripts/deps.sh installs it)"
+    exit 77
+  fi
+  mkdir -p "$dir"
+  dir="$(cd "$dir" && pwd)"
+  stop
+  if [ ! -f "$app/node_modules/parse-server/package.json" ] || [ "$app/package-lock.json" -nt "$app/node_modules/.package-lock.json" ]; then
+    (cd "$app" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+
+  # The cluster's owner must be able to enter the folder.
+  chmod 755 "$dir"
+  if [ ! -f "$dir/pg/data/PG_VERSION" ]; then
+    rm -rf "$dir/pg"
+    mkdir -p "$dir/pg"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$dir/pg"
+    as_owner "$bin/initdb" -D "$dir/pg/data" -U postgres -A trust -E UTF8 --no-sync >"$dir/pg/initdb.log" 2>&1
+  fi
+  local pg_port parse_port
+  pg_port="$(free_port)"
+  parse_port="$(free_port)"
+  # TCP on loopback only, no socket file.
+  as_owner "$bin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -p $pg_port -c unix_socket_directories= -c fsync=off" start >/dev/null
+
+  umask 077
+  local secrets="$dir/secrets"
+  if [ ! -f "$secrets" ]; then
+    {
+      echo "PARSE_MASTER_KEY=$(node -e 'console.log(require("crypto").randomBytes(24).toString("hex"))')"
+      echo "PARSE_REST_KEY=$(node -e 'console.log(require("crypto").randomBytes(16).toString("hex"))')"
+    } >"$secrets"
+  fi
+  # shellcheck disable=SC1090
+  . "$secrets"
+  umask 022
+  mkdir -p "$dir/logs"
+  rm -f "$dir/ready"
+  (
+    cd "$dir"
+    PARSE_PORT="$parse_port" PARSE_APP_ID=lumirose PARSE_MASTER_KEY="$PARSE_MASTER_KEY" \
+      PARSE_REST_KEY="$PARSE_REST_KEY" PARSE_DATABASE_URI="postgres://postgres@127.0.0.1:$pg_port/postgres" \
+      PARSE_SERVER_LOGS_FOLDER="$dir/logs" PARSE_READY_FILE="$dir/ready" \
+      LUMIROSE_EQUIPMENT_MASTER="$repo/resources/Texts/Master/EquipmentMaster.json" \
+      nohup node "$app/server.js" >"$dir/parse.log" 2>&1 </dev/null &
+    echo $! >"$dir/parse.pid"
+  )
+  for _ in $(seq 300); do
+    [ -f "$dir/ready" ] && break
+    kill -0 "$(cat "$dir/parse.pid")" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -f "$dir/ready" ]; then
+    echo "parse-server: did not start; the end of $dir/parse.log:" >&2
+    tail -20 "$dir/parse.log" >&2 || true
+    stop
+    exit 1
+  fi
+  # Add the index the ranking's ordered pages and greater-than counts walk.
+  "$bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U postgres -d postgres \
+    -c 'CREATE INDEX IF NOT EXISTS score_by_score ON "Score" (score DESC)' >/dev/null 2>&1 || true
+  # What the game needs; the master key stays in DIR/secrets.
+  cat >"$dir/parse.env" <<ENV
+ranking.backend=parse
+ranking.parse.serverURL=http://127.0.0.1:$parse_port/parse
+ranking.parse.appId=lumirose
+ranking.parse.restKey=$PARSE_REST_KEY
+ENV
+  cat "$dir/parse.env"
+}
+
+case "$cmd" in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+esac

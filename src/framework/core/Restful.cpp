@@ -1,0 +1,134 @@
+#include "framework/core/Restful.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/net/HttpClient.h"
+
+namespace Client::Framework {
+namespace {
+
+// Without a running game there is nothing to send with: the caller hears so at once.
+bool NoClient(const std::string& url, const RestCallback& callback, RestRequest& request)
+{
+    if (engine::Engine::CurrentHttp()) return false;
+    engine::Log::Warning("[Restful] no HTTP client is running; " + url + " was not sent");
+    request.finished = true;
+    request.error = "no HTTP client";
+    if (callback) callback(request);
+    return true;
+}
+
+}  // namespace
+
+// ---- Rest ----
+
+void Rest::Get(const std::string& url, RestCallback callback, std::shared_ptr<RestRequest> request)
+{
+    Start(engine::Engine::CurrentHttp()->Get(url), std::move(callback), std::move(request));
+}
+
+void Rest::Post(const std::string& url, const RestFields& post, RestCallback callback,
+                std::shared_ptr<RestRequest> request)
+{
+    Start(engine::Engine::CurrentHttp()->PostForm(url, post), std::move(callback), std::move(request));
+}
+
+void Rest::Send(const std::string& method, const std::string& url, const RestFields& headers, const std::string& body,
+                RestCallback callback, std::shared_ptr<RestRequest> request)
+{
+    Start(engine::Engine::CurrentHttp()->Send(method, url, headers, body), std::move(callback), std::move(request));
+}
+
+void Rest::Start(std::shared_ptr<engine::HttpRequest> http, RestCallback callback, std::shared_ptr<RestRequest> request)
+{
+    StartRoutine(WaitForRequest(std::move(http), std::move(request), std::move(callback)));
+}
+
+engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpRequest> http, float timeout)
+{
+    const double start = engine::Time::time();
+    while (true) {
+        if (http->isDone()) break;
+        if (engine::Time::time() - start >= timeout) {
+            engine::Log::Warning("TimeOut");
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::Routine Rest::WaitForRequest(std::shared_ptr<engine::HttpRequest> http, std::shared_ptr<RestRequest> request,
+                                     RestCallback callback)
+{
+    co_await ResponceCheckForTimeOutWWW(http, TIME_OUT);
+    auto* object = cachedSceneObject();
+    engine::Log::Info("Rest WaitForRequest : " + (object ? object->name() : std::string("Rest")));
+    if (http->isDone()) {
+        request->finished = true;
+        request->error = http->error();
+        request->text = http->text();
+        request->status = http->status();
+    }
+    // A late answer has nowhere to go; the transfer itself is left to end on its own.
+    http->onDone = nullptr;
+    auto done = std::move(callback);
+    if (done) done(*request);
+    if (object) object->SetActive(false);
+}
+
+// ---- Restful ----
+
+Rest* Restful::GetFreeObject()
+{
+    for (auto& handle : restObjectList) {
+        auto* rest = handle.get();
+        if (!rest) continue;
+        auto* object = rest->cachedSceneObject();
+        if (object && !object->activeSelf()) {
+            object->SetActive(true);
+            return rest;
+        }
+    }
+    auto object = engine::SceneObject::New("Rest" + std::to_string(restObjectList.size()));
+    if (auto* parent = cachedSceneObject()) object->SetParent(parent);
+    auto* rest = object->AddComponent<Rest>();
+    restObjectList.push_back(rest->handleAs<Rest>());
+    return rest;
+}
+
+std::shared_ptr<RestRequest> Restful::GET(const std::string& url, RestCallback callback)
+{
+    auto request = std::make_shared<RestRequest>();
+    request->url = url;
+    if (NoClient(url, callback, *request)) return request;
+    GetFreeObject()->Get(url, std::move(callback), request);
+    return request;
+}
+
+std::shared_ptr<RestRequest> Restful::POST(const std::string& url, const RestFields& post, RestCallback callback)
+{
+    engine::Log::Info("Post Create:" + url);
+    auto request = std::make_shared<RestRequest>();
+    request->url = url;
+    if (NoClient(url, callback, *request)) return request;
+    GetFreeObject()->Post(url, post, std::move(callback), request);
+    return request;
+}
+
+std::shared_ptr<RestRequest> Restful::Send(const std::string& method, const std::string& url,
+                                           const RestFields& headers, const std::string& body, RestCallback callback)
+{
+    auto request = std::make_shared<RestRequest>();
+    request->url = url;
+    if (NoClient(url, callback, *request)) return request;
+    GetFreeObject()->Send(method, url, headers, body, std::move(callback), request);
+    return request;
+}
+
+LUMIROSE_COMPONENT(Rest, "Rest") { t.base<SystemBehaviour>(); }
+LUMIROSE_COMPONENT(Restful, "Restful") { t.base<SystemBehaviour>(); }
+
+}  // namespace Client::Framework

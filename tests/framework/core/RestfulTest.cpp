@@ -1,0 +1,145 @@
+#include "framework/core/Restful.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "engine/core/Time.h"
+#include "engine/net/HttpTestServer.h"
+#include "framework/HeadlessGame.h"
+#include "framework/server/ServerApi.h"
+
+namespace Client::Framework {
+namespace {
+
+class RestfulTest : public HeadlessGame {
+protected:
+    void SetUp() override
+    {
+        HeadlessGame::SetUp();
+#if !LUMIROSE_HAVE_TEST_SERVER
+        GTEST_SKIP() << LUMIROSE_NO_TEST_SERVER_REASON;
+#else
+        auto& s = server.server();
+        s.Get("/fast", [this](const httplib::Request&, httplib::Response& res) {
+            server.Hit();
+            res.set_content("value=12", "text/plain");
+        });
+        s.Get("/late", [this](const httplib::Request&, httplib::Response& res) {
+            server.Hit();
+            engine::test::WaitForRelease(release, std::chrono::seconds(10));
+            res.set_content("value=late", "text/plain");
+        });
+        s.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
+            server.Hit();
+            res.set_content(req.body, "text/plain");
+        });
+        s.Get("/broken", [this](const httplib::Request&, httplib::Response& res) {
+            server.Hit();
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+        ASSERT_TRUE(server.Start());
+#endif
+    }
+    void TearDown() override
+    {
+        release = true;
+        HeadlessGame::TearDown();
+    }
+    // Frames at about real speed, so game time and the server's time agree.
+    bool Wait(const std::function<bool()>& done, int maxFrames = 900)
+    {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    [[nodiscard]] std::vector<std::string> Workers() const
+    {
+        std::vector<std::string> names;
+        for (auto& h : Restful::Instance()->restObjectList) names.push_back(h.get() ? h->cachedSceneObject()->name() : "?");
+        return names;
+    }
+
+#if LUMIROSE_HAVE_TEST_SERVER
+    engine::test::HttpTestServer server;
+#endif
+    std::atomic<bool> release{false};
+};
+
+#if LUMIROSE_HAVE_TEST_SERVER
+
+TEST_F(RestfulTest, WorkersArePooledInCreationOrderAndReusedWhenFree)
+{
+    auto* restful = Restful::Instance();
+    std::vector<std::string> order;
+    restful->GET(server.Url("/fast"), [&](const RestRequest& r) { order.push_back("first " + r.text); });
+    restful->GET(server.Url("/fast"), [&](const RestRequest& r) { order.push_back("second " + r.text); });
+    EXPECT_EQ(Workers(), (std::vector<std::string>{"Rest0", "Rest1"}));
+    ASSERT_TRUE(Wait([&] { return order.size() == 2; }));
+    Frames(1);
+    RestRequest third;
+    restful->POST(server.Url("/form"), {{"bundleid", "b"}, {"value", "a b&c"}}, [&](const RestRequest& r) { third = r; });
+    // The pool only grows, and the first free worker serves again.
+    EXPECT_EQ(Workers(), (std::vector<std::string>{"Rest0", "Rest1"}));
+    EXPECT_TRUE(restful->restObjectList[0]->cachedSceneObject()->activeSelf());
+    EXPECT_FALSE(restful->restObjectList[1]->cachedSceneObject()->activeSelf());
+    ASSERT_TRUE(Wait([&] { return third.finished; }));
+    EXPECT_EQ(third.text, "bundleid=b&value=a%20b%26c");
+    EXPECT_TRUE(Logged("Post Create:" + server.Url("/form")));
+    EXPECT_TRUE(Logged("Rest WaitForRequest : Rest0"));
+}
+
+TEST_F(RestfulTest, AnAnswerAfterTheTimeOutIsIgnoredAndTheCallbackSeesAnUnfinishedRequest)
+{
+    std::optional<RestRequest> seen;
+    int calls = 0;
+    const double start = engine::Time::time();
+    Restful::Instance()->GET(server.Url("/late"), [&](const RestRequest& r) {
+        seen = r;
+        ++calls;
+    });
+    ASSERT_TRUE(Wait([&] { return seen.has_value(); }, 2000));
+    const double waited = engine::Time::time() - start;
+    EXPECT_GE(waited, Rest::TIME_OUT);
+    EXPECT_LT(waited, Rest::TIME_OUT + 0.2);
+    EXPECT_FALSE(seen->finished);
+    EXPECT_EQ(seen->error, "");
+    EXPECT_EQ(seen->text, "");
+    EXPECT_TRUE(Logged("TimeOut"));
+    release = true;
+    Wait([] { return false; }, 60);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RestfulTest, AStatusOf400OrMoreIsATransportErrorWithTheBodyKept)
+{
+    std::optional<RestRequest> seen;
+    Restful::Instance()->GET(server.Url("/broken"), [&](const RestRequest& r) { seen = r; });
+    ASSERT_TRUE(Wait([&] { return seen.has_value(); }));
+    EXPECT_TRUE(seen->finished);
+    EXPECT_NE(seen->error, "");
+    EXPECT_EQ(seen->status, 500);
+    EXPECT_EQ(seen->text, "oops");
+}
+
+#endif
+
+TEST(ServerApiValueRule, TheValueIsTheSecondPieceOfTheBodySplitAtEveryEqualsSign)
+{
+    const std::pair<std::string, std::optional<std::string>> values[] = {
+        {"value=12", "12"}, {"value=a=b", "a"}, {"value=", ""}, {"value= 7\n", " 7\n"},
+        {"ok", std::nullopt}, {"", std::nullopt}, {"x=1&value=3", "1&value"},
+    };
+    for (const auto& [body, value] : values) EXPECT_EQ(ServerApi::ReadValue(body), value) << body;
+    EXPECT_EQ(ServerApi::ReadUrl("url=https://store.example/app"), "https://store.example/app");
+    EXPECT_EQ(ServerApi::ReadUrl("url=https://store.example/app?id=3"), "https://store.example/app?id");
+    EXPECT_EQ(ServerApi::ReadUrl("value=3"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Client::Framework
