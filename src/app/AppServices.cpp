@@ -13,6 +13,7 @@
 #include "engine/store/PrefStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
+#include "game/RankingWiring.h"
 #include "game/controller/EconomyWiring.h"
 
 namespace lumirose {
@@ -22,6 +23,7 @@ void InstallServices(engine::Engine& engine) {
     engine::sdk::InstallAll(engine);
     Client::Game::WireEconomy();
     Client::Game::WireDialogs();
+    Client::Game::WireRanking();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
