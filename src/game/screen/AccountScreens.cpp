@@ -1,6 +1,8 @@
 // The account entries shared by the ranking tab and the menu: display name, device transfer, save file.
 #include "game/screen/AccountScreens.h"
 
+#include <cstdlib>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
@@ -62,6 +64,18 @@ bool TransferReady() {
     }
     change->Initialize(Framework::GameConfig::BundleId);
     return true;
+}
+
+// The folder as a player reads it: the home folder written as "~".
+std::string ShortFolder(const std::filesystem::path& folder) {
+    std::string text = folder.string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        std::string h = home;
+        if (text.size() >= h.size() && text.compare(0, h.size(), h) == 0 && (text.size() == h.size() || text[h.size()] == '/'))
+            text = "~" + text.substr(h.size());
+    }
+    return text;
 }
 
 }  // namespace
@@ -159,14 +173,15 @@ void ExportSaveFile() {
         return;
     }
     engine::Log::Info("[Save] exported to " + file.string());
-    Ok("导出存档", "存档已导出到：\n" + file.string() + "\n在另一台电脑上放到同一位置后导入即可。");
+    Ok("导出存档", "存档已导出为 " + file.filename().string() + "\n保存在数据文件夹：\n" + ShortFolder(file.parent_path()) +
+                       "\n复制到另一台电脑的数据文件夹后\n即可导入。");
 }
 
 void ImportSaveFile() {
     const auto file = SaveArchivePath();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        Ok("导入存档", "找不到存档文件：\n" + file.string());
+        Ok("导入存档", "数据文件夹里没有 " + file.filename().string() + "：\n" + ShortFolder(file.parent_path()));
         return;
     }
     DialogManager::Instance()->ShowYesNoDialog(

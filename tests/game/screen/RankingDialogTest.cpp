@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/core/ObjectLoader.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -140,6 +143,11 @@ TEST_F(RankingDialogTest, AroundThePlayerPutsThePlayerFourthUnlessNearTheTop) {
         dialog->OnClickButton(1);
         Frames(5);
         EXPECT_EQ(Ranks(), c.ranks);
+        // LUMIROSE_TEST_SHOTS=DIR keeps a picture of each page for a person to look at.
+        if (const char* shots = std::getenv("LUMIROSE_TEST_SHOTS")) {
+            eng->RequestScreenshot(std::filesystem::path(shots) / ("ranking_around_" + std::to_string(c.ranks.front()) + ".png"));
+            Frames(2);
+        }
         auto banners = Banners();
         ASSERT_GT(banners.size(), static_cast<size_t>(c.playerRow));
         EXPECT_EQ(banners[static_cast<size_t>(c.playerRow)]->pointText->text, std::to_string(c.power));
