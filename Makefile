@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt server ranking-server ranking-server-stop
+.PHONY: all deps configure build run test bench debug clean scenefmt check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop
 
 all: build
 
@@ -45,5 +45,34 @@ scenefmt: build
 debug:
 	@$(MAKE) build BUILD=build-debug TYPE=Debug
 
+# The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, in its own build folder.
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+check-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIROSE_SANITIZE=ON > /dev/null
+	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		ctest --output-on-failure -j $(JOBS) --timeout 1800
+
+# libFuzzer builds of tests/fuzz (clang); `make fuzz-run FUZZ_SECONDS=60` runs each target that long.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMIROSE_FUZZ=ON > /dev/null
+	@$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text_envelope fuzz_master_table fuzz_master_cipher fuzz_scene_loader fuzz_script_parser
+fuzz-run: fuzz
+	@./tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A long monkey on every scene: make monkey EVENTS=100000 SEED=7
+EVENTS ?= 100000
+SEED ?= 1
+monkey: build
+	@for scene in $$(ls resources/Scenes/*.json | xargs -n1 basename | sed 's/\.json$$//'); do \
+		SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./$(BUILD)/lumirose_monkey --scene $$scene --events $(EVENTS) --seed $(SEED) \
+			--script-out $(BUILD)/monkey-out/$$scene-$(SEED).script || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-debug
+	rm -rf $(BUILD) build-debug $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kCards = 120;
 
 void UseGameResources() {
     std::vector<std::filesystem::path> roots;
@@ -41,7 +40,7 @@ engine::SceneObject* AddChild(engine::SceneObject* parent, const std::string& na
 }
 
 // The grid of the members screen: 600 x 900 view, cells 180 x 230.
-engine::ScrollRect* BuildGrid() {
+engine::ScrollRect* BuildGrid(int cards) {
     auto canvas = engine::SceneObject::New("Canvas");
     canvas->rect().Stretch();
     canvas->AddComponent<engine::Image>()->color = {0.16f, 0.12f, 0.24f, 1};
@@ -65,7 +64,7 @@ engine::ScrollRect* BuildGrid() {
     grid->childAlignment = engine::TextAnchor::UpperCenter;
     content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     auto frame = engine::Resources::LoadSprite("Sprites/UI/uiSheet#panel_pink");
-    for (int i = 0; i < kCards; ++i) {
+    for (int i = 0; i < cards; ++i) {
         auto* card = AddChild(content, "Card" + std::to_string(i));
         auto* img = card->AddComponent<engine::Image>();
         img->sprite = frame;
@@ -110,11 +109,11 @@ void BM_ScrollGridDragFrame(benchmark::State& state) {
             state.SkipWithError("engine did not start");
             return;
         }
-        engine::ScrollRect* scroll = BuildGrid();
+        engine::ScrollRect* scroll = BuildGrid(static_cast<int>(state.range(1)));
         // Once the grid has been drawn (hits come from the last drawn frame), the finger goes down on
         // it and sweeps up and down 600 units, 20 a frame, never letting go: every frame drags.
         int frame = -2;
-        eng.AddBeforeUpdateHook([&frame] {
+        auto finger = eng.AddBeforeUpdateHook([&frame] {
             const engine::Vec2 start{320, 400};
             if (frame < 0) { ++frame; return; }
             if (frame == 0) engine::Input::InjectPointerDown(start);
@@ -135,6 +134,39 @@ void BM_ScrollGridDragFrame(benchmark::State& state) {
     std::filesystem::remove_all(dataDir, ec);
 }
 
-BENCHMARK(BM_ScrollGridDragFrame)->ArgName("renderEveryFrame")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// 120 cards as before; 144, the whole card collection, for what a frame of the members screen costs.
+BENCHMARK(BM_ScrollGridDragFrame)
+    ->ArgNames({"renderEveryFrame", "cards"})
+    ->Args({1, 120})
+    ->Args({0, 120})
+    ->Args({1, 144})
+    ->Args({0, 144})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same 144-card grid left alone: nothing moves, so this is the frame's fixed cost (layout, the
+// component passes, hit targets) on a full screen.
+void BM_ScrollGridIdleFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    UseGameResources();
+    auto dataDir = std::filesystem::temp_directory_path() / ("lumirose-bench-idle-" + std::to_string(getpid()));
+    {
+        engine::EngineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir;
+        engine::Engine eng(options);
+        if (!eng.Init()) {
+            state.SkipWithError("engine did not start");
+            return;
+        }
+        BuildGrid(144);
+        for (int i = 0; i < 30; ++i) eng.Step();
+        for (auto _ : state) eng.Step();
+        state.counters["graphics"] = eng.canvas().graphicsDrawn();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_ScrollGridIdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

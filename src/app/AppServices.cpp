@@ -14,15 +14,18 @@
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
 #include "game/RankingWiring.h"
-#include "game/controller/EconomyWiring.h"
+#include "game/ads/AdsWiring.h"
+#include "game/context/GameContext.h"
 
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
     engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
-    Client::Game::WireEconomy();
-    Client::Game::WireDialogs();
+    auto context = Client::Game::MakeGameContext(engine);
+    Client::Game::AddDialogServices(*context, engine);
+    Client::Game::WireAds(*context);
+    engine.SetContext(std::move(context));
     Client::Game::WireRanking();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
@@ -30,6 +33,7 @@ void InstallServices(engine::Engine& engine) {
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
+    Client::Game::InstallAdsScriptCommands(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {
@@ -45,9 +49,15 @@ int DumpPrefs(const std::filesystem::path& dataDir) {
         std::cerr << "lumirose: the game is running with " << dataDir << "; close it to read its saved data\n";
         return 1;
     }
-    engine::PrefStore store(file);
-    std::cout << store.DumpJson() << "\n";
+    // A dump only looks: a damaged save stays exactly where and as it is, for the game (or a person) to deal with.
+    engine::PrefStore store(file, engine::PrefStore::Mode::ReadOnly);
     ::close(fd);
+    if (!store.damage().empty()) {
+        std::cerr << "lumirose: the saved data " << file.string() << " cannot be read (" << store.damage()
+                  << "); it was left untouched\n";
+        return 1;
+    }
+    std::cout << store.DumpJson() << "\n";
     return 0;
 }
 

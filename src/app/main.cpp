@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
     if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"})) engine::Settings::MergeFile(*defaults);
     engine::Settings::MergeFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
     for (auto& s : args.sets) engine::Settings::Override(s);
+    if (auto level = engine::Settings::GetString("log.level", ""); !level.empty() && !engine::Log::SetMinimumLevel(level))
+        std::cerr << "lumirose: log.level wants debug, info, warning or error\n";
 
     if (!args.seed.empty()) {
         try { engine::Random::Seed(static_cast<uint32_t>(std::stoul(args.seed))); }

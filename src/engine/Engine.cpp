@@ -31,19 +31,20 @@ PrefStore& Engine::prefs() {
     return *prefs_;
 }
 
-HttpClient& Engine::http() {
+HttpTransport& Engine::http() {
     if (!http_) {
         HttpOptions o;
         o.connectTimeoutMs = Settings::GetInt("http.connectTimeoutMs", 5000);
         o.totalTimeoutMs = Settings::GetInt("http.timeoutMs", 5000);
         o.caFile = Settings::GetString("http.caFile", "");
+        o.maxBodyBytes = Settings::GetInt("http.maxBodyBytes", 16 * 1024 * 1024);
         http_ = std::make_unique<HttpClient>(o);
     }
     return *http_;
 }
 
 PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
-HttpClient* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
+HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
     g_engine = this;
@@ -64,13 +65,16 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (initialized_) world_->Quit();
-    for (auto& h : quitHooks_) h();
+    quitHooks_.Emit();
     if (prefs_) prefs_->Flush();
+    // Transfers still running end now, while the objects their callbacks reach are all still there.
+    http_.reset();
     world_.reset();
     events_.reset();
+    context_.reset();
+    http_.reset();  // one the world's last calls may have opened
     if (prefs_) prefs_->Flush();
     prefs_.reset();
-    http_.reset();
     renderer_.reset();
     if (initialized_) {
         FontLibrary::Get().Shutdown();
@@ -133,7 +137,7 @@ void Engine::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
     if (paused && prefs_) prefs_->Flush();
-    for (auto& h : pauseHooks_) h(paused);
+    pauseHooks_.Emit(paused);
     world_->SetPaused(paused);
 }
 
@@ -141,8 +145,7 @@ void Engine::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         bool consumed = false;
-        for (auto& h : eventHooks_)
-            if (h(&e)) consumed = true;
+        eventHooks_.Emit(&e, consumed);
         if (e.type == SDL_QUIT) RequestQuit(0);
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
@@ -170,7 +173,7 @@ bool Engine::Step() {
     if (quit_) return false;
 
     if (http_) http_->Poll();
-    for (auto& h : beforeUpdate_) h();
+    beforeUpdate_.Emit();
     events_->Process(canvas_);
     world_->RunStartAndUpdate();
     world_->RunRoutines();
@@ -180,7 +183,7 @@ bool Engine::Step() {
     Renderer* target = drawing_ ? renderer_.get() : nullptr;
     if (target) target->BeginFrame(options_.clearColor);
     canvas_.Run(*world_, target, [this] { world_->RunGUI(); });
-    for (auto& o : overlays_) o(target);
+    overlays_.Emit(target);
     if (target) {
         target->Present();
         auto shots = std::move(screenshots_);
@@ -194,7 +197,7 @@ bool Engine::Step() {
     drawing_ = false;
 
     world_->EndFrame();
-    for (auto& h : endOfFrame_) h();
+    endOfFrame_.Emit();
     if (prefs_) prefs_->FlushIfRequested();
 
     if (options_.maxFrames >= 0 && Time::frameCount() >= options_.maxFrames) RequestQuit(exitCode_);

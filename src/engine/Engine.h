@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +26,13 @@ struct EngineOptions {
     int windowWidth = 0, windowHeight = 0;  // 0: fit the display
     bool vsync = true;
     Color clearColor{0.06f, 0.05f, 0.09f, 1};
+};
+
+// What the game builds at start-up for its scenes and screens (their services behind small interfaces).
+// The engine keeps it until the world is gone, so a scene can rely on it for as long as it lives.
+class AppContext {
+public:
+    virtual ~AppContext() = default;
 };
 
 // The frame loop: input, Start/Update, frame routines, LateUpdate, the canvas pass (layout, drawing,
@@ -54,20 +62,28 @@ public:
     // The saved preferences (<dataDir>/prefs.sqlite3): committed at frame end when a flush was asked
     // for, and at pause and quit. The HTTP client advances its transfers once per frame.
     [[nodiscard]] PrefStore& prefs();
-    [[nodiscard]] HttpClient& http();
+    [[nodiscard]] HttpTransport& http();
+    // Replaces the HTTP transport (a test's in-memory twin); requests of the one replaced end.
+    void SetHttp(std::unique_ptr<HttpTransport> transport) { http_ = std::move(transport); }
     [[nodiscard]] static PrefStore* CurrentPrefs();
-    [[nodiscard]] static HttpClient* CurrentHttp();
+    [[nodiscard]] static HttpTransport* CurrentHttp();
     [[nodiscard]] bool paused() const { return paused_; }
 
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {});
     void SetPaused(bool paused);
-    // Hooks for the engine's services and for automation.
-    void AddBeforeUpdateHook(std::function<void()> hook) { beforeUpdate_.push_back(std::move(hook)); }
-    void AddEndOfFrameHook(std::function<void()> hook) { endOfFrame_.push_back(std::move(hook)); }
-    void AddPauseHook(std::function<void(bool)> hook) { pauseHooks_.push_back(std::move(hook)); }
-    void AddQuitHook(std::function<void()> hook) { quitHooks_.push_back(std::move(hook)); }
-    void AddOverlayHook(std::function<void(Renderer*)> hook) { overlays_.push_back(std::move(hook)); }
-    void AddEventHook(std::function<bool(const void* sdlEvent)> hook) { eventHooks_.push_back(std::move(hook)); }
+    // Hooks for the engine's services and for automation; each stays while its connection lives.
+    [[nodiscard]] Connection AddBeforeUpdateHook(std::function<void()> hook) { return beforeUpdate_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddEndOfFrameHook(std::function<void()> hook) { return endOfFrame_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddPauseHook(std::function<void(bool)> hook) { return pauseHooks_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddQuitHook(std::function<void()> hook) { return quitHooks_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddOverlayHook(std::function<void(Renderer*)> hook) { return overlays_.Connect(std::move(hook)); }
+    // A hook sets consumed to keep the event from the game's input.
+    [[nodiscard]] Connection AddEventHook(std::function<void(const void* sdlEvent, bool& consumed)> hook) {
+        return eventHooks_.Connect(std::move(hook));
+    }
+    // The game's context: kept until after the world is destroyed (tests install one with fakes).
+    void SetContext(std::unique_ptr<AppContext> context) { context_ = std::move(context); }
+    [[nodiscard]] AppContext* context() const { return context_.get(); }
     void SetAutomation(std::function<void()> beforeFrame) { automation_ = std::move(beforeFrame); }
 
 private:
@@ -79,15 +95,16 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PrefStore> prefs_;
-    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<HttpTransport> http_;
     CanvasPass canvas_;
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false;
     int exitCode_ = 0;
     std::vector<std::pair<std::filesystem::path, std::function<void(bool)>>> screenshots_;
-    std::vector<std::function<void()>> beforeUpdate_, endOfFrame_, quitHooks_;
-    std::vector<std::function<void(bool)>> pauseHooks_;
-    std::vector<std::function<void(Renderer*)>> overlays_;
-    std::vector<std::function<bool(const void*)>> eventHooks_;
+    Signal<> beforeUpdate_, endOfFrame_, quitHooks_;
+    Signal<bool> pauseHooks_;
+    Signal<Renderer*> overlays_;
+    Signal<const void*, bool&> eventHooks_;
+    std::unique_ptr<AppContext> context_;
     std::function<void()> automation_;
     Engine* previous_ = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/World.h"
@@ -13,15 +14,14 @@
 #include "framework/platform/LocalNotificationCenter.h"
 #include "framework/platform/NativeManager.h"
 #include "framework/platform/ScreenShot.h"
-#include "framework/scene/SceneBase.h"
 #include "framework/sound/BGMSelectDialog.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/CoinEffectGenerater.h"
 #include "framework/ui/DialogManager.h"
 #include "framework/ui/InputManager.h"
+#include "framework/ui/SceneDialogs.h"
 #include "framework/ui/TapEffectManager.h"
-#include "game/controller/GameDialogs.h"
-#include "game/scene/MainScene.h"
+#include "game/context/GameContext.h"
 
 namespace Client::Game {
 namespace {
@@ -59,7 +59,7 @@ void AddMusicButton() {
     auto tmpl = engine::Resources::LoadTemplate(kMusicButton);
     auto* button = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, header) : nullptr;
     if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.AddListener(&OpenMusicDialog);
+    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.AddListener(&OpenMusicDialog).Release();  // lives with the button
 }
 
 engine::SceneObject* CoinLayer() {
@@ -85,46 +85,29 @@ void FlyCoins(int gained) {
     CoinEffectGenerater::Create(*tmpl, layer, {0, 120}, goal, count);
 }
 
-void WireMainScreen() {
-    auto& hooks = MainScene::hooks();
-    hooks.okDialog = [](const std::string& title, const std::string& message, std::function<void()> onClicked) {
-        DialogManager::Instance()->ShowOkDialog(title, message, std::move(onClicked));
-    };
-    // Footer dialogs open and close with their animations when they have them.
-    hooks.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
-        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Show(std::move(onClosed));
-        else dialog->SetActive(true);
-    };
-    hooks.closeDialog = [](engine::SceneObject* dialog) {
-        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Close();
-        else dialog->SetActive(false);
-    };
-    hooks.initSteps.push_back([] {
-        NativeManager::Instance()->ReadSettings();
-        ATTManager::Instance();
-        DialogManager::Instance();
-        TapEffectManager::Instance();
-        AddMusicButton();
-    });
-    GameDialogs::Get().showYesNoDialog = [](const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
-        DialogManager::Instance()->ShowYesNoDialog(title, message, std::move(onClicked));
-    };
-    auto& hud = GameHud::Get();
-    hud.showCoins = [previous = hud.showCoins, last = -1](int coins) mutable {
-        if (previous) previous(coins);
-        if (last >= 0 && coins > last) FlyCoins(coins - last);
-        last = coins;
-    };
-}
+// The scene's header, with coins flying to it whenever the balance grows.
+class CoinFlightHeader final : public IHeaderDisplay {
+public:
+    explicit CoinFlightHeader(engine::Engine& engine) : inner_(engine) {}
+    void ShowCoins(int coins) override {
+        inner_.ShowCoins(coins);
+        if (last_ >= 0 && coins > last_) FlyCoins(coins - last_);
+        last_ = coins;
+    }
+    void ShowGems(int gems) override { inner_.ShowGems(gems); }
+
+private:
+    SceneHeaderDisplay inner_;
+    int last_ = -1;  // unknown until the first display
+};
 
 }  // namespace
 
-void WireDialogs() {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-    SceneBase::AddFirstLaunchDefault([] { SoundManager::Instance()->volume.SetFirstLaunchValues(); });
-    SceneBase::AddOneTimeSetUp([] {
+void AddDialogServices(GameContext& context, engine::Engine& engine) {
+    context.SetDialogs(std::make_unique<Framework::SceneDialogs>());
+    context.SetHeader(std::make_unique<CoinFlightHeader>(engine));
+    context.firstLaunchDefaults.push_back([] { SoundManager::Instance()->volume.SetFirstLaunchValues(); });
+    context.oneTimeSetUp.push_back([] {
         auto* sound = SoundManager::Instance();
         sound->volume.Initialize();
         sound->LoadDefaults();
@@ -133,7 +116,23 @@ void WireDialogs() {
         NativeManager::Instance();
         LocalNotificationCenter::Instance();
     });
-    WireMainScreen();
+    auto& main = context.mainScreen;
+    // Footer dialogs open and close with their animations when they have them.
+    main.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
+        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Show(std::move(onClosed));
+        else dialog->SetActive(true);
+    };
+    main.closeDialog = [](engine::SceneObject* dialog) {
+        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Close();
+        else dialog->SetActive(false);
+    };
+    main.initSteps.push_back([] {
+        NativeManager::Instance()->ReadSettings();
+        ATTManager::Instance();
+        DialogManager::Instance();
+        TapEffectManager::Instance();
+        AddMusicButton();
+    });
 }
 
 }  // namespace Client::Game

@@ -1,8 +1,15 @@
 #pragma once
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Game {
 
-// Puts the dialogs, sound, input and device services into the start-up and the main screen.
-void WireDialogs();
+class GameContext;
+
+// Puts the scene's message boxes, sound, input and device services into the game context: its dialog
+// service, the header (coins fly to it when the balance grows), the boot's set-up and the main screen's start.
+void AddDialogServices(GameContext& context, engine::Engine& engine);
 
 }  // namespace Client::Game

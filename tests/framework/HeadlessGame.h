@@ -12,16 +12,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
+#include "support/TempDir.h"
+
+// Script lines that answer a first run's three messages (welcome, login bonus, offline bonus) with
+// Return and wait for the main screen to rest.
+inline constexpr const char* kAnswerFirstRunToIdle =
+    "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
+    "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\nwait-log Idle 20\n";
 
 // A headless engine over a fresh data folder and the game's resource folders, for tests that run
 // frames. Log lines are collected so tests can check what the game said.
 class HeadlessGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("lumirose-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        folder = std::make_unique<testsupport::TempDir>();
+        dataDir = folder->path();
         engine::Resources::SetRoots({std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources",
                                      std::filesystem::path(LUMIROSE_BINARY).parent_path() / "generated"});
         // The shipped settings, as the game starts with them.
@@ -32,8 +37,7 @@ protected:
     void TearDown() override {
         engine::Log::RemoveListener(listener);
         eng.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        folder.reset();
     }
     void StartEngine() {
         eng.reset();
@@ -69,11 +73,8 @@ protected:
             if (log[i].find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
 
+    std::unique_ptr<testsupport::TempDir> folder;
     std::filesystem::path dataDir;
     std::unique_ptr<engine::Engine> eng;
     std::vector<std::string> log;

@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/Guarded.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -104,16 +106,6 @@ void Animator::ResetTrigger(const std::string& name) { std::erase(triggers_, nam
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
-}
-
-int Animator::AddListener(Listener fn) {
-    int id = nextListener_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
-}
-
-void Animator::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
 }
 
 void Animator::OnEnable() {
@@ -223,10 +215,8 @@ void Animator::FireEvents(double from, double to, uint64_t serial) {
 }
 
 void Animator::Deliver(const AnimationEvent& ev) {
-    try {
-        auto listeners = listeners_;
-        for (auto& [id, fn] : listeners)
-            if (fn) fn(ev.name, ev.arg);
+    GuardedCall("Animator: handling " + ev.name, this, [&] {
+        listeners_.Emit(ev.name, ev.arg);
         auto* obj = sceneObject();
         if (!obj) return;
         CallArg arg;
@@ -243,11 +233,7 @@ void Animator::Deliver(const AnimationEvent& ev) {
         if (taken) return;
         if (ev.name == "ActiveFalse") obj->SetActive(false);
         else if (ev.name == "ActiveTrue") obj->SetActive(true);
-    } catch (const std::exception& e) {
-        Log::Error("Animator: handling " + ev.name + " failed: " + e.what());
-    } catch (...) {
-        Log::Error("Animator: handling " + ev.name + " failed");
-    }
+    });
 }
 
 void Animator::ApplyPose(double time) {

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -64,8 +65,8 @@ public:
     [[nodiscard]] float normalizedTime() const;
     [[nodiscard]] float stateTime() const { return static_cast<float>(time_); }
 
-    int AddListener(Listener fn);
-    void RemoveListener(int id);
+    // Animation events as they are reached; the listener stays while the connection lives.
+    [[nodiscard]] Connection AddListener(Listener fn) { return listeners_.Connect(std::move(fn)); }
 
     // Moves the current state on by dt seconds (Update does this with the frame's time).
     void Advance(float dt);
@@ -85,9 +86,8 @@ private:
     std::vector<State> states_;
     std::vector<Transition> transitions_;
     std::vector<std::string> triggers_;
-    std::vector<std::pair<int, Listener>> listeners_;
+    Signal<const std::string&, const std::string&> listeners_;
     std::vector<Handle<SceneObject>> targets_;  // per track of the current clip
-    int nextListener_ = 1;
     int current_ = -1;
     double time_ = 0;
     double eventsFrom_ = -1;  // events after this time (and up to the playhead) are still to come

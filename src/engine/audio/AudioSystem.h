@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 
@@ -85,7 +85,7 @@ private:
     void Pause(bool paused);
     int FreeOneShotChannel() const;
 
-    sdk::EngineLink link_;
+    EngineLink link_;
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioSource> music_, voice_;
     std::vector<std::unique_ptr<AudioSource>> effects_;

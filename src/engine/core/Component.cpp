@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -13,11 +14,17 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (!object_ || !object_->activeInHierarchy() || destroyed_) return;
     if (on) {
-        if (!awoken_) { awoken_ = true; Awake(); }
-        if (enabled_ && !enabledCalled_) { enabledCalled_ = true; OnEnable(); }
+        if (!awoken_) {
+            awoken_ = true;
+            GuardedCall("Awake", this, [&] { Awake(); });
+        }
+        if (enabled_ && !enabledCalled_) {
+            enabledCalled_ = true;
+            GuardedCall("OnEnable", this, [&] { OnEnable(); });
+        }
     } else if (enabledCalled_) {
         enabledCalled_ = false;
-        OnDisable();
+        GuardedCall("OnDisable", this, [&] { OnDisable(); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -60,14 +61,6 @@ std::string CallArg::asString() const {
                       value);
 }
 
-int EventList::AddListener(std::function<void()> fn) {
-    int id = next_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
-}
-void EventList::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
-}
 void InvokeCall(const PersistentCall& call, const CallArg& arg) {
     auto* obj = call.target.get();
     if (!obj) {
@@ -80,15 +73,15 @@ void InvokeCall(const PersistentCall& call, const CallArg& arg) {
         return;
     }
     std::string err;
-    if (!InvokeOperation(*comp, call.method, arg, &err)) Log::Warning("click list: " + err);
+    bool found = true;
+    GuardedCall("click list: " + call.method, comp, [&] { found = InvokeOperation(*comp, call.method, arg, &err); });
+    if (!found) Log::Warning("click list: " + err);
 }
 
 void EventList::Invoke() const {
     auto calls = persistent;
     for (auto& call : calls) InvokeCall(call, call.arg);
-    auto copy = listeners_;
-    for (auto& [id, fn] : copy)
-        if (fn) fn();
+    GuardedCall("click list: a listener", nullptr, [&] { listeners_.Emit(); });
 }
 
 Component* FindComponentByTypeName(SceneObject& obj, const std::string& typeName) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -41,15 +42,14 @@ struct PersistentCall {
 class EventList {
 public:
     std::vector<PersistentCall> persistent;
-    int AddListener(std::function<void()> fn);
-    void RemoveListener(int id);
-    void RemoveAllListeners() { listeners_.clear(); }
+    // The listener stays while the connection lives.
+    [[nodiscard]] Connection AddListener(std::function<void()> fn) { return listeners_.Connect(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.DisconnectAll(); }
     void Invoke() const;
     [[nodiscard]] size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    std::vector<std::pair<int, std::function<void()>>> listeners_;
-    int next_ = 1;
+    mutable Signal<> listeners_;
 };
 
 // Runs one call named in data with the given argument; a vanished target or operation is logged.

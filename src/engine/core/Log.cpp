@@ -1,7 +1,11 @@
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <mutex>
 
 namespace engine {
@@ -14,7 +18,13 @@ struct LogState {
 #else
         false;
 #endif
-    LogLevel minimum = LogLevel::Debug;
+    // Release builds log at info: debug lines carry whole tables, server answers and identifiers.
+    LogLevel minimum =
+#ifdef LUMIROSE_DEBUG_BUILD
+        LogLevel::Debug;
+#else
+        LogLevel::Info;
+#endif
     FILE* file = nullptr;
     std::map<int, Log::Listener> listeners;
     int nextListener = 1;
@@ -61,7 +71,10 @@ bool Log::OpenFile(const std::filesystem::path& file) {
     if (s.file) std::fclose(s.file);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    s.file = std::fopen(file.c_str(), "w");
+    // The log may name the player's data: it is theirs alone.
+    const int fd = PrivateFiles::OpenForWriting(file, false);
+    s.file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (fd >= 0 && !s.file) ::close(fd);
     return s.file != nullptr;
 }
 
@@ -73,6 +86,19 @@ void Log::CloseFile() {
 }
 
 void Log::SetMinimumLevel(LogLevel level) { std::lock_guard lock(state().mutex); state().minimum = level; }
+
+bool Log::SetMinimumLevel(std::string_view name) {
+    static constexpr std::pair<std::string_view, LogLevel> kNames[] = {
+        {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning}, {"error", LogLevel::Error}};
+    for (const auto& [text, level] : kNames) {
+        if (text != name) continue;
+        SetMinimumLevel(level);
+        return true;
+    }
+    return false;
+}
+
+LogLevel Log::MinimumLevel() { std::lock_guard lock(state().mutex); return state().minimum; }
 
 int Log::AddListener(Listener listener) {
     auto& s = state();

@@ -22,7 +22,11 @@ public:
     [[nodiscard]] static bool ConsoleEnabled();
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
+    // Lines below the minimum go nowhere. Release builds start at Info, debug builds at Debug.
     static void SetMinimumLevel(LogLevel level);
+    // "debug", "info", "warning" or "error" (the log.level setting); false for anything else.
+    static bool SetMinimumLevel(std::string_view name);
+    [[nodiscard]] static LogLevel MinimumLevel();
     // Extra listeners (the in-game log window, tests).
     using Listener = std::function<void(LogLevel, std::string_view)>;
     static int AddListener(Listener listener);

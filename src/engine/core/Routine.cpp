@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Component.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -22,13 +23,8 @@ bool ownerAlive(const detail::RoutineEntry& e) {
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("frame routine failed: ") + ex.what());
-    } catch (...) {
-        Log::Error("frame routine failed with an unknown error");
-    }
+    std::shared_ptr<Component> owner = entry ? entry->owner.lock() : nullptr;
+    ReportFault("frame routine failed", std::current_exception(), owner.get());
 }
 
 Routine::promise_type::ChildAwait Routine::promise_type::await_transform(Routine child) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,46 @@ struct WaitUntil { std::function<bool()> predicate; };
 struct WaitWhile { std::function<bool()> predicate; };
 
 class Routine;
+
+// The end of something that answers through a callback (a dialog, a download, a load), for a routine to
+// wait on: `int answer = co_await dialogs.YesNo(title, text);`. Callback() hands out the function to give
+// the service; the routine goes on in the frame after it was called (at once if it already was). A
+// callback called after the routine has gone does nothing.
+template <class T = void>
+class Completion {
+    struct State {
+        bool done = false;
+        std::conditional_t<std::is_void_v<T>, bool, T> value{};
+    };
+
+public:
+    Completion() : state_(std::make_shared<State>()) {}
+    [[nodiscard]] auto Callback() const {
+        if constexpr (std::is_void_v<T>) {
+            return std::function<void()>([s = state_] { s->done = true; });
+        } else {
+            return std::function<void(T)>([s = state_](T v) {
+                if (s->done) return;
+                s->value = std::move(v);
+                s->done = true;
+            });
+        }
+    }
+    [[nodiscard]] bool done() const { return state_->done; }
+    [[nodiscard]] const std::shared_ptr<State>& state() const { return state_; }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Starts a call that reports through a callback with no value and hands back its completion:
+// `co_await AwaitCallback([&](auto done) { bonus.Check(dialogs, done); });`.
+template <class Start>
+Completion<> AwaitCallback(Start&& start) {
+    Completion<> done;
+    start(done.Callback());
+    return done;
+}
 
 namespace detail {
 enum class WaitKind { None, Frame, Seconds, Realtime, Until, While, Child };
@@ -56,6 +97,21 @@ public:
             void await_resume() const noexcept {}
         };
         ChildAwait await_transform(Routine child);
+        template <class T>
+        struct CompletionAwait {
+            promise_type* promise;
+            Completion<T> completion;
+            [[nodiscard]] bool await_ready() const noexcept { return completion.done(); }
+            void await_suspend(std::coroutine_handle<>) {
+                promise->wait = detail::WaitKind::Until;
+                promise->predicate = [s = completion.state()] { return s->done; };
+            }
+            T await_resume() {
+                if constexpr (!std::is_void_v<T>) return std::move(completion.state()->value);
+            }
+        };
+        template <class T>
+        CompletionAwait<T> await_transform(Completion<T> c) { return {this, std::move(c)}; }
     };
 
     Routine() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -38,14 +39,17 @@ void SceneObject::RunActivation(bool becomingActive) {
         if (c->destroyed_) continue;
         if (becomingActive) {
             if (!activeInHierarchy()) return;
-            if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                GuardedCall("Awake", c.get(), [&] { c->Awake(); });
+            }
             if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && activeInHierarchy()) {
                 c->enabledCalled_ = true;
-                c->OnEnable();
+                GuardedCall("OnEnable", c.get(), [&] { c->OnEnable(); });
             }
         } else if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            GuardedCall("OnDisable", c.get(), [&] { c->OnDisable(); });
         }
     }
     auto kids = children_;
@@ -177,10 +181,10 @@ void SceneObject::Attach(std::shared_ptr<Component> c) {
     components_.push_back(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
-        c->Awake();
+        GuardedCall("Awake", c.get(), [&] { c->Awake(); });
         if (c->enabled_ && !c->destroyed_ && activeInHierarchy()) {
             c->enabledCalled_ = true;
-            c->OnEnable();
+            GuardedCall("OnEnable", c.get(), [&] { c->OnEnable(); });
         }
     }
 }

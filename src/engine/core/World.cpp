@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -105,11 +106,11 @@ void World::RunStartAndUpdate() {
     for (auto& c : active) {
         if (!c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
-            c->Start();
+            GuardedCall("Start", c.get(), [&] { c->Start(); });
         }
     }
     for (auto& c : active)
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && c->isActiveAndEnabled()) GuardedCall("Update", c.get(), [&] { c->Update(); });
 }
 
 void World::RunRoutines() { routines_.Tick(Time::deltaTime(), Time::unscaledDeltaTime()); }
@@ -118,14 +119,14 @@ void World::RunLateUpdate() {
     std::vector<std::shared_ptr<Component>> active;
     for (auto* r : Roots()) CollectActive(r, active);
     for (auto& c : active)
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && c->isActiveAndEnabled()) GuardedCall("LateUpdate", c.get(), [&] { c->LateUpdate(); });
 }
 
 void World::RunGUI() {
     std::vector<std::shared_ptr<Component>> active;
     for (auto* r : RootsInDrawOrder()) CollectActive(r, active);
     for (auto& c : active)
-        if (c->isActiveAndEnabled()) c->OnGUI();
+        if (c->isActiveAndEnabled()) GuardedCall("OnGUI", c.get(), [&] { c->OnGUI(); });
 }
 
 void World::SetPaused(bool paused) {
@@ -134,14 +135,14 @@ void World::SetPaused(bool paused) {
     std::vector<std::shared_ptr<Component>> active;
     for (auto* r : Roots()) CollectActive(r, active);
     for (auto& c : active)
-        if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        if (c->isActiveAndEnabled()) GuardedCall("OnApplicationPause", c.get(), [&] { c->OnApplicationPause(paused); });
 }
 
 void World::Quit() {
     std::vector<std::shared_ptr<Component>> active;
     for (auto* r : Roots()) CollectActive(r, active);
     for (auto& c : active)
-        if (!c->destroyed_) c->OnApplicationQuit();
+        if (!c->destroyed_) GuardedCall("OnApplicationQuit", c.get(), [&] { c->OnApplicationQuit(); });
 }
 
 void World::ScheduleDestroy(SceneObject* obj) {
@@ -170,7 +171,7 @@ void World::DestroyTree(SceneObject* obj) {
     for (auto& c : obj->components_) {
         if (c->destroyed_) continue;
         routines_.StopOwnedBy(c.get());
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) GuardedCall("OnDestroy", c.get(), [&] { c->OnDestroy(); });
         c->destroyed_ = true;
     }
     obj->destroyed_ = true;
@@ -183,9 +184,12 @@ void World::EndFrame() {
     for (auto& w : componentDestroyQueue_) {
         auto c = w.lock();
         if (!c || c->destroyed_) continue;
-        if (c->enabledCalled_) { c->enabledCalled_ = false; c->OnDisable(); }
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            GuardedCall("OnDisable", c.get(), [&] { c->OnDisable(); });
+        }
         routines_.StopOwnedBy(c.get());
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) GuardedCall("OnDestroy", c.get(), [&] { c->OnDestroy(); });
         c->destroyed_ = true;
         if (auto* obj = c->object_) std::erase_if(obj->components_, [&](auto& p) { return p == c; });
     }

@@ -61,7 +61,7 @@ DevOverlay::DevOverlay(Engine& engine) : DevOverlay(engine, Options{}) {}
 
 DevOverlay::DevOverlay(Engine& engine, Options options) : link_(engine), options_(options) {
     g_current = this;
-    active_ = !link_.headless() || options_.allowHeadless;
+    active_ = !link_.headless() || options_.allowHeadless || Settings::GetBool("devOverlay.headless", false);
     if (!active_) return;
     link_.OnOverlay([this](Renderer* r) { Draw(r); });
     link_.OnEvent([this](const void* e) { return OnEvent(e); });
@@ -104,6 +104,24 @@ std::vector<std::string> DevOverlay::WindowNames() const {
     std::vector<std::string> names;
     for (auto& w : windows_) names.push_back(w.name);
     return names;
+}
+
+void DevOverlay::AddLayer(const std::string& name, std::function<void()> draw) {
+    for (auto& l : layers_)
+        if (l.name == name) {
+            l.draw = std::move(draw);
+            return;
+        }
+    layers_.push_back({name, std::move(draw), true});
+}
+
+void DevOverlay::RemoveLayer(const std::string& name) {
+    std::erase_if(layers_, [&](const Window& l) { return l.name == name; });
+    if (layers_.empty()) captureInput_ = false;
+}
+
+bool DevOverlay::HasLayer(const std::string& name) const {
+    return std::any_of(layers_.begin(), layers_.end(), [&](const Window& l) { return l.name == name; });
 }
 
 void DevOverlay::SetVisible(bool on) {
@@ -150,7 +168,7 @@ void DevOverlay::DrawMenu() {
 }
 
 void DevOverlay::Draw(Renderer* renderer) {
-    if (!visible_ || !renderer || !EnsureContext(renderer)) return;
+    if ((!visible_ && layers_.empty()) || !renderer || !EnsureContext(renderer)) return;
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDLRenderer_NewFrame();
@@ -163,14 +181,17 @@ void DevOverlay::Draw(Renderer* renderer) {
         lastTime_ = now;
     }
     ImGui::NewFrame();
-    DrawMenu();
+    // A layer may add or remove layers while it draws; the frame works from a copy.
+    auto layers = layers_;
+    for (auto& l : layers) Guarded("dev overlay layer " + l.name, l.draw);
+    if (visible_) DrawMenu();
     float y = 30;
     for (auto& w : windows_) {
-        if (!w.open) continue;
+        if (!w.open || !visible_) continue;
         ImGui::SetNextWindowPos(ImVec2(12, y), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
         y += 150;
-        if (ImGui::Begin(w.name.c_str(), &w.open)) sdk::Guarded("dev overlay window " + w.name, w.draw);
+        if (ImGui::Begin(w.name.c_str(), &w.open)) Guarded("dev overlay window " + w.name, w.draw);
         ImGui::End();
     }
     ImGui::Render();
@@ -190,10 +211,11 @@ bool DevOverlay::OnEvent(const void* sdlEvent) {
         Toggle();
         return true;
     }
-    if (!visible_ || !context_) return false;
+    if ((!visible_ && layers_.empty()) || !context_) return false;
     ImGui::SetCurrentContext(context_);
     if (platformBackend_) ImGui_ImplSDL2_ProcessEvent(e);
     const ImGuiIO& io = ImGui::GetIO();
+    if (captureInput_ && isMouseEvent(e->type)) return true;
     return (io.WantCaptureMouse && isMouseEvent(e->type)) || (io.WantCaptureKeyboard && isKeyboardEvent(e->type));
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 struct ImGuiContext;
 
@@ -20,7 +20,8 @@ class Renderer;
 class DevOverlay {
 public:
     struct Options {
-        // Draw into a headless renderer too (tests); the game itself only uses the overlay with a window.
+        // Draw into a headless renderer too (tests, or the setting devOverlay.headless for screenshots);
+        // the game itself only uses the overlay with a window.
         bool allowHeadless = false;
     };
     explicit DevOverlay(Engine& engine);
@@ -35,6 +36,15 @@ public:
     void RemoveWindow(const std::string& name);
     [[nodiscard]] bool HasWindow(const std::string& name) const;
     [[nodiscard]] std::vector<std::string> WindowNames() const;
+
+    // Adds (or replaces) a layer: a draw function that runs every frame whether or not the windows are
+    // shown, outside any window (it makes its own). The game's debug menu is one.
+    void AddLayer(const std::string& name, std::function<void()> draw);
+    void RemoveLayer(const std::string& name);
+    [[nodiscard]] bool HasLayer(const std::string& name) const;
+    // While set, every touch and click goes to the overlay, none to the game (a full-screen tool).
+    void SetCaptureInput(bool on) { captureInput_ = on; }
+    [[nodiscard]] bool capturesInput() const { return captureInput_; }
 
     [[nodiscard]] bool active() const { return active_; }  // usable on this engine at all
     [[nodiscard]] bool visible() const { return visible_; }
@@ -54,10 +64,12 @@ private:
     void DrawMenu();
     void Shutdown();
 
-    sdk::EngineLink link_;
+    EngineLink link_;
     Options options_;
     bool active_ = false, visible_ = false;
     std::vector<Window> windows_;
+    std::vector<Window> layers_;
+    bool captureInput_ = false;
     ImGuiContext* context_ = nullptr;
     bool platformBackend_ = false, rendererBackend_ = false;
     int framesDrawn_ = 0;

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace engine {
@@ -13,31 +14,15 @@ namespace {
 
 constexpr const char* kClosedError = "HTTP client closed";
 constexpr const char* kAbortedError = "aborted";
-constexpr int kMaxRedirects = 5;
 
-HttpClient::LogSink& Sink() {
-    static HttpClient::LogSink sink;
-    return sink;
-}
-
-// The game's log, unless a test listens in with its own sink.
-void Report(int level, const std::string& message) {
-    if (const auto& sink = Sink()) {
-        sink(level, message);
-        return;
-    }
-    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
-}
+// What went wrong goes to the game's log (tests listen there too).
+void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
 
 void GlobalInit() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (once != CURLE_OK) Report(HttpClient::LogError, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
+    if (once != CURLE_OK) Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found" gives "Not Found"), so
 // an error can say more than the number.
@@ -63,6 +48,12 @@ size_t ReadStatusLine(char* data, size_t size, size_t count, void* reason) {
 bool ValidMethod(const std::string& method) {
     return !method.empty() && method.size() <= 16 &&
            std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool StartsWithHttps(const std::string& url) {
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 bool ValidHeader(const std::string& name, const std::string& value) {
@@ -94,12 +85,10 @@ HttpRequest::~HttpRequest() {
 
 // ---- HttpClient ----
 
-void HttpClient::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
     GlobalInit();
     multi_ = curl_multi_init();
-    if (!multi_) Report(LogError, "HttpClient: cannot create a transfer set; every request will fail");
+    if (!multi_) Report(LogLevel::Error, "HttpClient: cannot create a transfer set; every request will fail");
 }
 
 HttpClient::~HttpClient() {
@@ -114,21 +103,29 @@ HttpClient::~HttpClient() {
         request->done_ = true;
     }
     running_.clear();
-    for (auto& request : ending) Notify(*request);
+    for (auto& request : ending) request->Notify();
     if (multi_) curl_multi_cleanup(multi_);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const Headers& headers) {
-    return Start("GET", url, headers, {});
+std::shared_ptr<HttpRequest> HttpTransport::Get(const std::string& url, const Headers& headers) {
+    return Send("GET", url, headers, {});
 }
 
-std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const Headers& fields) {
+Completion<std::shared_ptr<HttpRequest>> HttpTransport::Fetch(const std::string& url, const Headers& headers) {
+    Completion<std::shared_ptr<HttpRequest>> done;
+    auto request = Get(url, headers);
+    // The callback holds the request until it has run (onDone is dropped right after).
+    request->onDone = [answer = done.Callback(), request](HttpRequest&) { answer(request); };
+    return done;
+}
+
+std::shared_ptr<HttpRequest> HttpTransport::PostForm(const std::string& url, const Headers& fields) {
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
         body += UrlEncode(name) + '=' + UrlEncode(value);
     }
-    return Start("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, std::move(body));
+    return Send("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, body);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url,
@@ -180,9 +177,15 @@ bool HttpClient::Configure(HttpRequest& request, const std::string& method, cons
     set(curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str()));
     // An address from settings or a server answer must never reach files or other protocols.
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    request.https_ = StartsWithHttps(request.url_);
+    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, request.https_ ? "https" : "http,https"));
     set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects)));
+    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects));
+    request.maxBodyBytes_ = options_.maxBodyBytes;
+    if (options_.maxBodyBytes > 0) {
+        // Refused at once when the server announces the length; otherwise counted while it arrives.
+        set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes)));
+    }
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs));
     set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs));
@@ -192,8 +195,8 @@ bool HttpClient::Configure(HttpRequest& request, const std::string& method, cons
     set(curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""));
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError_));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::Receive));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadStatusLine));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request.reason_));
 
@@ -240,7 +243,7 @@ void HttpClient::Poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
         if (const CURLMcode rc = curl_multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
-            Report(LogError, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
+            Report(LogLevel::Error, std::string("HttpClient: transfers stalled: ") + curl_multi_strerror(rc));
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -254,12 +257,34 @@ void HttpClient::Poll() {
         }
     }
     // Callbacks run last, so they may start new requests or drop this one safely.
-    for (auto& request : finished) Notify(*request);
+    for (auto& request : finished) request->Notify();
+}
+
+size_t HttpClient::Receive(char* data, size_t size, size_t count, void* target) {
+    auto& request = *static_cast<HttpRequest*>(target);
+    const size_t bytes = size * count;
+    if (request.maxBodyBytes_ > 0 && static_cast<long long>(request.body_.size() + bytes) > request.maxBodyBytes_) {
+        request.tooLarge_ = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    request.body_.append(data, bytes);
+    return bytes;
 }
 
 void HttpClient::Finish(HttpRequest& request, int curlCode) {
     curl_easy_getinfo(request.easy_, CURLINFO_RESPONSE_CODE, &request.status_);
-    if (curlCode != CURLE_OK) {
+    if (request.tooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        request.error_ = "the answer is larger than " + std::to_string(request.maxBodyBytes_) + " bytes";
+        request.body_.clear();
+        request.body_.shrink_to_fit();
+        Report(LogLevel::Warning, "HttpClient: " + request.error_ + "; the request failed");
+    } else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && request.https_) {
+        request.error_ = "a redirect away from HTTPS was refused";
+        Report(LogLevel::Warning, "HttpClient: an HTTPS request was redirected to a plain or unknown address; refused");
+    } else if (curlCode == CURLE_TOO_MANY_REDIRECTS) {
+        request.error_ = "more than " + std::to_string(options_.maxRedirects) + " redirects";
+        Report(LogLevel::Warning, "HttpClient: " + request.error_ + "; the request failed");
+    } else if (curlCode != CURLE_OK) {
         request.error_ = request.curlError_[0] ? request.curlError_ : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (request.status_ >= 400) {
         request.error_ = "HTTP " + std::to_string(request.status_) + (request.reason_.empty() ? "" : " " + request.reason_);
@@ -294,16 +319,16 @@ void HttpClient::Detach(HttpRequest& request) {
 }
 
 // onDone runs once and is dropped afterwards, which also frees whatever it captured.
-void HttpClient::Notify(HttpRequest& request) {
-    auto callback = std::move(request.onDone);
-    request.onDone = nullptr;
+void HttpRequest::Notify() {
+    auto callback = std::move(onDone);
+    onDone = nullptr;
     if (!callback) return;
     try {
-        callback(request);
+        callback(*this);
     } catch (const std::exception& e) {
-        Report(LogError, "HttpClient: a request callback failed: " + std::string(e.what()));
+        Report(LogLevel::Error, "HttpClient: a request callback failed: " + std::string(e.what()));
     } catch (...) {
-        Report(LogError, "HttpClient: a request callback failed");
+        Report(LogLevel::Error, "HttpClient: a request callback failed");
     }
 }
 
@@ -322,7 +347,7 @@ bool HttpClient::WaitAll(int maxMs) {
     }
 }
 
-std::string HttpClient::UrlEncode(std::string_view text) {
+std::string HttpTransport::UrlEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Routine.h"
+
 typedef void CURL;
 typedef void CURLM;
 struct curl_slist;
@@ -15,6 +17,7 @@ struct curl_slist;
 namespace engine {
 
 class HttpClient;
+class MemoryHttp;
 
 struct HttpOptions {
     long connectTimeoutMs = 5000;
@@ -22,6 +25,10 @@ struct HttpOptions {
     bool verifyTls = true;
     std::string caFile;  // extra trusted certificates (PEM); empty: the system's
     std::string userAgent = "lumirose";
+    // An answer longer than this ends the request with an error instead of filling memory.
+    long long maxBodyBytes = 16LL * 1024 * 1024;
+    // Redirects followed at most; an HTTPS request is never redirected to anything but HTTPS.
+    long maxRedirects = 5;
 };
 
 // One request. The game keeps the shared pointer and looks at its fields each frame, or sets onDone.
@@ -38,7 +45,9 @@ public:
     // Stops the transfer; the request ends with the error "aborted" and onDone is not called.
     void Abort();
 
-    std::function<void(HttpRequest&)> onDone;  // called from HttpClient::Poll on the main thread
+    // Called once on the main thread: from HttpClient::Poll, or from the client's destructor for a
+    // request still running then (with the error "HTTP client closed").
+    std::function<void(HttpRequest&)> onDone;
 
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
@@ -46,7 +55,10 @@ public:
 
 private:
     friend class HttpClient;
+    friend class MemoryHttp;
     explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+    // Runs onDone once and drops it (which frees what it captured); a throw stays inside.
+    void Notify();
 
     std::string url_;
     std::string body_;
@@ -55,6 +67,9 @@ private:
     std::string payload_;  // what is sent; curl reads it in place
     long status_ = 0;
     bool done_ = false;
+    bool https_ = false;          // asked over HTTPS: redirects must stay on HTTPS
+    bool tooLarge_ = false;       // the body passed the client's size cap
+    long long maxBodyBytes_ = 0;  // the cap, copied from the client's options
 
     HttpClient* owner_ = nullptr;  // set while the transfer runs
     CURL* easy_ = nullptr;
@@ -62,37 +77,49 @@ private:
     char curlError_[256] = {};  // CURL_ERROR_SIZE
 };
 
-// HTTP over libcurl's multi interface. Nothing runs in the background: Poll(), called once per frame
-// on the main thread, moves every transfer on and finishes those that are complete.
-class HttpClient {
+// What the game's clients send their requests through: the real client below, or an in-memory twin
+// for unit tests (MemoryHttp). The engine owns one (Engine::http); tests may install another.
+class HttpTransport {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    enum LogLevel { LogInfo = 0, LogWarning = 1, LogError = 2 };
-    using LogSink = std::function<void(int level, const std::string& message)>;
 
-    explicit HttpClient(HttpOptions options = {});
-    // Requests still running end with an error and their onDone is called.
-    ~HttpClient();
-    HttpClient(const HttpClient&) = delete;
-    HttpClient& operator=(const HttpClient&) = delete;
+    virtual ~HttpTransport() = default;
+
+    // Any method with a body, e.g. JSON with PUT or POST.
+    virtual std::shared_ptr<HttpRequest> Send(const std::string& method, const std::string& url, const Headers& headers,
+                                              const std::string& body) = 0;
+    // Moves the requests on; called once per frame on the main thread.
+    virtual void Poll() = 0;
+    [[nodiscard]] virtual size_t inFlight() const = 0;
 
     std::shared_ptr<HttpRequest> Get(const std::string& url, const Headers& headers = {});
     // A URL-encoded form POST with the fields in the given order.
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const Headers& fields);
-    // Any method with a body, e.g. JSON with PUT or POST.
-    std::shared_ptr<HttpRequest> Send(const std::string& method, const std::string& url, const Headers& headers,
-                                      const std::string& body);
-
-    void Poll();
-    [[nodiscard]] size_t inFlight() const;
-    // For tests and tools only: polls until nothing is in flight or maxMs has passed.
-    bool WaitAll(int maxMs);
+    // A GET for a frame routine: `auto answer = co_await http.Fetch(url);` gives the request once it has
+    // ended (look at error(), status() and text()).
+    [[nodiscard]] Completion<std::shared_ptr<HttpRequest>> Fetch(const std::string& url, const Headers& headers = {});
 
     // Percent-encoding of everything but letters, digits and "-._~" (a space becomes "%20").
     static std::string UrlEncode(std::string_view text);
+};
 
-    // Where the client reports what went wrong; stderr until the engine log takes over.
-    static void SetLogSink(LogSink sink);
+// HTTP over libcurl's multi interface. Nothing runs in the background: Poll(), called once per frame
+// on the main thread, moves every transfer on and finishes those that are complete.
+class HttpClient : public HttpTransport {
+public:
+    explicit HttpClient(HttpOptions options = {});
+    // Requests still running end with an error and their onDone is called.
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<HttpRequest> Send(const std::string& method, const std::string& url, const Headers& headers,
+                                      const std::string& body) override;
+    void Poll() override;
+    [[nodiscard]] size_t inFlight() const override;
+    // For tests and tools only: polls until nothing is in flight or maxMs has passed.
+    bool WaitAll(int maxMs);
+
 
 private:
     friend class HttpRequest;
@@ -103,7 +130,7 @@ private:
     void FailLater(const std::shared_ptr<HttpRequest>& request, std::string error);
     void Finish(HttpRequest& request, int curlCode);
     void Detach(HttpRequest& request);
-    static void Notify(HttpRequest& request);
+    static size_t Receive(char* data, size_t size, size_t count, void* request);
 
     HttpOptions options_;
     CURLM* multi_ = nullptr;

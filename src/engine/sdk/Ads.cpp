@@ -61,13 +61,12 @@ const char* AdFormatName(AdFormat format) {
 // ---- adverts ----------------------------------------------------------------------------------------
 
 FullScreenAd::FullScreenAd(AdNetwork& network, AdFormat format, std::string unitId)
-    : network_(&network), networkAlive_(network.alive_), format_(format), unitId_(std::move(unitId)) {}
+    : network_(&network), networkAlive_(network.life_.watch()), format_(format), unitId_(std::move(unitId)) {}
 
 FullScreenAd::~FullScreenAd() { Destroy(); }
 
 AdNetwork* FullScreenAd::network() const {
-    auto a = networkAlive_.lock();
-    return a && *a ? network_ : nullptr;
+    return networkAlive_ ? network_ : nullptr;
 }
 
 void FullScreenAd::Load() {
@@ -88,13 +87,12 @@ void FullScreenAd::Destroy() {
 }
 
 BannerAd::BannerAd(AdNetwork& network, std::string unitId, AdSize size, AdPosition position)
-    : network_(&network), networkAlive_(network.alive_), unitId_(std::move(unitId)), size_(size), position_(position) {}
+    : network_(&network), networkAlive_(network.life_.watch()), unitId_(std::move(unitId)), size_(size), position_(position) {}
 
 BannerAd::~BannerAd() { Destroy(); }
 
 AdNetwork* BannerAd::network() const {
-    auto a = networkAlive_.lock();
-    return a && *a ? network_ : nullptr;
+    return networkAlive_ ? network_ : nullptr;
 }
 
 void BannerAd::Load() {
@@ -142,10 +140,10 @@ struct AdNetwork::Ui {
 
 template <class Ad, class F>
 void AdNetwork::EmitFor(Ad& ad, F call) {
-    std::weak_ptr<bool> alive = ad.alive_;
+    auto alive = ad.life_.watch();
     Ad* target = &ad;
     Emit([alive, target, call] {
-        if (!alive.lock() || target->destroyed()) return;
+        if (!alive || target->destroyed()) return;
         call(*target);
     });
 }
@@ -158,7 +156,7 @@ AdNetwork::AdNetwork(Engine& engine) : link_(engine), ui_(std::make_unique<Ui>()
 
 AdNetwork::~AdNetwork() {
     if (link_.engineAlive()) Teardown();
-    *alive_ = false;
+    life_.End();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -298,11 +296,11 @@ void AdNetwork::StartLoad(FullScreenAd& ad) {
         default: break;
     }
     ad.state_ = State::Loading;
-    std::weak_ptr<bool> alive = ad.alive_;
+    auto alive = ad.life_.watch();
     FullScreenAd* target = &ad;
     int generation = ad.generation_;
     timers_.After(Setting(ad.format(), "loadDelay", 0.5), [this, alive, target, generation] {
-        if (!alive.lock() || target->generation_ != generation || target->state_ != State::Loading) return;
+        if (!alive || target->generation_ != generation || target->state_ != State::Loading) return;
         AdError error;
         if (DecideFill(target->format(), error)) {
             target->state_ = State::Loaded;
@@ -479,11 +477,11 @@ void AdNetwork::UpdateCountdown() {
 void AdNetwork::StartLoad(BannerAd& banner) {
     if (banner.destroyed_ || banner.loading_) return;
     banner.loading_ = true;
-    std::weak_ptr<bool> alive = banner.alive_;
+    auto alive = banner.life_.watch();
     BannerAd* target = &banner;
     int generation = banner.generation_;
     timers_.After(Setting(AdFormat::Banner, "loadDelay", 0.5), [this, alive, target, generation] {
-        if (!alive.lock() || target->generation_ != generation) return;
+        if (!alive || target->generation_ != generation) return;
         target->loading_ = false;
         AdError error;
         if (DecideFill(AdFormat::Banner, error)) {

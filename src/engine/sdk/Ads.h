@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -114,12 +115,12 @@ private:
     enum class State { New, Loading, Loaded, FailedToLoad, Showing, Used, Destroyed };
     [[nodiscard]] AdNetwork* network() const;
     AdNetwork* network_;
-    std::weak_ptr<bool> networkAlive_;
+    Lifetime::Watch networkAlive_;
     AdFormat format_;
     std::string unitId_;
     State state_ = State::New;
     int generation_ = 0;  // bumped by Destroy and each load, so late timers of an old load do nothing
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 // The banner: drawn at the bottom (or top) of the canvas once loaded and shown.
@@ -152,13 +153,13 @@ private:
     friend class AdNetwork;
     [[nodiscard]] AdNetwork* network() const;
     AdNetwork* network_;
-    std::weak_ptr<bool> networkAlive_;
+    Lifetime::Watch networkAlive_;
     std::string unitId_;
     AdSize size_;
     AdPosition position_;
     bool loading_ = false, loaded_ = false, visible_ = true, destroyed_ = false, impressed_ = false;
     int generation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 class AdNetwork {
@@ -229,7 +230,7 @@ private:
 
     EngineLink link_;
     MainQueue queue_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
     Timers timers_;
     // Fill decisions use their own generator so adverts never shift the game's seeded random draws.
     mutable std::mt19937 rng_{std::random_device{}()};

@@ -72,7 +72,7 @@ Analytics::Analytics(Engine& engine) : link_(engine), session_(newSession()) {
 }
 
 Analytics::~Analytics() {
-    *alive_ = false;
+    life_.End();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -122,7 +122,30 @@ void Analytics::CustomEvent(const std::string& name, const nlohmann::json& value
     Record("custom", name, values.is_object() ? values : nlohmann::json{{"default", values}});
 }
 
+bool Analytics::Enabled() { return Settings::GetBool("analytics", true); }
+
+uintmax_t Analytics::FileLimit() {
+    return static_cast<uintmax_t>(std::max(4096.0, Settings::GetDouble("analytics.maxFileBytes", 1048576.0)));
+}
+
+std::filesystem::path Analytics::previousFile() const {
+    auto p = file();
+    p += ".1";
+    return p;
+}
+
+void Analytics::RotateIfFull(size_t adding) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file(), ec);
+    if (ec || size + adding <= FileLimit()) return;
+    // One earlier file is kept beside the current one; the one before it goes.
+    std::filesystem::rename(file(), previousFile(), ec);
+    if (ec) Log::Warning("analytics: cannot rotate " + file().string() + ": " + ec.message());
+}
+
 void Analytics::Record(const std::string& channel, const std::string& name, nlohmann::json params) {
+    // The player's privacy switch: off, nothing is written, counted or sent.
+    if (!Enabled()) return;
     nlohmann::json line = {{"time", isoNow()}, {"session", session_}, {"channel", channel}, {"event", name}, {"params", std::move(params)}};
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ++logged_;
@@ -130,6 +153,7 @@ void Analytics::Record(const std::string& channel, const std::string& name, nloh
     if (recent_.size() > 200) recent_.pop_front();
     Log::Debug("analytics: " + channel + " " + name + " " + line["params"].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     {
+        RotateIfFull(text.size() + 1);
         std::ofstream out(file(), std::ios::app);
         if (out) out << text << '\n';
         if (!out) Log::Warning("analytics: cannot append to " + file().string());
@@ -184,10 +208,9 @@ void Analytics::Post() {
     posting_ = true;
     inFlight_ = n;
     sinceBatch_ = 0;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     request->onDone = [this, alive](HttpRequest& r) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
+        if (!alive) return;
         posting_ = false;
         if (r.error().empty()) {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(std::min(inFlight_, pending_.size())));

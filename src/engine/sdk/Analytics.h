@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -26,6 +27,7 @@ namespace engine::sdk {
 // small dictionary of values). Both are appended as JSON lines to <dataDir>/analytics.jsonl; when the
 // setting analytics.collectorUrl names an http(s) address they are also posted there in batches
 // (a JSON array per request), and a batch that could not be delivered is tried again later.
+// The setting "analytics" false turns both channels off; the file rotates at analytics.maxFileBytes.
 
 // Answer of the dependency check, as the SDK reports it.
 enum class DependencyStatus {
@@ -97,8 +99,15 @@ public:
     // Names of the latest events (the last 200), oldest first, for automation checks.
     [[nodiscard]] const std::deque<std::string>& recentEvents() const { return recent_; }
     [[nodiscard]] std::filesystem::path file() const;
+    // The file before the last rotation: once file() would grow past analytics.maxFileBytes (1 MiB by
+    // default) it is renamed to this name, replacing an older one, and a new file is begun.
+    [[nodiscard]] std::filesystem::path previousFile() const;
+    // The setting "analytics" (on by default); off, no event of either channel is recorded or sent.
+    [[nodiscard]] static bool Enabled();
+    [[nodiscard]] static uintmax_t FileLimit();
 
 private:
+    void RotateIfFull(size_t adding);
     void Record(const std::string& channel, const std::string& name, nlohmann::json params);
     void Frame(float dt);
     void Post();
@@ -114,7 +123,7 @@ private:
     bool posting_ = false;
     mutable bool warnedUrl_ = false;
     double sinceBatch_ = 0, retryIn_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 }  // namespace engine::sdk

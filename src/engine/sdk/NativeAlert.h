@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

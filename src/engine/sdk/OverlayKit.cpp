@@ -197,7 +197,7 @@ Text* AddText(SceneObject* obj, const std::string& text, int size, Color color, 
 Button* AddButton(SceneObject* obj, std::function<void()> onClick) {
     auto* b = obj->AddComponent<Button>();
     if (auto* g = obj->GetComponent<Graphic>()) b->targetGraphic = g->handleAs<Graphic>();
-    b->onClick.AddListener(std::move(onClick));
+    b->onClick.AddListener(std::move(onClick)).Release();  // goes with the button
     return b;
 }
 

@@ -109,7 +109,7 @@ RemoteConfig::RemoteConfig(Engine& engine) : link_(engine) {
 }
 
 RemoteConfig::~RemoteConfig() {
-    *alive_ = false;
+    life_.End();
     if (request_ && link_.engineAlive()) request_->Abort();
     if (g_current == this) g_current = nullptr;
 }
@@ -186,10 +186,9 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration, std::functio
     fetchLog_.push_back(now);
     info_.lastFetchStatus = LastFetchStatus::Pending;
     request_ = link_.engine().http().Get(url, {{"Accept", "application/json"}});
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     request_->onDone = [this, alive](HttpRequest& r) {
-        auto a = alive.lock();
-        if (a && *a) OnAnswer(r);
+        if (alive) OnAnswer(r);
     };
 }
 

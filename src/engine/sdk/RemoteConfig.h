@@ -10,8 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Time.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -111,7 +112,7 @@ private:
     std::deque<Clock::time_point> fetchLog_;  // network fetches inside the throttle window
     std::shared_ptr<HttpRequest> request_;
     std::vector<std::function<void(const FetchTask&)>> waiting_;  // callbacks of the running fetch
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 }  // namespace engine::sdk

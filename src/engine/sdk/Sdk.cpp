@@ -22,6 +22,10 @@ std::unique_ptr<Services>& installed() {
     static std::unique_ptr<Services> s;
     return s;
 }
+Connection& endOnQuit() {
+    static Connection c;
+    return c;
+}
 }  // namespace
 
 Services::Services() = default;
@@ -43,7 +47,7 @@ Services& InstallAll(Engine& engine) {
     Services* raw = s.get();
     installed() = std::move(s);
     // Registered after the services' own quit hooks, so they have let go of the world by now.
-    engine.AddQuitHook([raw] {
+    endOnQuit() = engine.AddQuitHook([raw] {
         if (installed().get() == raw) installed().reset();
     });
     return *raw;

@@ -67,7 +67,7 @@ StoreReview::StoreReview(Engine& engine) : link_(engine), ui_(std::make_unique<U
 }
 
 StoreReview::~StoreReview() {
-    *alive_ = false;
+    life_.End();
     if (link_.engineAlive()) Teardown();
     if (g_current == this) g_current = nullptr;
 }
@@ -94,9 +94,9 @@ void StoreReview::Complete(const std::shared_ptr<ReviewOperation>& op, ReviewErr
 
 std::shared_ptr<ReviewOperation> StoreReview::RequestReviewFlow() {
     auto op = std::make_shared<ReviewOperation>();
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     timers_.After(Settings::GetDouble("storeReview.requestDelay", 0.3), [this, alive, op] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         ReviewErrorCode error = injected("storeReview.requestError");
         if (error == ReviewErrorCode::NoError) {
             op->info_.id = nextInfo_++;

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Handle.h"
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -86,7 +87,7 @@ private:
     Handle<SceneObject> root_;
     struct Ui;
     std::unique_ptr<Ui> ui_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime life_;  // what the callbacks it hands out check
 };
 
 }  // namespace engine::sdk

@@ -4,7 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;

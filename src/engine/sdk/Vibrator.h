@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 typedef struct _SDL_GameController SDL_GameController;
 

@@ -1,11 +1,14 @@
 #include "engine/store/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -22,19 +25,8 @@ constexpr int kStringCode = 2;
 // stuck process does not freeze the start-up.
 constexpr int kBusyTimeoutMs = 200;
 
-PrefStore::LogSink& Sink() {
-    static PrefStore::LogSink sink;
-    return sink;
-}
-
-// The game's log, unless a test listens in with its own sink.
-void Report(int level, const std::string& message) {
-    if (const auto& sink = Sink()) {
-        sink(level, message);
-        return;
-    }
-    engine::Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, message);
-}
+// What went wrong goes to the game's log (tests listen there too).
+void Report(LogLevel level, const std::string& message) { engine::Log::Write(level, message); }
 
 int TypeCode(PrefType type) {
     switch (type) {
@@ -75,11 +67,14 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 
 }  // namespace
 
-void PrefStore::SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-
-PrefStore::PrefStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) {
-    std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+PrefStore::PrefStore(std::filesystem::path dbFile, Mode mode)
+    : path_(std::move(dbFile)), readOnly_(mode == Mode::ReadOnly) {
+    if (!readOnly_) {
+        // The save and the -wal/-shm files SQLite makes beside it (with the main file's mode) are the
+        // player's alone.
+        if (path_.has_parent_path()) PrivateFiles::MakeFolder(path_.parent_path());
+        for (const char* suffix : {"", "-wal", "-shm"}) PrivateFiles::Restrict(path_.string() + suffix);
+    }
     Open();
 }
 
@@ -181,6 +176,7 @@ bool PrefStore::FlushIfRequested() {
 bool PrefStore::Flush() {
     flushRequested_ = false;
     if (!dirty()) return true;
+    if (readOnly_) return false;
     return Commit();
 }
 
@@ -194,7 +190,7 @@ bool PrefStore::Commit() {
         MarkEverythingDirty();
         if (WriteDirty()) return true;
     }
-    Report(LogWarning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
+    Report(LogLevel::Warning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
                         "); the changes stay in memory and go with the next save");
     return false;
 }
@@ -244,10 +240,22 @@ void PrefStore::MarkEverythingDirty() {
 // ---- opening, closing, recovering ----
 
 bool PrefStore::Open() {
+    // SQLite takes an empty file for an empty database; a save that lost its content (a full disk,
+    // a crash while it was copied) must not pass for a new player without a word.
+    std::error_code ec;
+    const bool emptyFile = std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 &&
+                           !ec && !(std::filesystem::exists(path_.string() + "-wal", ec) &&
+                                    std::filesystem::file_size(path_.string() + "-wal", ec) > 0);
     std::map<std::string, Value> loaded;
-    if (ConfigureAndLoad(loaded)) {
+    if (!emptyFile && ConfigureAndLoad(loaded)) {
         entries_ = std::move(loaded);
         return true;
+    }
+    if (emptyFile) lastMessage_ = "the file is empty (0 bytes)";
+    damage_ = lastMessage_;
+    if (readOnly_) {
+        Close();
+        return false;
     }
     MoveAside(lastMessage_);
     return OpenFresh();
@@ -259,7 +267,7 @@ bool PrefStore::OpenFresh() {
     std::map<std::string, Value> nothing;
     if (ConfigureAndLoad(nothing)) return true;
     Close();
-    Report(LogError, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
+    Report(LogLevel::Error, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
                       "); preferences are kept in memory only this session");
     return false;
 }
@@ -267,7 +275,35 @@ bool PrefStore::OpenFresh() {
 bool PrefStore::ConfigureAndLoad(std::map<std::string, Value>& loaded) {
     Close();
     lastError_ = 0;
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!readOnly_) {
+        // Made here rather than by SQLite, whose files are world-readable; -wal and -shm follow its mode.
+        std::error_code ec;
+        if (!std::filesystem::exists(path_, ec)) {
+            const int fd = PrivateFiles::OpenForWriting(path_, true);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path_.string();
+    std::error_code ec;
+    if (readOnly_ && !std::filesystem::exists(path_.string() + "-wal", ec)) {
+        // With no -wal file everything is in the main file; opened as immutable, SQLite creates no
+        // -wal or -shm beside it either.
+        std::string uri = "file:";
+        for (const char c : name) {
+            if (c == '%' || c == '?' || c == '#') {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                uri += '%';
+                uri += kHex[static_cast<unsigned char>(c) >> 4];
+                uri += kHex[static_cast<unsigned char>(c) & 0x0f];
+            } else {
+                uri += c;
+            }
+        }
+        name = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         Fail("opening");
         Close();
@@ -278,11 +314,12 @@ bool PrefStore::ConfigureAndLoad(std::map<std::string, Value>& loaded) {
     // not to be ours is moved aside exactly as it was found.
     // WAL keeps a commit atomic through a killed process; NORMAL skips the per-commit fsync,
     // which is what makes a save cheap enough to do after every player action.
-    const bool ok = CheckIntegrity() &&
-                    Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                         "type INTEGER NOT NULL, value) WITHOUT ROWID") &&
-                    PrepareStatements() && LoadAll(loaded) && Exec("PRAGMA journal_mode=WAL") &&
-                    Exec("PRAGMA synchronous=NORMAL");
+    const bool ok = readOnly_ ? CheckIntegrity() && LoadAll(loaded)
+                              : CheckIntegrity() &&
+                                    Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                                         "type INTEGER NOT NULL, value) WITHOUT ROWID") &&
+                                    PrepareStatements() && LoadAll(loaded) && Exec("PRAGMA journal_mode=WAL") &&
+                                    Exec("PRAGMA synchronous=NORMAL");
     if (!ok) {
         loaded.clear();
         Close();
@@ -326,7 +363,7 @@ bool PrefStore::LoadAll(std::map<std::string, Value>& loaded) {
                 break;
             case kStringCode: v.type = PrefType::String; v.stringValue = ColumnText(select, 2); break;
             default:
-                Report(LogWarning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
+                Report(LogLevel::Warning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
                 continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(v));
@@ -371,7 +408,7 @@ void PrefStore::MoveAside(const std::string& reason) {
             moved += std::string(moved.empty() ? "" : ", ") + "could not move " + from.string() + ": " + ec.message();
         }
     }
-    Report(LogError, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
+    Report(LogLevel::Error, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
                       aside.string() + " and started an empty store" + (moved.empty() ? "" : " (" + moved + ")"));
 }
 

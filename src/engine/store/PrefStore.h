@@ -31,10 +31,12 @@ struct PrefEntry {
 // "<name>.corrupt-<timestamp>" and a fresh store takes its place, so the game keeps running.
 class PrefStore {
 public:
-    enum LogLevel { LogInfo = 0, LogWarning = 1, LogError = 2 };
-    using LogSink = std::function<void(int level, const std::string& message)>;
 
-    explicit PrefStore(std::filesystem::path dbFile);
+    // ReadOnly looks without touching: nothing is created, moved aside or written, and a file that
+    // cannot be read is only reported through damage().
+    enum class Mode { ReadWrite, ReadOnly };
+
+    explicit PrefStore(std::filesystem::path dbFile, Mode mode = Mode::ReadWrite);
     ~PrefStore();
 
     PrefStore(const PrefStore&) = delete;
@@ -64,10 +66,10 @@ public:
     [[nodiscard]] std::string DumpJson() const;
     [[nodiscard]] const std::filesystem::path& path() const;
     [[nodiscard]] bool dirty() const;
+    // Why the file could not be used as it was found ("" when it could): in ReadWrite mode it was then
+    // moved aside; in ReadOnly mode it was left alone and nothing was loaded.
+    [[nodiscard]] const std::string& damage() const { return damage_; }
 
-    // Where the store reports what went wrong; stderr until the engine log takes over. An empty
-    // function restores stderr.
-    static void SetLogSink(LogSink sink);
 
 private:
     struct Value {
@@ -103,6 +105,8 @@ private:
     bool flushRequested_ = false;
     int lastError_ = 0;                // SQLite's code for the last failed call
     std::string lastMessage_;          // and what it said
+    bool readOnly_ = false;
+    std::string damage_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -18,16 +19,15 @@ void TweenManager::Install(Engine& engine) {
     auto& m = Get();
     if (m.installedOn_ == &engine) return;
     m.installedOn_ = &engine;
-    const Engine* e = &engine;
-    engine.AddBeforeUpdateHook([e] {
-        auto& mgr = Get();
-        if (mgr.installedOn_ == e) mgr.Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    m.hooks_.Clear();
+    m.hooks_ += engine.AddBeforeUpdateHook([] {
+        Get().Update(Time::deltaTime(), Time::unscaledDeltaTime());
     });
-    engine.AddQuitHook([e] {
+    m.hooks_ += engine.AddQuitHook([] {
         auto& mgr = Get();
-        if (mgr.installedOn_ != e) return;
         mgr.KillAll();
         mgr.installedOn_ = nullptr;
+        mgr.hooks_.Clear();
     });
 }
 
@@ -177,15 +177,8 @@ void TweenManager::Restart(const TweenHandle& h) {
 template <class Fn>
 void TweenManager::Run(Slot& slot, Fn&& fn) {
     slot.running = true;
-    try {
-        fn(slot.tween);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("tween: a callback failed, the tween is dropped: ") + e.what());
+    if (!GuardedCall("tween: a callback failed, the tween is dropped", nullptr, [&] { fn(slot.tween); }))
         slot.pending = Pending::Kill;
-    } catch (...) {
-        Log::Error("tween: a callback failed, the tween is dropped");
-        slot.pending = Pending::Kill;
-    }
     slot.running = false;
     Settle(slot);
 }

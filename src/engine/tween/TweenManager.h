@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -85,6 +86,7 @@ private:
     bool updating_ = false;
     const Engine* installedOn_ = nullptr;
     bool warnedNotInstalled_ = false;
+    Connections hooks_;  // on the engine it is installed on
 };
 
 }  // namespace engine

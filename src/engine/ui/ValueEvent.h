@@ -24,30 +24,20 @@ class ValueEvent {
 public:
     EventList calls;  // only its persistent calls are used
 
-    int AddListener(std::function<void(const T&)> fn) {
-        int id = next_++;
-        listeners_.emplace_back(id, std::move(fn));
-        return id;
-    }
-    void RemoveListener(int id) {
-        std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
+    // The listener stays while the connection lives.
+    [[nodiscard]] Connection AddListener(std::function<void(const T&)> fn) { return listeners_.Connect(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.DisconnectAll(); }
     [[nodiscard]] size_t listenerCount() const { return listeners_.size(); }
 
     void Invoke(const T& value) const {
         CallArg arg = detail::ToCallArg(value);
         auto persistent = calls.persistent;
         for (auto& call : persistent) InvokeCall(call, call.arg.empty() ? arg : call.arg);
-        // A listener may remove itself or others while we run.
-        auto copy = listeners_;
-        for (auto& [id, fn] : copy)
-            if (fn) fn(value);
+        listeners_.Emit(value);
     }
 
 private:
-    std::vector<std::pair<int, std::function<void(const T&)>>> listeners_;
-    int next_ = 1;
+    mutable Signal<const T&> listeners_;
 };
 
 using StringEvent = ValueEvent<std::string>;

@@ -14,6 +14,16 @@
 
 namespace Client::Framework {
 
+// Wallets and counters add up in 32 bits; a sum past either end stops at the limit instead of
+// wrapping to the other sign.
+[[nodiscard]] constexpr int SaturatingAdd(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
 // Key → weight in the order the keys were first set. Setting a key again replaces its weight and keeps
 // its first position, which is how a pool with a card listed twice is weighed.
 template <class K>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -39,12 +41,33 @@ void WriteCheck(engine::PrefStore& store, const std::string& key, const char* ty
     store.SetInt(key + EncryptedPlayerPrefs::kKeyIndexSuffix, index);
 }
 
-bool Verifies(const engine::PrefStore& store, const std::string& key, const char* type, const std::string& text) {
+bool Matches(const engine::PrefStore& store, const std::string& key, const char* type, const std::string& text) {
     std::string checkKey = key + EncryptedPlayerPrefs::kCheckSuffix;
     if (!store.HasKey(checkKey)) return false;
     std::string expected =
         EncryptedPlayerPrefs::CheckValue(key, type, text, store.GetInt(key + EncryptedPlayerPrefs::kKeyIndexSuffix, 0));
     return !expected.empty() && store.GetString(checkKey, "") == expected;
+}
+
+// A saved value that fails its check is read as the default; that loses the value, so it is said once
+// per key and damage (a repaired or rewritten value is reported again). The line names the value's key
+// only, never the check's.
+bool Verifies(const engine::PrefStore& store, const std::string& key, const char* type, const std::string& text) {
+    if (Matches(store, key, type, text)) return true;
+    if (store.HasKey(key)) {
+        static std::mutex mutex;
+        static std::set<std::string> reported;
+        const std::string damage = key + '\n' + text + '\n' + store.GetString(key + EncryptedPlayerPrefs::kCheckSuffix, "");
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            first = reported.insert(damage).second;
+        }
+        if (first)
+            engine::Log::Warning("EncryptedPlayerPrefs: the saved value \"" + key +
+                                 "\" fails its check (damaged or edited); the default is used instead");
+    }
+    return false;
 }
 }  // namespace
 

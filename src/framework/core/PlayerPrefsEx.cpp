@@ -142,7 +142,8 @@ std::string PlayerPrefsEx::UnwrapText(const std::string& text) {
     return unwrapped.value_or("");
 }
 
-void PlayerPrefsEx::LogLine(const std::string& line) { engine::Log::Info(line); }
+// Whole saved lists: for debugging only, never in a release log.
+void PlayerPrefsEx::LogLine(const std::string& line) { engine::Log::Debug(line); }
 
 void PlayerPrefsEx::LogBadEntry(const std::string& key, const std::string& why) {
     engine::Log::Warning("PlayerPrefsEx: saved entry \"" + key + "\" is unreadable (" + why + "); using the default");

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/Singleton.h"
@@ -24,6 +25,12 @@ public:
     void Initialize() override { GameSingleton<ResourceManager>::Initialize(); }
 
     void LoadTemplates(const std::vector<std::string>& paths) { Loads<const engine::Template>(paths); }
+    // For a frame routine: `co_await resources->Loaded();` ends when every requested load has.
+    [[nodiscard]] engine::Completion<> Loaded() {
+        engine::Completion<> done;
+        ResourcesLoaded(done.Callback());
+        return done;
+    }
     void LoadSpriteSheets(const std::vector<std::string>& paths) { LoadAlls<engine::Sprite>(paths); }
     void LoadAudioClips(const std::vector<std::string>& paths);
     void LoadTextAssets(const std::vector<std::string>& paths) { Loads<TextAsset>(paths); }

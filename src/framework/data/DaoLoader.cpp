@@ -5,9 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Settings.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/TextEnvelope.h"
+#include "framework/data/MasterManager.h"
 
 namespace Client::Framework {
 namespace fs = std::filesystem;
@@ -32,20 +34,11 @@ bool IDaoLoader::ExistFile(const std::string& fileName) const {
 }
 
 bool IDaoLoader::WriteFile(const fs::path& file, const std::string& content) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    // Written beside and renamed over, so a crash never leaves half a table behind.
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << content;
-        if (!out.flush()) return false;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        engine::Log::Warning("Master: cannot write " + file.string() + ": " + ec.message());
+    // Written beside, synced and renamed over, so a crash never leaves half a table behind; the cache
+    // is the player's alone (0600 files in a 0700 folder).
+    std::string error;
+    if (!engine::PrivateFiles::ReplaceFile(file, content, &error)) {
+        engine::Log::Warning("Master: cannot write " + file.string() + ": " + error);
         return false;
     }
     return true;
@@ -85,6 +78,10 @@ void ResoucesDaoLoader::_LoadMaster(const std::string& name, std::function<void(
 
 bool ResoucesDaoLoader::SaveJson(const std::string& name, const std::string& json) {
     if (json.empty() || !IsSafeMasterName(name)) return false;
+    if (auto why = MasterManager::Catalog().Check(name, json); !why.empty()) {
+        engine::Log::Warning("Master[" + name + "] not stored: " + why);
+        return false;
+    }
     return WriteFile(GetFilePath(name), TextEnvelope::Wrap(json));
 }
 
@@ -140,10 +137,17 @@ void ServerDaoLoader::Fetch(const std::string& script, const std::string& name, 
     engine::Log::Info("Load Master url => " + url);
     auto req = http->Get(url);
     fs::path file = GetFilePath(name);
-    req->onDone = [file, onCompleted](engine::HttpRequest& r) {
+    req->onDone = [file, name, onCompleted](engine::HttpRequest& r) {
         engine::Log::Debug("Load Master Loaded => " + r.text());
         if (!r.error().empty() || r.text().empty()) {
             if (!r.error().empty()) engine::Log::Warning("Load Master failed: " + r.error());
+            onCompleted(false);
+            return;
+        }
+        // An answer that is not this table (an error object, another table, a cut-off body) is never
+        // stored, so neither it nor its version sticks.
+        if (auto why = MasterManager::Catalog().Check(name, r.text()); !why.empty()) {
+            engine::Log::Warning("Load Master refused the answer for " + name + ": " + why);
             onCompleted(false);
             return;
         }

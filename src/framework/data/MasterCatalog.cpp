@@ -3,6 +3,8 @@
 #include "framework/data/RootMaster.h"
 #include "framework/data/TextMaster.h"
 
+#include <set>
+
 namespace Client::Framework {
 
 bool MasterCatalog::Register(const std::string& masterName, Factory factory)
@@ -48,12 +50,57 @@ MasterBuildResult MasterCatalog::BuildFromRows(const std::string& masterName, co
     return result;
 }
 
+bool MasterCatalog::HasRequiredColumns(const std::string& masterName, const nlohmann::json& rows,
+                                       const std::vector<std::string>& required, std::string& error)
+{
+    if (!rows.is_array()) return true;  // the table's own build names what is wrong
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto& row = rows[index];
+        if (!row.is_object()) return true;
+        const auto missing = [&row](const std::string& column) {
+            auto found = row.find(column);
+            return found == row.end() || found->is_null();
+        };
+        std::string absent = missing("id") ? "id" : "";
+        for (const auto& column : required)
+            if (absent.empty() && missing(column)) absent = column;
+        if (!absent.empty()) {
+            error = masterName + ": row index " + std::to_string(index) + ": the required column \"" + absent +
+                    "\" is missing";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string MasterCatalog::Check(const std::string& masterName, std::string_view jsonText) const
+{
+    if (Has(masterName)) {
+        auto built = Build(masterName, jsonText);
+        return built ? "" : built.error;
+    }
+    nlohmann::json rows;
+    std::string why;
+    if (!ParseMasterJson(jsonText, rows, why)) return masterName + ": " + why;
+    if (!rows.is_array()) return masterName + ": the file is not a JSON array of rows but " + ColumnReader::Describe(rows);
+    std::set<long long> ids;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto& row = rows[index];
+        const std::string at = masterName + ": row index " + std::to_string(index) + ": ";
+        if (!row.is_object()) return at + "row is not a JSON object but " + ColumnReader::Describe(row);
+        auto id = row.find("id");
+        if (id == row.end() || !id->is_number_integer()) return at + "the required column \"id\" is missing or not an integer";
+        if (!ids.insert(id->get<long long>()).second) return at + "id " + id->dump() + " is used by an earlier row";
+    }
+    return "";
+}
+
 void RegisterFrameworkMasterTables(MasterCatalog& catalog)
 {
-    catalog.Register<RootMaster>();
+    catalog.Register<RootMaster>({"masterName", "version"});
     catalog.Register<TextMaster>();
-    catalog.Register<AutoLocalizationMaster>();
-    catalog.Register<LocalizationMaster>();
+    catalog.Register<AutoLocalizationMaster>({"md5key"});
+    catalog.Register<LocalizationMaster>({"key"});
 }
 
 }  // namespace Client::Framework

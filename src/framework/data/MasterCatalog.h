@@ -29,15 +29,20 @@ public:
     // Builds a table of one kind from parsed rows; none with an error text when refused.
     using Factory = std::function<std::unique_ptr<MasterTable>(const nlohmann::json& rows, std::string& error)>;
 
-    // A kind's name is its table's MasterName; a name registered twice is refused.
+    // A kind's name is its table's MasterName; a name registered twice is refused. `required` names
+    // the columns every row must carry besides "id" (always required): a file whose rows lack them is
+    // another table's file or a server's error answer, and is refused whole.
     template <class Table>
-    bool Register()
+    bool Register(std::vector<std::string> required = {})
     {
-        return Register(Table::MasterName, [](const nlohmann::json& rows, std::string& error) -> std::unique_ptr<MasterTable> {
-            auto table = std::make_unique<Table>();
-            if (!table->Build(rows, error)) return nullptr;
-            return table;
-        });
+        return Register(Table::MasterName,
+                        [required = std::move(required)](const nlohmann::json& rows,
+                                                         std::string& error) -> std::unique_ptr<MasterTable> {
+                            auto table = std::make_unique<Table>();
+                            if (!HasRequiredColumns(Table::MasterName, rows, required, error)) return nullptr;
+                            if (!table->Build(rows, error)) return nullptr;
+                            return table;
+                        });
     }
     bool Register(const std::string& masterName, Factory factory);
 
@@ -48,6 +53,15 @@ public:
     // malformed text or a refused row come back as an error text naming the table.
     [[nodiscard]] MasterBuildResult Build(const std::string& masterName, std::string_view jsonText) const;
     [[nodiscard]] MasterBuildResult BuildFromRows(const std::string& masterName, const nlohmann::json& rows) const;
+
+    // The checks a table's text must pass before it is stored or trusted from the cache: a JSON
+    // array of row objects, the kind's required columns with values the columns accept, unique ids.
+    // A name no kind is registered under gets the checks that need no columns. "" when it passes.
+    [[nodiscard]] std::string Check(const std::string& masterName, std::string_view jsonText) const;
+
+    // Every row object of `rows` has "id" and each of `required` (null counts as missing).
+    [[nodiscard]] static bool HasRequiredColumns(const std::string& masterName, const nlohmann::json& rows,
+                                                 const std::vector<std::string>& required, std::string& error);
 
 private:
     std::map<std::string, Factory> _factories;

@@ -87,12 +87,18 @@ bool MasterManager::CachedCopyUsable(const std::string& name) const {
     if (!daoLoader_->ExistFile(name)) return false;
     std::string text = daoLoader_->ReadCached(name);
     if (text.empty()) return false;
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    return !parsed.is_discarded();
+    // The same checks a fresh copy passes before it is stored: a copy that fails them is fetched again.
+    if (auto why = Catalog().Check(name, text); !why.empty()) {
+        engine::Log::Warning("Master[" + name + "] cached copy fails its checks: " + why);
+        return false;
+    }
+    return true;
 }
 
 engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool forceUpdate) {
-    int loaded = 0;
+    // Counted outside the routine's frame: a download may answer after the routine is gone (the game
+    // quit during the sync), and its callback must not write into freed memory.
+    auto loaded = std::make_shared<int>(0);
     const int total = static_cast<int>(masterList_.size());
     auto list = masterList_;
     for (auto& row : list) {
@@ -106,7 +112,7 @@ engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool 
         if (forceUpdate || !usable || localVersion < row.version) {
             std::string name = row.masterName;
             int version = row.version;
-            daoLoader_->SaveMaster(name, [name, version, &loaded](bool ok) {
+            daoLoader_->SaveMaster(name, [name, version, loaded](bool ok) {
                 if (ok) {
                     engine::Log::Info("Load Master from Server:" + name);
                     PlayerPrefsEx::SetInt(name + "Version", version);
@@ -114,15 +120,15 @@ engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool 
                     // Waiting for a table that cannot be stored would hold start-up forever.
                     engine::Log::Warning("Master[" + name + "] could not be stored; going on without it");
                 }
-                ++loaded;
+                ++*loaded;
             });
             co_await engine::NextFrame{};
         } else {
-            ++loaded;
+            ++*loaded;
         }
     }
-    while (loaded < total) {
-        engine::Log::Info("Loading... " + std::to_string(loaded) + " / " + std::to_string(total));
+    while (*loaded < total) {
+        engine::Log::Info("Loading... " + std::to_string(*loaded) + " / " + std::to_string(total));
         co_await engine::NextFrame{};
     }
     if (onSynced) onSynced();

@@ -1,69 +1,60 @@
 #include "framework/scene/Boot.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/data/MasterManager.h"
+#include "framework/scene/SceneContext.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/server/UserIdManager.h"
 
 namespace Client::Framework {
-namespace {
-std::function<void(std::function<void()>)>& analyticsStage() {
-    static std::function<void(std::function<void()>)> s;
-    return s;
-}
-}  // namespace
-
 Boot* Boot::Instance() {
     static Boot* instance = new Boot();
     return instance;
 }
 
-void Boot::SetAnalyticsStage(std::function<void(std::function<void()>)> stage) { analyticsStage() = std::move(stage); }
 void Boot::ResetForTests() { Instance()->isInitialized = false; }
 
-void Boot::Initialize(const std::string& bundleId, std::function<void()> onReady) {
+void Boot::Initialize(const std::string& bundleId, IAnalyticsStage* analytics, std::function<void()> onReady) {
     if (isInitialized) {
         if (onReady) onReady();
         return;
     }
     isInitialized = true;
+    // The start-up belongs to no scene: the one that began it may be gone before it ends.
+    engine::World::Get().routines().Start(Flow(bundleId, analytics, std::move(onReady)), nullptr);
+}
+
+engine::Routine Boot::Flow(std::string bundleId, IAnalyticsStage* analytics, std::function<void()> onReady) {
     engine::Log::SetConsoleEnabled(engine::Log::IsDebugBuild());
     ResourceManager::Instance()->Initialize();
-    UserIdManager::Instance()->Initialize(bundleId, [this, onReady] {
-        LoadMaster([onReady] {
-            if (auto& stage = analyticsStage()) stage([] {});
-            SceneManager::Instance()->Initialize();
-            if (onReady) onReady();
-        });
-    });
+    co_await engine::AwaitCallback([&](auto done) { UserIdManager::Instance()->Initialize(bundleId, done); });
+    co_await LoadMaster();
+    if (analytics) analytics->Start([] {});
+    SceneManager::Instance()->Initialize();
+    if (onReady) onReady();
 }
 
 void Boot::Resume(std::function<void()> onReady) {
     if (onReady) onReady();
 }
 
-void Boot::LoadMaster(std::function<void()> onComplete) {
+engine::Routine Boot::LoadMaster() {
     auto* mm = MasterManager::Instance();
     mm->Initialize();
-    mm->LoadRootMaster([mm, onComplete](bool ok) {
-        if (!ok) {
-            engine::Log::Warning("RootMaster could not be loaded; starting without master data");
-            if (onComplete) onComplete();
-            return;
-        }
-        bool force = PlayerPrefsEx::GetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 0) == 0;
-        mm->SyncServer(
-            [mm, onComplete] {
-                PlayerPrefsEx::SetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 1);
-                mm->LoadAll([onComplete] {
-                    if (onComplete) onComplete();
-                });
-            },
-            force);
-    });
+    engine::Completion<bool> root;
+    mm->LoadRootMaster(root.Callback());
+    if (!co_await root) {
+        engine::Log::Warning("RootMaster could not be loaded; starting without master data");
+        co_return;
+    }
+    bool force = PlayerPrefsEx::GetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 0) == 0;
+    co_await engine::AwaitCallback([&](auto done) { mm->SyncServer(done, force); });
+    PlayerPrefsEx::SetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 1);
+    co_await engine::AwaitCallback([&](auto done) { mm->LoadAll(done); });
 }
 
 }  // namespace Client::Framework

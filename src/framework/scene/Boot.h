@@ -2,22 +2,28 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Routine.h"
+
 namespace Client::Framework {
 
-// Brings the process-wide services up once per process, in order, each stage reporting through a
-// completion callback: resources → user id → master data → analytics (not awaited) → scene manager.
+class IAnalyticsStage;
+
+// Brings the process-wide services up once per process, in order, as one frame routine: resources →
+// user id → master data → analytics (not awaited) → scene manager.
 class Boot {
 public:
     static Boot* Instance();
-    void Initialize(const std::string& bundleId, std::function<void()> onReady);
+    // The analytics stage (none when null) must outlive the boot; the scene context holds it.
+    void Initialize(const std::string& bundleId, IAnalyticsStage* analytics, std::function<void()> onReady);
     void Resume(std::function<void()> onReady);
-    void LoadMaster(std::function<void()> onComplete);
+    // The master data: root master, then the server sync, then every table into the heap.
+    engine::Routine LoadMaster();
     bool isInitialized = false;
 
-    // Later stages that other layers provide: the analytics start (reports ready through its
-    // callback) and what runs once remote configuration is ready.
-    static void SetAnalyticsStage(std::function<void(std::function<void()> onReady)> stage);
     static void ResetForTests();
+
+private:
+    engine::Routine Flow(std::string bundleId, IAnalyticsStage* analytics, std::function<void()> onReady);
 };
 
 }  // namespace Client::Framework

@@ -12,34 +12,25 @@
 #include "framework/scene/Boot.h"
 
 namespace Client::Framework {
-namespace {
-struct Hooks {
-    std::vector<std::function<void()>> oneTime;
-    std::vector<std::function<void()>> firstLaunch;
-    std::function<void()> pauseAll, restartAll;
-};
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
-}  // namespace
-
 bool SceneBase::initalized_ = false;
 
-void SceneBase::AddOneTimeSetUp(std::function<void()> step) { hooks().oneTime.push_back(std::move(step)); }
-void SceneBase::AddFirstLaunchDefault(std::function<void()> step) { hooks().firstLaunch.push_back(std::move(step)); }
-void SceneBase::SetTweenControl(std::function<void()> pauseAll, std::function<void()> restartAll) {
-    hooks().pauseAll = std::move(pauseAll);
-    hooks().restartAll = std::move(restartAll);
-}
 void SceneBase::ResetForTests() { initalized_ = false; }
 
 void SceneBase::Initialize() { engine::Log::Info("SceneBase.Initalize"); }
 
 void SceneBase::Start() { StartScene(); }
 
+SceneContext& SceneBase::context() const {
+    auto* e = engine::Engine::Current();
+    return SceneContext::Of(*e);
+}
+
 void SceneBase::StartScene() {
-    Boot::Instance()->Initialize(GameConfig::BundleId, [this] { OnReady(); });
+    // The boot may answer after this scene has gone (a scene load, the game quitting).
+    auto& ctx = context();
+    Boot::Instance()->Initialize(GameConfig::BundleId, ctx.analytics.get(), [self = handleAs<SceneBase>()] {
+        if (auto* scene = self.get()) scene->OnReady();
+    });
 }
 
 void SceneBase::OnReady() {
@@ -47,7 +38,7 @@ void SceneBase::OnReady() {
     int startUp = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::StartUp), 0) + 1;
     PlayerPrefsEx::SetInt(GameConfig::Key(GameConfig::SaveKey::StartUp), startUp);
     if (startUp == 1) {
-        for (auto& step : hooks().firstLaunch) step();
+        for (auto& step : context().firstLaunchDefaults) step();
         PlayerPrefsEx::SetInt(GameConfig::Key(GameConfig::SaveKey::Vibration), 1);
         PlayerPrefsEx::SetString(SystemConfig::Key(SystemConfig::SaveKey::FirstInstallVersion), GameConfig::ApplicationVersion());
     }
@@ -55,7 +46,7 @@ void SceneBase::OnReady() {
     if (!initalized_) {
         engine::Time::setTargetFrameRate(60);
         if (auto* e = engine::Engine::Current(); e && !engine::TweenManager::InstalledOn(*e)) engine::TweenManager::Install(*e);
-        for (auto& step : hooks().oneTime) step();
+        for (auto& step : context().oneTimeSetUp) step();
         initalized_ = true;
     }
     engine::Log::Info("SceneBase [Initialized]");
@@ -71,18 +62,20 @@ void SceneBase::LateUpdate() { OnLateUpdate(); }
 
 void SceneBase::OnApplicationPause(bool paused) {
     if (paused) {
-        if (hooks().pauseAll) hooks().pauseAll();
+        if (auto& pauseAll = context().pauseAll) pauseAll();
         else engine::TweenManager::Get().PauseAll();
         OnSuspend();
         return;
     }
     if (!started_) return;
-    if (hooks().restartAll) hooks().restartAll();
+    if (auto& restartAll = context().restartAll) restartAll();
     else engine::TweenManager::Get().RestartAll();
     if (!initalized_) {
         StartScene();
     } else {
-        Boot::Instance()->Resume([this] { OnResume(); });
+        Boot::Instance()->Resume([self = handleAs<SceneBase>()] {
+            if (auto* scene = self.get()) scene->OnResume();
+        });
     }
 }
 

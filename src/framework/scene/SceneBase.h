@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "framework/core/SystemBehaviour.h"
+#include "framework/scene/SceneContext.h"
 
 namespace Client::Framework {
 
@@ -22,13 +23,11 @@ public:
 
     [[nodiscard]] bool started() const { return started_; }
     [[nodiscard]] static bool initalized() { return initalized_; }
-    // Steps other layers add to the one-time set-up and the first launch (adverts, sound, owned items)
-    // without this class naming them.
-    static void AddOneTimeSetUp(std::function<void()> step);
-    static void AddFirstLaunchDefault(std::function<void()> step);
-    // Tests replace the tween library's pause-all and restart-all.
-    static void SetTweenControl(std::function<void()> pauseAll, std::function<void()> restartAll);
+    // The one-time set-up starts again (the context that ran it is gone, or a test starts afresh).
     static void ResetForTests();
+
+    // What the game handed the scenes (see SceneContext): the engine's context.
+    [[nodiscard]] SceneContext& context() const;
 
 protected:
     void StartScene();

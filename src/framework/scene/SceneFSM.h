@@ -30,7 +30,12 @@ public:
     explicit SceneFSMController(T* owner) : Owner(owner) {}
 
     FSMState<T>* RegisterState(const std::string& state_name, std::unique_ptr<FSMState<T>> state) {
-        if (stateRef.count(state_name)) throw std::logic_error("state registered twice: " + state_name);
+        // Runs inside frame callbacks: a mistake is logged, never thrown.
+        if (!state) return nullptr;
+        if (stateRef.count(state_name)) {
+            engine::Log::Error("SceneFSM: state registered twice: " + state_name + " (the first one stays)");
+            return stateRef[state_name].get();
+        }
         state->RegisterEntity(Owner);
         state->stateName = state_name;
         auto* raw = state.get();
@@ -48,7 +53,11 @@ public:
     }
     void ChangeState(const std::string& state_name, std::any param = {}) {
         auto it = stateRef.find(state_name);
-        if (it == stateRef.end()) throw std::logic_error("no state named " + state_name);
+        if (it == stateRef.end()) {
+            engine::Log::Error("SceneFSM: no state named " + state_name + "; staying in " +
+                               (CurrentState ? CurrentState->stateName : std::string("none")));
+            return;
+        }
         ChangeState(it->second.get(), std::move(param));
     }
     void ChangeState(FSMState<T>* state, std::any param = {}) {

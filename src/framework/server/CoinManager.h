@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/AMath.h"
 #include "framework/core/Singleton.h"
 
 namespace Client::Framework {
@@ -39,10 +40,10 @@ private:
     int _coins = 0;
 };
 
-// Sums as the 32-bit wallets always did: wrapping, never clamping.
+// Wallet sums stop at the 32-bit limits (2,147,483,647 coins plus a bonus stays 2,147,483,647).
 [[nodiscard]] inline int WalletSum(int a, int b)
 {
-    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+    return SaturatingAdd(a, b);
 }
 
 }  // namespace Client::Framework

@@ -91,7 +91,7 @@ void GemManager::CompensationCheck(std::function<void(int)> onComplete)
 {
     if (!initialized) return;
     auto fields = CompensationFields();
-    engine::Log::Info("CompensationCheck => bundleid:" + fields[0].second + " / userid:" + fields[1].second);
+    engine::Log::Debug("CompensationCheck => bundleid:" + fields[0].second + " / userid:" + fields[1].second);
     ServerApi::Post(ServerApi::OperationCoinCheckAPI, fields,
                     [this, handle = handleAs<GemManager>(), onComplete = std::move(onComplete)](const ServerApi::Response& response) {
                         // The wallet lives for the process; a test that tore the game down gets no answer.

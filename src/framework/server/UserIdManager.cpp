@@ -32,7 +32,7 @@ void UserIdManager::Initialize(const std::string& bundleId, std::function<void()
         userId = CreateUserId();
         UpdateUserId(userId);
     } else {
-        engine::Log::Info("UserIdController : [CurrentUserId] = " + userId);
+        engine::Log::Debug("UserIdController : [CurrentUserId] = " + userId);
     }
     initalized = true;
     if (onComplete) onComplete();

@@ -61,7 +61,7 @@ void BGMSelectDialog::BuildList() {
         int index = static_cast<int>(i);
         auto self = handleAs<BGMSelectDialog>();
         if (auto* b = row->GetComponent<engine::Button>())
-            b->onClick.AddListener([self, index] {
+            rowClicks_ += b->onClick.AddListener([self, index] {
                 if (auto* d = self.get()) d->OnClickButtons(index);
             });
         if (auto* t = row->Find("Text")) if (auto* label = t->GetComponent<engine::Text>()) label->text = list[i].name;

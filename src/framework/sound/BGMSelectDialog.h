@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/ui/AnimationDialog.h"
@@ -44,6 +45,7 @@ public:
 
 private:
     void BuildList();
+    engine::Connections rowClicks_;
 };
 
 }  // namespace Client::Framework

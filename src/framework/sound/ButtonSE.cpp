@@ -15,7 +15,7 @@ void ButtonSE::OnEnable() {
     auto* b = button.get();
     if (!b) return;
     auto self = handleAs<ButtonSE>();
-    b->onClick.AddListener([self] {
+    click_ = b->onClick.AddListener([self] {
         if (auto* s = self.get()) s->OnClick();
     });
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Button.h"
 #include "framework/core/SystemBehaviour.h"
 
@@ -16,6 +17,9 @@ public:
 
     void OnEnable() override;
     void OnClick();
+
+private:
+    engine::Connection click_;
 };
 
 // Plays an effect on a pointer event over its object (pressed by default), beside whatever the object's

@@ -72,7 +72,7 @@ void TiledButtonChip::Setup(int stageIndex_, bool open_, int clearLevel_)
         built_ = true;
         if (!button) button = obj->AddComponent<engine::Button>();
         button->targetGraphic = image->handleAs<engine::Graphic>();
-        button->onClick.AddListener([this] { Touch(); });
+        button->onClick.AddListener([this] { Touch(); }).Release();  // the button is on this object
         auto number = engine::SceneObject::NewDetached("Number");
         number->rect().Stretch();
         auto* text = number->AddComponent<engine::Text>();

@@ -5,7 +5,7 @@
 
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/Utility.h"
-#include "game/controller/GameDialogs.h"
+#include "framework/core/AdService.h"
 
 namespace Client::Game {
 
@@ -27,11 +27,11 @@ std::string AdTimeController::GetRestTimeString(const std::string& key)
     return text;
 }
 
-void AdTimeController::ShowVideo(const std::string& key, std::function<void(bool)> onClosed)
+void AdTimeController::ShowVideo(Framework::IAds& ads, const std::string& key, std::function<void(bool)> onClosed)
 {
-    GameAds::LogEvent(ShowVideoEvent, key);
+    ads.LogEvent(ShowVideoEvent, key);
     Framework::PlayerPrefsEx::SetLong(key, Framework::Utility::GetUnixTime(), true);
-    GameAds::ShowReward(std::move(onClosed));
+    ads.ShowReward(std::move(onClosed));
 }
 
 }  // namespace Client::Game

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace Client::Framework {
+class IAds;
+}
+
 namespace Client::Game {
 
 class AdTimeController {
@@ -18,7 +22,7 @@ public:
     [[nodiscard]] static std::string GetRestTimeString(const std::string& key);
     // Reports the event, starts the cool-down and shows the video; onClosed gets whether the reward was
     // earned. The cool-down runs whether or not the video is watched.
-    static void ShowVideo(const std::string& key, std::function<void(bool)> onClosed);
+    static void ShowVideo(Framework::IAds& ads, const std::string& key, std::function<void(bool)> onClosed);
 
     static constexpr const char* ShowVideoEvent = "ShowVideo";
 };

@@ -1,5 +1,6 @@
 #include "game/controller/EquipmentManager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/Log.h"
@@ -195,6 +196,19 @@ void EquipmentManager::_LoadCurrentEquipment()
 void EquipmentManager::_LoadItemLevel()
 {
     equipmentLevelDict = ToIntKeys(ReadIntDictionary(Key(SaveKey::EquipmentItemLevel), "EquipmentManager"), "levels");
+    // An opened card is at level 1 to 999 and 0 marks one not opened yet; a saved value outside that
+    // (a damaged or edited save) is brought into range, so later level arithmetic cannot overflow.
+    int clamped = 0;
+    for (auto& [itemId, level] : equipmentLevelDict) {
+        const int fixed = level < 0 ? 0 : std::min(level, IdolModelService::MaxCardLevel);
+        if (fixed == level) continue;
+        level = fixed;
+        ++clamped;
+    }
+    if (clamped > 0)
+        engine::Log::Warning("[EquipmentManager] " + std::to_string(clamped) +
+                             " saved card level(s) were outside 0-" + std::to_string(IdolModelService::MaxCardLevel) +
+                             " and were brought into range");
 }
 
 int EquipmentManager::SavedLevel(int itemId) const
@@ -223,9 +237,7 @@ void EquipmentManager::_AddItemFunction(int itemId, int count, bool save)
 
 void EquipmentManager::RaiseUpdate(int itemId, bool updateParam)
 {
-    const auto handlers = onUpdateEquipment;
-    for (const auto& handler : handlers)
-        if (handler) handler(itemId, updateParam);
+    onUpdateEquipment.Emit(itemId, updateParam);
 }
 
 void EquipmentManager::ReportWrongCard(const char* operation, int itemId) const

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "framework/core/Singleton.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
@@ -51,7 +52,7 @@ public:
     [[nodiscard]] int SavedLevel(int itemId) const;
 
     // Raised when a card opens, gains copies or levels up: (item id, whether the values changed).
-    std::vector<std::function<void(int itemId, bool updateParam)>> onUpdateEquipment;
+    engine::Signal<int /*itemId*/, bool /*updateParam*/> onUpdateEquipment;
 
     std::map<int, int> equipmentLevelDict;
     std::map<int, int> currentEquipmentIdDict;

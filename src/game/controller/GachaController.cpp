@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
+#include "framework/core/AMath.h"
 #include "framework/core/DateTimeEx.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
@@ -76,7 +77,7 @@ std::vector<int> GachaController::Lot(int gachaId, int count, int level)
     for (int i = 0; i < count; ++i) items.push_back(table.Lot());
 
     auto& total = gachaTotalCountDict[std::to_string(gachaId)];
-    total = static_cast<int>(static_cast<uint32_t>(total) + static_cast<uint32_t>(count));
+    total = Framework::SaturatingAdd(total, count);
     SaveTotals();
     _UpdateLevel(gachaId);
     return items;

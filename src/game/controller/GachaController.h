@@ -27,8 +27,8 @@ public:
 
     void Initialize();
 
-    // Open gachas in ascending display order (ties keep table order). The clock test is given, so the
-    // game clock stays the caller's business; without one the game clock is asked.
+    // Open gachas in ascending display order (ties keep table order), open or not by the game clock
+    // (DateTimeEx, which tests can pin).
     [[nodiscard]] std::vector<const GachaModel*> GetOpenGachaList() const;
 
     [[nodiscard]] int GetStepUpLevel(int gachaId) const;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "framework/core/AMath.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/MasterManager.h"
@@ -57,7 +58,7 @@ void ItemPossession::Add(int itemId, int count, bool save)
 {
     Initialize();
     auto [entry, added] = itemDict.try_emplace(itemId, count);
-    if (!added) entry->second += count;
+    if (!added) entry->second = Framework::SaturatingAdd(entry->second, count);
     onAddItem(itemId, entry->second, save);
     if (save) Save();
 }

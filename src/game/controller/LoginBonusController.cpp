@@ -4,7 +4,7 @@
 #include "framework/core/DateTimeEx.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
-#include "game/controller/GameDialogs.h"
+#include "framework/core/Dialogs.h"
 
 namespace Client::Game {
 
@@ -13,7 +13,7 @@ const char* LoginBonusController::Key(SaveKey key)
     return key == SaveKey::LastLoginBonusDay ? "LastLoginBonusDay" : "LoginBonusIndex";
 }
 
-void LoginBonusController::Check(std::function<void()> onComplete)
+void LoginBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     const std::string today = Framework::DateTimeEx::Today();
     if (Framework::PlayerPrefsEx::GetString(Key(SaveKey::LastLoginBonusDay)) == today) {
@@ -24,7 +24,7 @@ void LoginBonusController::Check(std::function<void()> onComplete)
     Framework::CoinManager::Instance()->Add(BonusCoin);
     Framework::PlayerPrefsEx::SetString(Key(SaveKey::LastLoginBonusDay), today, true);
     Framework::PlayerPrefsEx::SetInt(Key(SaveKey::LoginBonusIndex), index + 1, true);
-    GameDialogs::ShowOkDialog("登录奖金", today + "\n的登录奖金\n金币1000个获得！", std::move(onComplete));
+    dialogs.ShowOkDialog("登录奖金", today + "\n的登录奖金\n金币1000个获得！", std::move(onComplete));
 }
 
 LUMIROSE_COMPONENT(LoginBonusController, "LoginBonusController") { t.base<Framework::SystemBehaviour>(); }

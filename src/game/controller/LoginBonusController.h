@@ -6,6 +6,10 @@
 
 #include "framework/core/Singleton.h"
 
+namespace Client::Framework {
+class IDialogs;
+}
+
 namespace Client::Game {
 
 class LoginBonusController : public Framework::GameSingleton<LoginBonusController> {
@@ -17,7 +21,7 @@ public:
 
     void Initialize() override { initialized = true; }
     // Gives today's bonus if it has not been given, then calls back (after the bonus dialog is closed).
-    void Check(std::function<void()> onComplete);
+    void Check(Framework::IDialogs& dialogs, std::function<void()> onComplete);
 
     bool initialized = false;
 };

@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
-#include "game/controller/GameDialogs.h"
+#include "framework/core/Dialogs.h"
 
 namespace Client::Game {
 
@@ -19,7 +19,7 @@ std::optional<Framework::DateTime> TimeBonusController::LastBonusTime()
     return parsed;
 }
 
-void TimeBonusController::Check(std::function<void()> onComplete)
+void TimeBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     const auto last = LastBonusTime();
     if (last) {
@@ -29,15 +29,15 @@ void TimeBonusController::Check(std::function<void()> onComplete)
             return;
         }
     }
-    _GiveBonus(std::move(onComplete));
+    _GiveBonus(dialogs, std::move(onComplete));
 }
 
-void TimeBonusController::_GiveBonus(std::function<void()> onComplete)
+void TimeBonusController::_GiveBonus(Framework::IDialogs& dialogs, std::function<void()> onComplete)
 {
     Framework::CoinManager::Instance()->Add(AddCoin);
     // Saved before the dialog, so the idle check does not grant again while it is open.
     Framework::PlayerPrefsEx::SetString(Key(SaveKey::LastTimeBonusNow), Framework::DateTimeEx::Now().ToString(), true);
-    GameDialogs::ShowOkDialog("离线奖金",
+    dialogs.ShowOkDialog("离线奖金",
                               "离线奖金\n金币" + std::to_string(AddCoin) + "个到手了！\n（下一次奖金是在" + std::to_string(Interval) + "分钟后）",
                               std::move(onComplete));
 }

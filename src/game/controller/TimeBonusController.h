@@ -8,6 +8,10 @@
 #include "framework/core/DateTimeEx.h"
 #include "framework/core/Singleton.h"
 
+namespace Client::Framework {
+class IDialogs;
+}
+
 namespace Client::Game {
 
 class TimeBonusController : public Framework::GameSingleton<TimeBonusController> {
@@ -20,10 +24,10 @@ public:
 
     void Initialize() override { initialized = true; }
     // Gives the bonus when it is due and calls back after its dialog; calls back at once otherwise.
-    void Check(std::function<void()> onComplete);
+    void Check(Framework::IDialogs& dialogs, std::function<void()> onComplete);
     // Whole minutes until the next bonus; 0 or less once it is due.
     [[nodiscard]] int RestTime() const;
-    void _GiveBonus(std::function<void()> onComplete);
+    void _GiveBonus(Framework::IDialogs& dialogs, std::function<void()> onComplete);
 
     bool initialized = false;
 

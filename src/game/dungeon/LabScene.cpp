@@ -517,6 +517,7 @@ void LabButton::Start()
         if (auto* text = labelObj->GetComponent<engine::Text>()) text->SetText(label);
     auto* button = obj->GetComponent<engine::Button>();
     if (!button) return;
+    // The button sits on this object and goes with it.
     button->onClick.AddListener([this] {
         auto* world = engine::World::Current();
         auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
@@ -527,7 +528,7 @@ void LabButton::Start()
         else if (action == "SizeDown") lab->SizeDown();
         else if (action == "Step") lab->Step();
         else engine::Log::Warning("LabButton: unknown action " + action);
-    });
+    }).Release();
 }
 
 LUMIROSE_COMPONENT(LabScene, "LabScene")

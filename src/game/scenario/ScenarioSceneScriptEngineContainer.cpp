@@ -32,7 +32,12 @@ void ScenarioSceneScriptEngineContainer::Initialize(Framework::ScriptEngine* eng
         for (size_t i = 0; i < choiceButtons.size(); ++i)
             if (auto* obj = choiceButtons[i].get())
                 if (auto* button = obj->GetComponent<engine::Button>())
-                    button->onClick.AddListener([this, i] { OnChoice(static_cast<int>(i)); });
+                    // The buttons are other objects: the listener checks this container is still there.
+                    button->onClick
+                        .AddListener([self = handleAs<ScenarioSceneScriptEngineContainer>(), i] {
+                            if (auto* container = self.get()) container->OnChoice(static_cast<int>(i));
+                        })
+                        .Release();
     }
     HideChoices();
 }

@@ -1,5 +1,6 @@
 #include "game/scene/MainScene.h"
 
+#include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -8,14 +9,16 @@
 
 namespace Client::Game {
 
-MainScene::Hooks& MainScene::hooks() {
-    static Hooks h;
-    return h;
+GameContext& MainScene::game() const {
+    auto& engine = *engine::Engine::Current();
+    if (auto* context = GameContext::Of(engine)) return *context;
+    if (!plainContext_) plainContext_ = std::make_unique<GameContext>(engine);
+    return *plainContext_;
 }
 
 void MainScene::Initialize() {
     engine::Log::Info("DungeonScene.Initalize");
-    if (hooks().beforeInit) hooks().beforeInit();
+    if (auto& beforeInit = game().mainScreen.beforeInit) beforeInit();
     fsmController = std::make_unique<Framework::SceneFSMController<MainScene>>(this);
     fsmController->RegisterState("Init", std::make_unique<SceneInit>());
     fsmController->RegisterState("Idle", std::make_unique<SceneIdle>());
@@ -29,7 +32,7 @@ void MainScene::OnUpdate() {
 void MainScene::OnClickFooterButton(int index) {
     engine::Log::Info("index:" + std::to_string(index));
     if (auto* open = currentDialog.get()) {
-        if (hooks().closeDialog) hooks().closeDialog(open);
+        if (auto& close = game().mainScreen.closeDialog) close(open);
         else open->SetActive(false);
     }
     currentDialog.reset();
@@ -38,43 +41,37 @@ void MainScene::OnClickFooterButton(int index) {
     auto* dialog = footerDialogList[static_cast<size_t>(index)].get();
     if (!dialog) return;
     currentDialog = dialog->handle();
-    if (hooks().showDialog) hooks().showDialog(dialog, [] {});
+    if (auto& show = game().mainScreen.showDialog) show(dialog, [] {});
     else dialog->SetActive(true);
 }
 
-void SceneInit::OnStart(std::any) {
-    auto& h = MainScene::hooks();
-    for (auto& step : h.initSteps) step();
-    Framework::ResourceManager::Instance()->LoadTemplates(
-        {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
-    Framework::ResourceManager::Instance()->ResourcesLoaded([this] { AfterResources(); });
-}
+void SceneInit::OnStart(std::any) { entity->StartRoutine(Flow()); }
 
-void SceneInit::AfterResources() {
-    auto& h = MainScene::hooks();
-    if (h.selectFooterTab) h.selectFooterTab(1);
+// Resources → welcome → login bonus → offline bonus → Idle. Each step waits for the one before; one
+// that answers at once (no dialog on screen) goes straight on.
+engine::Routine SceneInit::Flow() {
+    auto& game = entity->game();
+    auto& main = game.mainScreen;
+    for (auto& step : main.initSteps) step();
+    auto* resources = Framework::ResourceManager::Instance();
+    resources->LoadTemplates(
+        {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
+    co_await resources->Loaded();
+
+    if (main.selectFooterTab) main.selectFooterTab(1);
     else entity->OnClickFooterButton(1);
     int startCount = Framework::PlayerPrefsEx::GetInt("StartCount", 0);
     Framework::PlayerPrefsEx::SetInt("StartCount", startCount + 1);
-    if (startCount == 0 && h.okDialog) {
+    // The welcome is for a player who can see it; the log gets no greeting.
+    if (startCount == 0 && game.dialogs().onScreen()) {
         std::string text = "欢迎来到lumirose{0}！这个游戏是收集由图像生成AI制作的偶像{0}简单的卡牌游戏{0}{0}一味地抽取卡牌{0}收集偶像吧！";
         for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}")) text.replace(at, 3, "\n");
-        h.okDialog("开始", text, [this] { AfterWelcome(); });
-        return;
+        co_await game.dialogs().Ok("开始", text);
     }
-    AfterWelcome();
-}
 
-void SceneInit::AfterWelcome() {
-    auto& h = MainScene::hooks();
-    auto toIdle = [this] { entity->fsm()->ChangeState("Idle"); };
-    auto timeBonus = [toIdle] {
-        auto& hh = MainScene::hooks();
-        if (hh.timeBonus) hh.timeBonus(toIdle);
-        else toIdle();
-    };
-    if (h.loginBonus) h.loginBonus(timeBonus);
-    else timeBonus();
+    if (main.loginBonus) co_await engine::AwaitCallback([&](auto done) { main.loginBonus(done); });
+    if (main.timeBonus) co_await engine::AwaitCallback([&](auto done) { main.timeBonus(done); });
+    entity->fsm()->ChangeState("Idle");
 }
 
 void SceneIdle::OnStart(std::any) { Framework::SceneManager::Instance()->FadeIn(0.5f, "ColorFadeTransition"); }
@@ -84,7 +81,7 @@ void SceneIdle::OnUpdate() {
     int now = static_cast<int>(engine::Time::realtimeSinceStartup());
     if (now == beforeCheckTime) return;
     beforeCheckTime = now;
-    if (auto& tb = MainScene::hooks().timeBonus) tb([] {});
+    if (auto& timeBonus = entity->game().mainScreen.timeBonus) timeBonus([] {});
 }
 
 LUMIROSE_COMPONENT(MainScene, "MainScene") {

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "framework/scene/SceneBase.h"
 #include "framework/scene/SceneFSM.h"
+#include "game/context/GameContext.h"
 
 namespace Client::Game {
 
@@ -16,8 +17,7 @@ public:
     void OnStart(std::any param) override;
 
 private:
-    void AfterResources();
-    void AfterWelcome();
+    engine::Routine Flow();
 };
 
 // The main screen at rest: fades in, then checks the offline bonus once per whole second.
@@ -45,22 +45,13 @@ public:
     [[nodiscard]] Framework::SceneFSMController<MainScene>* fsm() const { return fsmController.get(); }
     [[nodiscard]] int currentDialogIndex() const { return currentDialogIndex_; }
 
-    // Services of later layers hook in here without this class naming them.
-    struct Hooks {
-        std::function<void()> beforeInit;                                 // card collection
-        std::vector<std::function<void()>> initSteps;                     // wallets, thumbnails, ...
-        std::function<void(engine::SceneObject*, std::function<void()>)> showDialog;  // open a footer dialog
-        std::function<void(engine::SceneObject*)> closeDialog;
-        std::function<void(const std::string&, const std::string&, std::function<void()>)> okDialog;
-        std::function<void(std::function<void()>)> loginBonus;
-        std::function<void(std::function<void()>)> timeBonus;
-        std::function<void(int)> selectFooterTab;                          // as if the player tapped it
-    };
-    static Hooks& hooks();
+    // The game's services (a plain context when the game installed none: logged dialogs, no bonuses).
+    [[nodiscard]] GameContext& game() const;
 
 private:
     friend class SceneInit;
     std::unique_ptr<Framework::SceneFSMController<MainScene>> fsmController;
+    mutable std::unique_ptr<GameContext> plainContext_;
     engine::Handle<engine::SceneObject> currentDialog;
     int currentDialogIndex_ = -1;
 };

@@ -57,7 +57,7 @@ protected:
         panelImage = panel->AddComponent<engine::Image>();
         animator = root->AddComponent<engine::Animator>();
         probe = root->AddComponent<ClipNoticeProbe>();
-        animator->AddListener([this](const std::string& e, const std::string& arg) { events.emplace_back(e, arg); });
+        animator->AddListener([this](const std::string& e, const std::string& arg) { events.emplace_back(e, arg); }).Release();
     }
 };
 
@@ -167,7 +167,7 @@ TEST_F(AnimatorTest, LoopingClipWrapsAndFiresEachPass) {
 TEST_F(AnimatorTest, AHandlerThatChangesStateStopsTheOldClipsEvents) {
     animator->AddState("A", Clip(R"({"events": [{"time": 0.1, "name": "Go"}, {"time": 0.2, "name": "KeyFrame", "arg": "late"}]})"));
     animator->AddState("B", Clip(R"({"length": 1})"));
-    animator->AddListener([this](const std::string& e, const std::string&) {
+    auto listening = animator->AddListener([this](const std::string& e, const std::string&) {
         if (e == "Go") animator->Play("B");
     });
     animator->Play("A");

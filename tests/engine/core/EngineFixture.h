@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
@@ -22,28 +23,7 @@ namespace enginetest {
 inline std::filesystem::path FixturesDir() { return std::filesystem::path(LUMIROSE_TEST_DIR) / "engine/fixtures"; }
 inline std::filesystem::path GameResourcesDir() { return std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources"; }
 
-// A folder under /tmp that is removed again with the object.
-class TempDir {
-public:
-    explicit TempDir(const std::string& tag) {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lumirose-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 // What lifecycle callbacks and routines did, in order, as "tag.Event" lines.
 inline std::vector<std::string>& Journal() {
@@ -65,7 +45,7 @@ protected:
         o.dataDir = data.path();
         eng = std::make_unique<engine::Engine>(o);
         ASSERT_TRUE(eng->Init());
-        eng->AddBeforeUpdateHook([this] {
+        pendingHook_ = eng->AddBeforeUpdateHook([this] {
             auto now = std::move(pending_);
             pending_.clear();
             for (auto& fn : now) fn();
@@ -107,6 +87,7 @@ protected:
 
 private:
     std::vector<std::function<void()>> pending_;
+    engine::Connection pendingHook_;
     int listener_ = 0;
 };
 

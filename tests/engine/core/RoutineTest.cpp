@@ -273,7 +273,9 @@ TEST_F(Routines, AFailingRoutineIsLoggedAndTheFrameGoesOn) {
     Frames(4);
     EXPECT_EQ(reached, 1);
     EXPECT_FALSE(h.running());
-    EXPECT_TRUE(Logged("frame routine failed: card data missing"));
+    // The fault names where it happened: the owner's object and type.
+    EXPECT_TRUE(Logged("frame routine failed in " + host->sceneObject()->path() + " [" + host->typeName() +
+                       "]: card data missing"));
     EXPECT_EQ(other.size(), 4u);
 }
 

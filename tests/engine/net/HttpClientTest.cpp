@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/net/HttpTestServer.h"
 
 namespace engine {
@@ -276,7 +277,9 @@ TEST_F(HttpClientTest, DestroyingTheClientEndsItsRequests) {
 
 TEST_F(HttpClientTest, CallbacksMayStartRequestsAndTheirExceptionsStayInside) {
     std::vector<std::string> logged;
-    HttpClient::SetLogSink([&logged](int, const std::string& line) { logged.push_back(line); });
+    int listener = Log::AddListener([&logged](LogLevel, std::string_view line) {
+        if (line.rfind("HttpClient", 0) == 0) logged.emplace_back(line);
+    });
     std::shared_ptr<HttpRequest> second;
     auto first = client.Get(server.Url("/idols"));
     first->onDone = [&](HttpRequest&) {
@@ -284,7 +287,7 @@ TEST_F(HttpClientTest, CallbacksMayStartRequestsAndTheirExceptionsStayInside) {
         second->onDone = [](HttpRequest&) { throw std::runtime_error("screen already closed"); };
     };
     EXPECT_NO_THROW(EXPECT_TRUE(client.WaitAll(3000)));
-    HttpClient::SetLogSink({});
+    Log::RemoveListener(listener);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->status(), 404);
     ASSERT_EQ(logged.size(), 1u);

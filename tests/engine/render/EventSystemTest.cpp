@@ -34,7 +34,7 @@ protected:
         auto* obj = AddChild(parent, name, pos, {200, 100});
         AddImage(obj, Color::White());
         auto* b = obj->AddComponent<engine::Button>();
-        b->onClick.AddListener([this, name] { clicks.push_back(name); });
+        b->onClick.AddListener([this, name] { clicks.push_back(name); }).Release();  // goes with the button
         return b;
     }
     std::shared_ptr<SceneObject> canvas;

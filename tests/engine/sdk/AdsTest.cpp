@@ -175,7 +175,7 @@ TEST_F(AdsTest, TheOverlayTakesEveryTapWhileOpen) {
     game->rect().Stretch();
     game->AddComponent<Image>();
     int clicks = 0;
-    game->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    auto listening = game->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
     Frames(1);
     Tap({320, 568});
     ASSERT_EQ(clicks, 1);

@@ -33,7 +33,7 @@ void RunAction(PrefStore& store, int n) {
 // The child plays actions until it is killed; it says when the first one is on disk, and gives up
 // by itself after a while so a broken parent never leaves it behind.
 [[noreturn]] void PlayUntilKilled(const std::filesystem::path& file, int readyFd) {
-    PrefStore::SetLogSink([](int, const std::string&) {});
+    Log::SetConsoleEnabled(false);
     PrefStore store(file);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (int n = store.GetInt("counter") + 1; std::chrono::steady_clock::now() < giveUp; ++n) {

@@ -66,7 +66,7 @@ TEST_P(PrefStoreRecoveryTest, UnusableFileIsMovedAsideAndAFreshStoreWorks) {
         PrefStore store(file);
         EXPECT_TRUE(store.Entries().empty());
         ASSERT_EQ(log.lines.size(), 1u) << "one clear line, not a cascade";
-        EXPECT_EQ(log.lines[0].level, PrefStore::LogError);
+        EXPECT_EQ(log.lines[0].level, LogLevel::Error);
         EXPECT_NE(log.lines[0].text.find("moved it aside"), std::string::npos) << log.lines[0].text;
 
         const auto aside = AsideFiles(dir);
@@ -84,9 +84,31 @@ TEST_P(PrefStoreRecoveryTest, UnusableFileIsMovedAsideAndAFreshStoreWorks) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_P(PrefStoreRecoveryTest, ReadOnlyOpenReportsTheDamageAndChangesNothing) {
+    std::unique_ptr<RawDb> holder = GetParam().damage(file);
+    const auto before = dir.FilesStartingWith("prefs.db");
+    const std::string damagedBytes = test::ReadFile(file);
+    {
+        LogCapture log;
+        PrefStore store(file, PrefStore::Mode::ReadOnly);
+        EXPECT_FALSE(store.damage().empty());
+        EXPECT_TRUE(store.Entries().empty());
+        store.SetInt("Coins", 1);
+        EXPECT_FALSE(store.Flush()) << "a read-only store never writes";
+    }
+    EXPECT_TRUE(test::ReadFile(file) == damagedBytes);
+    EXPECT_EQ(dir.FilesStartingWith("prefs.db"), before) << "nothing moved aside, nothing created";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, PrefStoreRecoveryTest,
     ::testing::Values(
+        // A save that lost its content must not pass for a new player.
+        DamageCase{"EmptyFile",
+                   [](const std::filesystem::path& f) {
+                       test::WriteFile(f, "");
+                       return nullptr;
+                   }},
         DamageCase{"GarbageBytes",
                    [](const std::filesystem::path& f) {
                        test::WriteFile(f, RandomBytes(2 * kPage, 7));

@@ -1,6 +1,7 @@
 #include "engine/store/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -200,8 +201,34 @@ TEST_F(PrefStoreTest, FolderThatCannotBeCreatedKeepsTheStoreInMemory) {
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty()) << "unsaved changes must not be dropped";
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back().level, PrefStore::LogError);
+    EXPECT_EQ(log.lines.back().level, LogLevel::Error);
     EXPECT_NE(log.lines.back().text.find("memory only"), std::string::npos) << log.lines.back().text;
+}
+
+TEST_F(PrefStoreTest, SaveFilesAreTheOwnersAloneAndReadOnlyReadsTheLiveLog) {
+    const auto folder = dir / "player";
+    const auto db = folder / "prefs.db";
+    const auto mode = [](const std::filesystem::path& p) {
+        struct stat info {};
+        return ::stat(p.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    PrefStore store(db);
+    store.SetInt("Coins", 5);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(mode(folder), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(db.string() + suffix), 0600) << suffix;
+
+    // The game still runs (its last commit is in the -wal file): a read-only look sees it and writes nothing.
+    PrefStore look(db, PrefStore::Mode::ReadOnly);
+    EXPECT_TRUE(look.damage().empty()) << look.damage();
+    EXPECT_EQ(look.GetInt("Coins"), 5);
+
+    // A store made before this rule is tightened when opened.
+    const auto old = dir / "old.db";
+    { PrefStore first(old); }
+    ::chmod(old.c_str(), 0644);
+    PrefStore reopened(old);
+    EXPECT_EQ(mode(old), 0600);
 }
 
 TEST_F(PrefStoreTest, DumpJsonListsEveryEntryByKey) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "support/TempDir.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,59 +17,28 @@
 
 namespace engine::test {
 
-// A fresh folder per test, removed afterwards, so tests never see each other's files.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "store";
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::temp_directory_path() /
-                ("lumirose-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    // Files in the folder whose name starts with `prefix`.
-    [[nodiscard]] std::vector<std::filesystem::path> FilesStartingWith(const std::string& prefix) const {
-        std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-        }
-        return found;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 // Captures what the store logs for the duration of a test, and restores stderr afterwards.
 class LogCapture {
 public:
     struct Line {
-        int level = 0;
+        LogLevel level = LogLevel::Info;
         std::string text;
     };
     LogCapture() {
-        PrefStore::SetLogSink([this](int level, const std::string& text) { lines.push_back({level, text}); });
+        listener_ = Log::AddListener([this](LogLevel level, std::string_view text) {
+            if (text.rfind("PrefStore", 0) == 0) lines.push_back({level, std::string(text)});
+        });
     }
-    ~LogCapture() { PrefStore::SetLogSink({}); }
+    ~LogCapture() { Log::RemoveListener(listener_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<Line> lines;
+
+private:
+    int listener_ = 0;
 };
 
 // A second, plain SQLite connection to the store's file: sees only what was committed.

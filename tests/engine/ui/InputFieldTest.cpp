@@ -35,8 +35,8 @@ protected:
         placeholder->text = "请输入名字";
         field->textComponent = label->handleAs<engine::Text>();
         field->placeholder = placeholder->handleAs<engine::Graphic>();
-        field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
-        field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+        field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); }).Release();
+        field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); }).Release();
         Frames(1);
     }
     void Select() { Tap({320, 568}); }

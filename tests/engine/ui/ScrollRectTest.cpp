@@ -160,7 +160,7 @@ TEST_F(ScrollRectTest, ShortContentRestsAtTheTopAndCannotBeScrolled) {
 TEST_F(ScrollRectTest, ReportsItsPositionWhileMoving) {
     ScrollView s = MakeList();
     std::vector<Vec2> seen;
-    s.scroll->onValueChanged.AddListener([&](const Vec2& p) { seen.push_back(p); });
+    auto listening = s.scroll->onValueChanged.AddListener([&](const Vec2& p) { seen.push_back(p); });
     Frames(3);
     EXPECT_TRUE(seen.empty()) << "nothing moved";
     Drag({320, 400}, {0, 150}, 5);

@@ -43,7 +43,7 @@ TEST_F(ToggleTest, TapFlipsItAndShowsTheCheckOnlyWhileOn) {
     SceneObject* canvas = widgettest::Canvas();
     Toggle* t = MakeToggle(canvas, 320, true);
     std::vector<bool> seen;
-    t->onValueChanged.AddListener([&](const bool& on) { seen.push_back(on); });
+    auto listening = t->onValueChanged.AddListener([&](const bool& on) { seen.push_back(on); });
     Frames(1);
     EXPECT_TRUE(t->graphic->enabled());
     Tap({320, 568});
@@ -69,7 +69,7 @@ TEST_F(ToggleTest, GroupKeepsExactlyOneOn) {
     EXPECT_EQ(States(ts), (std::vector<bool>{true, false, false})) << "a group that must keep one on starts with the first";
 
     std::vector<bool> firstSeen;
-    ts[0]->onValueChanged.AddListener([&](const bool& on) { firstSeen.push_back(on); });
+    auto listening = ts[0]->onValueChanged.AddListener([&](const bool& on) { firstSeen.push_back(on); });
     Tap({320, 568});
     EXPECT_EQ(States(ts), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(firstSeen, std::vector<bool>{false}) << "the one turned off is told";
@@ -127,7 +127,7 @@ protected:
         s->minValue = lo;
         s->maxValue = hi;
         s->wholeNumbers = whole;
-        s->onValueChanged.AddListener([this](const float& v) { values.push_back(v); });
+        s->onValueChanged.AddListener([this](const float& v) { values.push_back(v); }).Release();  // goes with the slider
         Frames(1);
         return s;
     }

@@ -63,7 +63,7 @@ inline engine::Button* Card(SceneObject* parent, const std::string& name, const 
     SceneObject* obj = Child(parent, name, rt);
     obj->AddComponent<engine::Image>()->color = {0.9f, 0.5f, 0.7f, 1};
     auto* b = obj->AddComponent<engine::Button>();
-    b->onClick.AddListener([clicks] { ++*clicks; });
+    b->onClick.AddListener([clicks] { ++*clicks; }).Release();  // goes with the button
     return b;
 }
 

@@ -181,6 +181,24 @@ TEST_F(PlayerPrefsExTest, TamperedOrForeignEntriesReadAsDefault) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("Coins", -1), 5);
 }
 
+TEST_F(PlayerPrefsExTest, AValueFailingItsCheckIsLoggedOnceByItsKeyAlone) {
+    PlayerPrefsEx::SetDict<int, int>("CardLevelsLogged", {{1001, 40}});
+    const std::string check = store->GetString("CardLevelsLogged_encryption_check");
+    store->SetString("CardLevelsLogged_encryption_check", check == "0" ? "1" : "0");
+    for (int read = 0; read < 3; ++read) EXPECT_TRUE((PlayerPrefsEx::GetDict<int, int>("CardLevelsLogged").empty()));
+    int lines = 0;
+    for (const auto& line : log) {
+        if (line.find("\"CardLevelsLogged\" fails its check") == std::string::npos) continue;
+        ++lines;
+        EXPECT_EQ(line.find("_encryption_check"), std::string::npos) << line;
+        EXPECT_EQ(line.find("_used_key"), std::string::npos) << line;
+        EXPECT_EQ(line.find(check), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 1) << "one line per damaged value, not one per read";
+    EXPECT_EQ(PlayerPrefsEx::GetInt("NeverSavedLogged", 3), 3);
+    EXPECT_FALSE(Logged("\"NeverSavedLogged\" fails")) << "an absent value is a plain default";
+}
+
 TEST_F(PlayerPrefsExTest, TamperedCompositesReadAsEmpty) {
     PlayerPrefsEx::SetList<int>("GettedCatIndexList", {1, 2, 3});
     store->SetString("GettedCatIndexList", TextEnvelope::Wrap("[1,2,3,4]"));

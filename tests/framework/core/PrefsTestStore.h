@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/TempDir.h"
 #include "engine/store/PrefStore.h"
 #include "framework/core/EncryptedPlayerPrefs.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -20,11 +21,8 @@ protected:
     static constexpr const char* kPrivateKey = "abcdefghij0123456789";
 
     void SetUp() override {
-        static int counter = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("lumirose-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        folder = std::make_unique<testsupport::TempDir>();
+        dir = folder->path();
         store = std::make_unique<engine::PrefStore>(dir / "prefs.sqlite3");
         Client::Framework::EncryptedPlayerPrefs::UseStore(store.get());
         Client::Framework::PlayerPrefsEx::Initialize();
@@ -41,8 +39,7 @@ protected:
         Client::Framework::EncryptedPlayerPrefs::privateKey = savedPrivateKey;
         Client::Framework::EncryptedPlayerPrefs::keys = savedKeys;
         store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.reset();
     }
     [[nodiscard]] bool Logged(const std::string& text) const {
         for (auto& l : log)
@@ -50,6 +47,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<testsupport::TempDir> folder;
     std::filesystem::path dir;
     std::unique_ptr<engine::PrefStore> store;
     std::vector<std::string> log;

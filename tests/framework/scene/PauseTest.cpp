@@ -21,11 +21,10 @@ protected:
         HeadlessGame::SetUp();
         Boot::ResetForTests();
         SceneBase::ResetForTests();
-        SceneBase::SetTweenControl([this] { ++paused; }, [this] { ++restarted; });
-    }
-    void TearDown() override {
-        SceneBase::SetTweenControl({}, {});
-        HeadlessGame::TearDown();
+        auto context = std::make_unique<SceneContext>();
+        context->pauseAll = [this] { ++paused; };
+        context->restartAll = [this] { ++restarted; };
+        eng->SetContext(std::move(context));
     }
     int paused = 0, restarted = 0;
 };

@@ -78,9 +78,13 @@ TEST_F(SceneManagerTest, StateMachine) {
     std::vector<std::string> seen;
     SceneFSMController<Owner> fsm(&owner);
     fsm.RegisterState("Init", std::make_unique<Recorder>(&seen));
-    fsm.RegisterState("Idle", std::make_unique<Recorder>(&seen));
-    EXPECT_THROW(fsm.RegisterState("Idle", std::make_unique<Recorder>(&seen)), std::logic_error);
-    EXPECT_THROW(fsm.ChangeState("Nowhere"), std::logic_error);
+    auto* idle = fsm.RegisterState("Idle", std::make_unique<Recorder>(&seen));
+    // Mistakes are logged, never thrown (the machine runs inside frame callbacks).
+    EXPECT_EQ(fsm.RegisterState("Idle", std::make_unique<Recorder>(&seen)), idle);
+    EXPECT_TRUE(Logged("state registered twice: Idle"));
+    EXPECT_NO_THROW(fsm.ChangeState("Nowhere"));
+    EXPECT_TRUE(Logged("no state named Nowhere"));
+    EXPECT_EQ(fsm.CurrentState, nullptr);
     fsm.ChangeState("Init");
     fsm.OnUpdate();
     fsm.ChangeState("Idle");

@@ -83,6 +83,27 @@ TEST_F(WalletTest, GemSpendsTakeFreeGemsFirstAndGrantsGoWhereAsked)
     }
 }
 
+TEST_F(WalletTest, SumsStopAtTheThirtyTwoBitLimitsInsteadOfWrapping)
+{
+    PlayerPrefsEx::SetInt("Coins", 2147483000);
+    auto* coins = CoinManager::Instance();
+    coins->Initialize("bundle");
+    coins->Add(1000);  // a login bonus on a nearly full wallet
+    EXPECT_EQ(coins->Coins(), 2147483647);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("Coins"), 2147483647);
+    for (int spend = 0; spend < 3; ++spend) coins->Add(-2147483647);
+    EXPECT_EQ(coins->Coins(), -2147483647 - 1);
+
+    auto* gems = GemManager::Instance();
+    gems->Initialize("bundle");
+    gems->Set(2147483600, true);
+    gems->Set(2147483600, false);
+    EXPECT_EQ(gems->Gems(), 2147483647) << "the shown total of both parts stops at the limit too";
+    gems->Add(100, true);
+    EXPECT_EQ(gems->FreeGems(), 2147483647);
+    EXPECT_EQ(PlayerPrefsEx::GetInt("FreeGems"), 2147483647);
+}
+
 TEST_F(WalletTest, GemSetChangesOnePartAndKeepsTheOther)
 {
     auto* gems = GemManager::Instance();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EconomyTestSupport.h"
 #include "framework/server/CoinManager.h"
 #include "game/controller/AdTimeController.h"
@@ -22,13 +24,14 @@ protected:
 
     static int Coins() { return Framework::CoinManager::Instance()->Coins(); }
 
-    // Runs one check; true when it called back.
+    // Runs one check; true when it called back. A held dialog calls back after this returned, so the
+    // flag lives as long as the callback does.
     template <class Controller>
     bool Check()
     {
-        bool completed = false;
-        Controller::Instance()->Check([&] { completed = true; });
-        return completed;
+        auto completed = std::make_shared<bool>(false);
+        Controller::Instance()->Check(context->dialogs(), [completed] { *completed = true; });
+        return *completed;
     }
 };
 
@@ -143,12 +146,16 @@ TEST_F(BonusTest, VideoCoolDownCountsFromTheRequest)
     EXPECT_EQ(AdTimeController::GetRestTime("HeartVideo"), 0);
     EXPECT_EQ(AdTimeController::GetRestTimeString("HeartVideo"), "0:00");
 
-    std::vector<std::pair<std::string, std::string>> events;
-    GameAds::Get().logEvent = [&](const std::string& name, const std::string& value) { events.emplace_back(name, value); };
-    std::function<void(bool)> finish;
-    GameAds::Get().showReward = [&](std::function<void(bool)> onClosed) { finish = std::move(onClosed); };
+    struct FakeAds : IAds {
+        void ShowReward(std::function<void(bool)> onClosed) override { finish = std::move(onClosed); }
+        void LogEvent(const std::string& name, const std::string& value) override { events.emplace_back(name, value); }
+        std::vector<std::pair<std::string, std::string>> events;
+        std::function<void(bool)> finish;
+    } ads;
+    auto& events = ads.events;
+    auto& finish = ads.finish;
     std::optional<bool> rewarded;
-    AdTimeController::ShowVideo("HeartVideo", [&](bool earned) { rewarded = earned; });
+    AdTimeController::ShowVideo(ads, "HeartVideo", [&](bool earned) { rewarded = earned; });
     EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"ShowVideo", "HeartVideo"}}));
     ASSERT_TRUE(finish);
     finish(false);
@@ -162,9 +169,9 @@ TEST_F(BonusTest, VideoCoolDownCountsFromTheRequest)
     EXPECT_EQ(AdTimeController::GetRestTime("HeartVideo", 7200), 7200 - 4200);
 
     // Without an advert service the video counts as not watched, and the cool-down still starts.
-    GameAds::Get() = GameAds{};
+    NoAds none;
     rewarded.reset();
-    AdTimeController::ShowVideo("HeartVideo", [&](bool earned) { rewarded = earned; });
+    AdTimeController::ShowVideo(none, "HeartVideo", [&](bool earned) { rewarded = earned; });
     EXPECT_EQ(rewarded, false);
     EXPECT_EQ(AdTimeController::GetRestTime("HeartVideo"), 600);
 }

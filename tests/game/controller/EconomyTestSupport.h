@@ -19,7 +19,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
-#include "game/controller/GameDialogs.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/controller/ItemPossession.h"
 #include "game/controller/ProductController.h"
@@ -40,18 +40,44 @@ protected:
         Framework::Heap::Instance().AllClear();
         Framework::DateTimeEx::debugUnixTime = 0;
         SetLocalTime(2025, 3, 10, 12, 0, 0);  // a Monday
-        GameDialogs::Get().showOkDialog = [this](const std::string& title, const std::string& message, std::function<void()> done) {
-            dialogs.push_back({title, message});
-            if (holdDialogs) pendingDialog = std::move(done);
+        InstallContext();
+    }
+
+    // Records every message box; OK boxes are held open while holdDialogs is set.
+    struct RecordingDialogs : IDialogs {
+        explicit RecordingDialogs(EconomyGame& game) : game(game) {}
+        void ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> done) override
+        {
+            game.dialogs.push_back({title, message});
+            if (game.holdDialogs) game.pendingDialog = std::move(done);
             else if (done) done();
-        };
+        }
+        void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> done) override
+        {
+            game.dialogs.push_back({title, message});
+            if (done) done(game.yesNoAnswer);
+        }
+        void ShowInputDialog(const std::string& title, const std::string& text, std::function<void(int, std::string)> done) override
+        {
+            game.dialogs.push_back({title, text});
+            if (done) done(1, text);
+        }
+        EconomyGame& game;
+    };
+
+    // The game context the tests start with; recording dialogs unless recordDialogs is cleared.
+    virtual std::unique_ptr<GameContext> MakeContext() { return std::make_unique<GameContext>(*eng); }
+    void InstallContext()
+    {
+        auto made = MakeContext();
+        if (recordDialogs) made->SetDialogs(std::make_unique<RecordingDialogs>(*this));
+        context = made.get();
+        eng->SetContext(std::move(made));
     }
 
     void TearDown() override
     {
-        GameDialogs::Get() = GameDialogs{};
-        GameAds::Get() = GameAds{};
-        GameHud::Get() = GameHud{};
+        context = nullptr;
         ResetProcessStores();
         Framework::Heap::Instance().AllClear();
         engine::DeviceClock::Reset();
@@ -74,6 +100,7 @@ protected:
         ResetProcessStores();
         const auto now = engine::DeviceClock::Now();
         StartEngine();
+        InstallContext();
         engine::DeviceClock::Set(now);
         ++restarts;
     }
@@ -112,6 +139,9 @@ protected:
     }
 
     int restarts = 0;
+    GameContext* context = nullptr;  // the engine's
+    bool recordDialogs = true;
+    int yesNoAnswer = 1;
     std::vector<Dialog> dialogs;
     bool holdDialogs = false;
     std::function<void()> pendingDialog;

@@ -6,7 +6,6 @@
 #include "framework/scene/SceneBase.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
-#include "game/controller/EconomyWiring.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/scene/MainScene.h"
@@ -20,14 +19,12 @@ protected:
     {
         Framework::Boot::ResetForTests();
         Framework::SceneBase::ResetForTests();
-        savedHooks = MainScene::hooks();
+        recordDialogs = false;
         EconomyGame::SetUp();
-        GameDialogs::Get() = GameDialogs{};
-        WireEconomy();
     }
+    std::unique_ptr<GameContext> MakeContext() override { return MakeGameContext(*eng); }
     void TearDown() override
     {
-        MainScene::hooks() = savedHooks;
         EconomyGame::TearDown();
         Framework::Boot::ResetForTests();
         Framework::SceneBase::ResetForTests();
@@ -41,19 +38,21 @@ protected:
         }
         return false;
     }
+};
 
-    MainScene::Hooks savedHooks;
+struct RecordingHeader : IHeaderDisplay {
+    explicit RecordingHeader(std::vector<int>& coins) : coins(coins) {}
+    void ShowCoins(int value) override { coins.push_back(value); }
+    void ShowGems(int) override {}
+    std::vector<int>& coins;
 };
 
 TEST_F(EconomyWiringTest, TheFirstStartGivesBothBonusesAndReadiesTheCollection)
 {
-    std::vector<std::pair<std::string, std::string>> shown;
-    MainScene::hooks().okDialog = [&](const std::string& title, const std::string& message, std::function<void()> done) {
-        shown.emplace_back(title, message);
-        done();
-    };
+    context->SetDialogs(std::make_unique<RecordingDialogs>(*this));
     std::vector<int> coinDisplay;
-    GameHud::Get().showCoins = [&](int coins) { coinDisplay.push_back(coins); };
+    context->SetHeader(std::make_unique<RecordingHeader>(coinDisplay));
+    const auto& shown = dialogs;
 
     ASSERT_TRUE(eng->world().LoadSceneNow("BootScene"));
     ASSERT_TRUE(RunToIdle());
@@ -69,9 +68,9 @@ TEST_F(EconomyWiringTest, TheFirstStartGivesBothBonusesAndReadiesTheCollection)
 
     // Welcome, then the login bonus, then the offline bonus, all before the screen goes idle.
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].first, "开始");
-    EXPECT_EQ(shown[1].first, "登录奖金");
-    EXPECT_EQ(shown[2].first, "离线奖金");
+    EXPECT_EQ(shown[0].title, "开始");
+    EXPECT_EQ(shown[1].title, "登录奖金");
+    EXPECT_EQ(shown[2].title, "离线奖金");
     EXPECT_LT(LogIndex("[" + std::string("Sprites/Thumbnail/null") + "] is loaded"), LogIndex("Idle"));
 }
 

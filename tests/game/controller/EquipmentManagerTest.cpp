@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "EconomyTestSupport.h"
@@ -35,7 +36,7 @@ protected:
     {
         auto* cards = EquipmentManager::Instance();
         cards->Initialize();
-        cards->onUpdateEquipment.push_back([this](int id, bool updated) { updates.emplace_back(id, updated); });
+        listening = cards->onUpdateEquipment.Connect([this](int id, bool updated) { updates.emplace_back(id, updated); });
         return *cards;
     }
 
@@ -47,6 +48,7 @@ protected:
     }
 
     std::vector<std::pair<int, bool>> updates;
+    engine::Connection listening;
 };
 
 TEST_F(EquipmentManagerTest, ProgressFromLevelAndCopies)
@@ -195,6 +197,24 @@ TEST_F(EquipmentManagerTest, CardNamesAreStoredOnceAndRenamesKept)
     Restart();
     EXPECT_EQ(Cards().GetEquipmentModelService(1002)->GetName(), "小凛");
     EXPECT_EQ(EquipmentManager::Instance()->GetEquipmentModelService(1001)->GetName(), "星野 樱");
+}
+
+TEST_F(EquipmentManagerTest, SavedLevelsOutsideTheRulesAreClampedWithOneLine)
+{
+    // Far past the top level, the next level-up arithmetic would overflow; below zero is no level at all.
+    PlayerPrefsEx::SetDict<std::string, int>("EquipmentItemLevel", {{"1001", 2147483647}, {"1002", -5}, {"1003", 7}});
+    Own(1001, 1);
+    Own(1003, 40);
+    auto& cards = Cards();
+    EXPECT_EQ(cards.GetEquipmentModelService(1001)->currentLevel, 999);
+    EXPECT_EQ(cards.GetEquipmentModelService(1002)->currentLevel, 0);
+    EXPECT_EQ(cards.GetEquipmentModelService(1003)->currentLevel, 7);
+    EXPECT_FALSE(cards.GetEquipmentModelService(1001)->IsLevelUp());
+    EXPECT_EQ(cards.LevelUp(1001), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("saved card level(s) were outside") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(Logged("2 saved card level(s)"));
 }
 
 TEST_F(EquipmentManagerTest, BrokenSavedCollectionFallsBackSafely)

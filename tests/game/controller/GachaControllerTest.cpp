@@ -100,6 +100,18 @@ TEST_F(GachaControllerTest, StepUpLevelFollowsTheSavedTotal)
     }
 }
 
+TEST_F(GachaControllerTest, ATotalNearTheLimitStopsThereAndKeepsTheTopLevel)
+{
+    LoadOneGacha(nlohmann::json::array({LotRow(1, 7, 1001, Same(1))}));
+    SaveTotal(7, 2147483640);
+    GachaController gacha;
+    gacha.Initialize();
+    ASSERT_EQ(gacha.GetStepUpLevel(7), 10);
+    EXPECT_EQ(gacha.Lot(7, 35).size(), 35u);
+    EXPECT_EQ(SavedTotals().at("7"), 2147483647);
+    EXPECT_EQ(gacha.GetStepUpLevel(7), 10) << "a wrapped total would have dropped the level to 1";
+}
+
 TEST_F(GachaControllerTest, TotalsOfGachasNoLongerInTheTableAreKept)
 {
     SaveTotal(99, 321);

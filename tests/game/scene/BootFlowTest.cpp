@@ -99,7 +99,8 @@ TEST_F(BootFlowTest, DamagedCacheIsFetchedAgainAndBadTablesAreLeftOut) {
     ASSERT_TRUE(RunToIdle());
     std::ofstream(dataDir / "Master" / "GachaMaster", std::ios::trunc) << "not an envelope";
 
-    // A packaged table that is not an array of rows is refused; start-up goes on without it.
+    // A packaged table that is not an array of rows is refused before it is stored: the copy cached
+    // by the first start stays and is used, and its version is not raised.
     auto overlay = dataDir / "overlay";
     std::filesystem::create_directories(overlay / "Texts/Master");
     std::ofstream(overlay / "Texts/Master/ShopMaster.json") << "{\"id\": 1}";
@@ -114,7 +115,8 @@ TEST_F(BootFlowTest, DamagedCacheIsFetchedAgainAndBadTablesAreLeftOut) {
     ASSERT_TRUE(eng->world().LoadSceneNow("BootScene"));
     ASSERT_TRUE(RunToIdle());
     EXPECT_TRUE(Logged("Load Master from Server:GachaMaster"));
-    EXPECT_TRUE(Logged("Master[ShopMaster] refused"));
-    EXPECT_EQ(Heap::Instance().Get("ShopMaster"), nullptr);
+    EXPECT_TRUE(Logged("Master[ShopMaster] not stored: ShopMaster: the file is not a JSON array"));
+    EXPECT_NE(Heap::Instance().Get("ShopMaster"), nullptr) << "the intact cached copy is kept";
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ShopMasterVersion", -1), 0);
     EXPECT_NE(Heap::Instance().Get("GachaMaster"), nullptr);
 }

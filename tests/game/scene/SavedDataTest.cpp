@@ -45,9 +45,7 @@ TEST_F(SavedDataTest, FirstRunEntriesVerifyAndTamperedOnesReadAsDefault) {
     // A real first run of the game, to "Idle": the welcome and the two bonus messages are answered
     // with Return.
     auto gameDir = dataDir / "game";
-    std::ofstream(dataDir / "idle.script") << "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
-                                              "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\n"
-                                              "wait-log Idle 20\nquit\n";
+    std::ofstream(dataDir / "idle.script") << kAnswerFirstRunToIdle << "quit\n";
     std::string bin = LUMIROSE_BINARY;
     int status = 0;
     run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data-dir '" + gameDir.string() +

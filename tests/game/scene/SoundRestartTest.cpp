@@ -32,8 +32,8 @@ class SoundRestartTest : public HeadlessGame {};
 TEST_F(SoundRestartTest, VolumesMuteAndMusicSurviveARestart) {
     auto game = dataDir / "game";
     std::ofstream(dataDir / "first.script")
-        << "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
-           "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\nwait-log Idle 20\nwait 0.5\n"
+        << kAnswerFirstRunToIdle
+        << "wait 0.5\n"
            "expect-music Sounds/BGM/tw009\n"
            "call SoundManager SoundManager.SetBGMVolume 0.3\n"
            "call SoundManager SoundManager.SetSEVolume 0.8\n"

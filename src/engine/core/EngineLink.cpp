@@ -1,4 +1,4 @@
-#include "engine/sdk/EngineLink.h"
+#include "engine/core/EngineLink.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-namespace engine::sdk {
+namespace engine {
 
 void MainQueue::Post(std::function<void()> fn) {
     if (!fn) return;
@@ -53,66 +53,32 @@ void Timers::Advance(double dt) {
     for (auto& t : due) Guarded("sdk timer", t.fn);
 }
 
-void Guarded(std::string_view where, const std::function<void()>& fn) {
-    if (!fn) return;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(where) + ": a callback threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(where) + ": a callback threw");
-    }
-}
-
 EngineLink::EngineLink(Engine& engine) : engine_(engine) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddQuitHook([this, alive] {
-        if (alive.lock()) engineQuit_ = true;
-    });
+    hooks_ += engine_.AddQuitHook([this] { engineQuit_ = true; });
 }
-
-EngineLink::~EngineLink() { *alive_ = false; }
 
 bool EngineLink::headless() const { return engine_.options().headless; }
 
 void EngineLink::OnFrame(std::function<void(float)> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddBeforeUpdateHook([alive, fn = std::move(fn)] {
-        auto a = alive.lock();
-        if (a && *a) fn(Time::unscaledDeltaTime());
-    });
+    hooks_ += engine_.AddBeforeUpdateHook([fn = std::move(fn)] { fn(Time::unscaledDeltaTime()); });
 }
 
 void EngineLink::OnQuit(std::function<void()> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddQuitHook([alive, fn = std::move(fn)] {
-        auto a = alive.lock();
-        if (a && *a) Guarded("shutdown", fn);
-    });
+    hooks_ += engine_.AddQuitHook([fn = std::move(fn)] { Guarded("shutdown", fn); });
 }
 
 void EngineLink::OnPause(std::function<void(bool)> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddPauseHook([alive, fn = std::move(fn)](bool paused) {
-        auto a = alive.lock();
-        if (a && *a) fn(paused);
-    });
+    hooks_ += engine_.AddPauseHook(std::move(fn));
 }
 
 void EngineLink::OnOverlay(std::function<void(Renderer*)> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddOverlayHook([alive, fn = std::move(fn)](Renderer* r) {
-        auto a = alive.lock();
-        if (a && *a) fn(r);
-    });
+    hooks_ += engine_.AddOverlayHook(std::move(fn));
 }
 
 void EngineLink::OnEvent(std::function<bool(const void*)> fn) {
-    std::weak_ptr<bool> alive = alive_;
-    engine_.AddEventHook([alive, fn = std::move(fn)](const void* e) {
-        auto a = alive.lock();
-        return a && *a && fn(e);
+    hooks_ += engine_.AddEventHook([fn = std::move(fn)](const void* e, bool& consumed) {
+        if (fn(e)) consumed = true;
     });
 }
 
-}  // namespace engine::sdk
+}  // namespace engine

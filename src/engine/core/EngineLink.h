@@ -1,16 +1,15 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Guarded.h"
+#include "engine/core/Signal.h"
+
 namespace engine {
 class Engine;
 class Renderer;
-}  // namespace engine
-
-namespace engine::sdk {
 
 // Calls waiting for the main thread. Posting is safe from any thread; Drain runs them once per frame, in
 // the order they were posted, so SDK answers never arrive in the middle of the caller's own code.
@@ -44,21 +43,18 @@ private:
     std::vector<Timer> timers_;
 };
 
-// Runs a callback of the game's code so that a throw stays inside (logged with where it came from).
-void Guarded(std::string_view where, const std::function<void()>& fn);
 
-// The hooks one service puts on the engine. The engine cannot take hooks back, so each hook checks that
-// its service is still there; a service destroyed before the engine leaves hooks that do nothing.
+// The hooks one service puts on the engine. They are connections the link holds, so a service that is
+// destroyed before the engine takes its hooks with it.
 class EngineLink {
 public:
     explicit EngineLink(Engine& engine);
-    ~EngineLink();
     EngineLink(const EngineLink&) = delete;
     EngineLink& operator=(const EngineLink&) = delete;
 
     [[nodiscard]] Engine& engine() const { return engine_; }
     // False once the engine has begun shutting down: the world and the renderer may be gone.
-    [[nodiscard]] bool engineAlive() const { return *alive_ && !engineQuit_; }
+    [[nodiscard]] bool engineAlive() const { return !engineQuit_; }
     [[nodiscard]] bool headless() const;
 
     // Before the frame's updates, with the frame's unscaled time.
@@ -70,8 +66,8 @@ public:
 
 private:
     Engine& engine_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool engineQuit_ = false;
+    Connections hooks_;
 };
 
-}  // namespace engine::sdk
+}  // namespace engine

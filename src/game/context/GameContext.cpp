@@ -1,0 +1,77 @@
+// Where the economy rules meet the scenes: the boot's one-time set-up and the main screen's start.
+#include "game/context/GameContext.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "framework/core/GameConfig.h"
+#include "framework/server/CoinManager.h"
+#include "framework/server/GemManager.h"
+#include "framework/server/UserIdManager.h"
+#include "game/controller/EquipmentManager.h"
+#include "game/controller/ItemInventory.h"
+#include "game/controller/ItemPossession.h"
+#include "game/controller/ItemThumbnailController.h"
+#include "game/controller/LoginBonusController.h"
+#include "game/controller/TimeBonusController.h"
+#include "game/screen/HeaderContainer.h"
+
+namespace Client::Game {
+
+// ---- Plain services --------------------------------------------------------------------------------
+
+void SceneHeaderDisplay::ShowCoins(int coins) {
+    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetCoins(coins);
+}
+
+void SceneHeaderDisplay::ShowGems(int gems) {
+    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetGems(gems);
+}
+
+// ---- The context -----------------------------------------------------------------------------------
+
+GameContext::GameContext(engine::Engine& engine)
+    : dialogs_(std::make_unique<LogDialogs>()),
+      ads_(std::make_unique<NoAds>()),
+      header_(std::make_unique<SceneHeaderDisplay>(engine)) {}
+
+void GameContext::SetDialogs(std::unique_ptr<IDialogs> dialogs) {
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<LogDialogs>();
+}
+void GameContext::SetAds(std::unique_ptr<IAds> ads) { ads_ = ads ? std::move(ads) : std::make_unique<NoAds>(); }
+void GameContext::SetHeader(std::unique_ptr<IHeaderDisplay> header) {
+    if (header) header_ = std::move(header);
+}
+
+GameContext* GameContext::Of(engine::Engine& engine) { return dynamic_cast<GameContext*>(engine.context()); }
+
+std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine) {
+    auto context = std::make_unique<GameContext>(engine);
+    GameContext* ctx = context.get();
+    ctx->oneTimeSetUp.push_back([] {
+        ItemPossession::Instance()->Initialize();
+        ItemInventory::Instance()->Initialize();
+    });
+    auto& main = ctx->mainScreen;
+    main.beforeInit = [] { EquipmentManager::Instance()->Initialize(); };
+    main.initSteps.push_back([ctx] {
+        auto* coins = Framework::CoinManager::Instance();
+        coins->onChangeValueFunction = [ctx](int value) { ctx->header().ShowCoins(value); };
+        ItemThumbnailController::Instance()->Initialize();
+        coins->Initialize(Framework::GameConfig::BundleId);
+        Framework::GemManager::Instance()->Initialize(Framework::GameConfig::BundleId);
+        LoginBonusController::Instance()->Initialize();
+        TimeBonusController::Instance()->Initialize();
+    });
+    main.loginBonus = [ctx](std::function<void()> onComplete) {
+        LoginBonusController::Instance()->Check(ctx->dialogs(), std::move(onComplete));
+    };
+    main.timeBonus = [ctx](std::function<void()> onComplete) {
+        TimeBonusController::Instance()->Check(ctx->dialogs(), std::move(onComplete));
+    };
+    // The gem wallet learns the installation's user id.
+    auto* gems = Framework::GemManager::Instance();
+    if (!gems->userIdProvider) gems->userIdProvider = [] { return Framework::UserIdManager::Instance()->userId; };
+    return context;
+}
+
+}  // namespace Client::Game

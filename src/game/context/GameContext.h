@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/scene/SceneContext.h"
+#include "framework/core/AdService.h"
+#include "framework/core/Dialogs.h"
+#include "game/context/GameServices.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Client::Game {
+
+using Framework::IAds;
+using Framework::IDialogs;
+using Framework::InputAnswer;
+using Framework::LogDialogs;
+using Framework::NoAds;
+
+// The game's services for its scenes and screens, built once at start-up (MakeGameContext) and
+// installed on the engine, which keeps it until the world is gone. The main scene and the economy rules
+// reach dialogs, adverts and the header through it; tests build one and put fakes in its slots.
+class GameContext : public Framework::SceneContext {
+public:
+    // Plain services: logged dialogs, no adverts, the loaded scene's header.
+    explicit GameContext(engine::Engine& engine);
+
+    [[nodiscard]] IDialogs& dialogs() const { return *dialogs_; }
+    [[nodiscard]] IAds& ads() const { return *ads_; }
+    [[nodiscard]] IHeaderDisplay& header() const { return *header_; }
+    void SetDialogs(std::unique_ptr<IDialogs> dialogs);
+    void SetAds(std::unique_ptr<IAds> ads);
+    void SetHeader(std::unique_ptr<IHeaderDisplay> header);
+
+    // The main screen's start and its footer, as later layers fill them in.
+    struct MainScreen {
+        std::function<void()> beforeInit;                                             // card collection
+        std::vector<std::function<void()>> initSteps;                                 // wallets, thumbnails, ...
+        std::function<void(engine::SceneObject*, std::function<void()>)> showDialog;  // open a footer dialog
+        std::function<void(engine::SceneObject*)> closeDialog;
+        std::function<void(std::function<void()>)> loginBonus;
+        std::function<void(std::function<void()>)> timeBonus;
+        std::function<void(int)> selectFooterTab;                                     // as if the player tapped it
+    };
+    MainScreen mainScreen;
+
+    // The game context installed on the engine, or null.
+    [[nodiscard]] static GameContext* Of(engine::Engine& engine);
+
+private:
+    std::unique_ptr<IDialogs> dialogs_;
+    std::unique_ptr<IAds> ads_;
+    std::unique_ptr<IHeaderDisplay> header_;
+};
+
+// The context the game starts with: the card collection, the owned items, the wallets, the thumbnails
+// and the login and offline bonuses hooked into the boot's one-time set-up and the main screen's start.
+[[nodiscard]] std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine);
+
+}  // namespace Client::Game
