@@ -169,6 +169,10 @@ TEST_F(RankingDialogTest, NoAnswerShowsTheOfflineStateAndTheFailureDialog) {
     ASSERT_TRUE(dialog->statusText->sceneObject()->activeSelf());
     EXPECT_EQ(dialog->statusText->text, RankingDialog::OfflineText);
     Frames(5);
+    if (const char* shots = std::getenv("LUMIROSE_TEST_SHOTS")) {
+        eng->RequestScreenshot(std::filesystem::path(shots) / "ranking_offline.png");
+        Frames(2);
+    }
     auto* ok = Framework::DialogManager::Instance()->okDialog.get();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->titleText->text, "无法获得排名");
