@@ -8,6 +8,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/ranking/LeaderBoardManager.h"
 #include "framework/ui/DialogManager.h"
+#include "framework/ui/Observers.h"
 #include "game/controller/EconomyTestSupport.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/screen/RankingBanner.h"
@@ -24,6 +25,10 @@ class MemoryStore : public LeaderBoardStore {
 public:
     void Configure(const std::string&, const std::string&) override {}
     void Create(const UserScore& s, std::function<void(std::optional<std::string>, Error)> done) override {
+        if (hold) {
+            held.push_back([this, s, done] { hold = false; Create(s, done); hold = true; });
+            return;
+        }
         if (fail) return done(std::nullopt, {-1, "no answer"});
         records.push_back({"me", s});
         done("me", {});
@@ -51,6 +56,13 @@ public:
     }
     std::vector<Record> records;
     bool fail = false;
+    bool hold = false;  // writes wait until Release()
+    std::vector<std::function<void()>> held;
+    void Release() {
+        hold = false;
+        auto list = std::move(held);
+        for (auto& f : list) f();
+    }
 };
 
 class RankingDialogTest : public Testing::EconomyGame {
@@ -169,21 +181,45 @@ TEST_F(RankingDialogTest, NoAnswerShowsTheOfflineStateAndTheFailureDialog) {
     ASSERT_TRUE(dialog->statusText->sceneObject()->activeSelf());
     EXPECT_EQ(dialog->statusText->text, RankingDialog::OfflineText);
     Frames(5);
+    auto* ok = Framework::DialogManager::Instance()->okDialog.get();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->titleText->text, "无法获得排名");
+    for (int i = 0; i < 3 && ok->IsActive(); ++i) {  // the test's own second opening failed too
+        ok->OnClick();
+        Frames(20);
+    }
+    EXPECT_TRUE(dialog->statusText->sceneObject()->activeInHierarchy());
     if (const char* shots = std::getenv("LUMIROSE_TEST_SHOTS")) {
         eng->RequestScreenshot(std::filesystem::path(shots) / "ranking_offline.png");
         Frames(2);
     }
-    auto* ok = Framework::DialogManager::Instance()->okDialog.get();
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->titleText->text, "无法获得排名");
     // The store answers again: the next opening posts and lists.
     store->fail = false;
-    ok->OnClick();
     dialog->Close();
     Frames(20);
     OpenWith(1150);
     EXPECT_EQ(Banners().size(), 10u);
     EXPECT_FALSE(dialog->statusText->sceneObject()->activeSelf());
+}
+
+TEST_F(RankingDialogTest, TheLoadingIndicatorShowsUntilThePostIsAnswered) {
+    store->hold = true;
+    dialog->Show(nullptr);
+    Frames(10);
+    auto* loading = Framework::LoadingContainer::Instance()->sceneObject();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(loading->childCount(), 1u);
+    EXPECT_TRUE(loading->child(0)->activeInHierarchy());
+    EXPECT_TRUE(Banners().empty());
+    if (const char* shots = std::getenv("LUMIROSE_TEST_SHOTS")) {
+        eng->RequestScreenshot(std::filesystem::path(shots) / "ranking_loading.png");
+        Frames(2);
+    }
+    store->Release();
+    Frames(2);
+    EXPECT_FALSE(loading->child(0)->activeInHierarchy());
+    EXPECT_EQ(Framework::LoadingContainer::Instance()->count, 0);
+    EXPECT_EQ(Banners().size(), 10u);
 }
 
 TEST_F(RankingDialogTest, FirstOpeningAsksForANameThatReachesTheRecord) {
