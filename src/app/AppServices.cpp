@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
 #include "game/MembersWiring.h"
+#include "game/RankingWiring.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/screen/GachaWiring.h"
@@ -29,6 +30,7 @@ void InstallServices(engine::Engine& engine) {
     Client::Game::AddGachaServices(*context);
     Client::Game::AddMembersServices(*context);
     engine.SetContext(std::move(context));
+    Client::Game::WireRanking();
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }

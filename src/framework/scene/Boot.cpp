@@ -8,6 +8,7 @@
 #include "framework/data/MasterManager.h"
 #include "framework/scene/SceneContext.h"
 #include "framework/scene/SceneManager.h"
+#include "framework/server/ForceUpdateManager.h"
 #include "framework/server/UserIdManager.h"
 
 namespace Client::Framework {
@@ -32,6 +33,8 @@ engine::Routine Boot::Flow(std::string bundleId, IAnalyticsStage* analytics, std
     engine::Log::SetConsoleEnabled(engine::Log::IsDebugBuild());
     ResourceManager::Instance()->Initialize();
     co_await engine::AwaitCallback([&](auto done) { UserIdManager::Instance()->Initialize(bundleId, done); });
+    // With the maker's API set, a version the server no longer accepts stops here at the store alert.
+    co_await engine::AwaitCallback([&](auto done) { ForceUpdateManager::CheckAtStartUp(bundleId, done); });
     co_await LoadMaster();
     if (analytics) analytics->Start([] {});
     SceneManager::Instance()->Initialize();

@@ -1,7 +1,9 @@
 #include "game/screen/ResultHooks.h"
 
 #include "engine/core/Log.h"
+#include "framework/ads/AdMob.h"
 #include "framework/core/Singleton.h"
+#include "game/screen/ReviewDialog.h"
 
 namespace Client::Game {
 
@@ -9,8 +11,8 @@ ResultHooks& ResultHooks::Get() { return *Framework::Singleton<ResultHooks>::Ins
 
 bool ResultHooks::ReviewExecute(int count)
 {
-    auto& execute = Get().reviewExecute;
-    return execute ? execute(count) : false;
+    if (auto& execute = Get().reviewExecute) return execute(count);
+    return ReviewDialog::ExecuteAt(count);
 }
 
 void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
@@ -19,14 +21,18 @@ void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
         show(std::move(onClosed));
         return;
     }
+    if (Framework::AdMob::HasInstance()) {
+        Framework::AdMob::Instance()->ShowInterstitial(std::move(onClosed), false);
+        return;
+    }
     engine::Log::Info("[ResultHooks] no advert service: no interstitial after the result");
     if (onClosed) onClosed();
 }
 
 std::shared_ptr<void> ResultHooks::HoldBusy(const std::string& reason)
 {
-    auto& hold = Get().holdBusy;
-    return hold ? hold(reason) : nullptr;
+    if (auto& hold = Get().holdBusy) return hold(reason);
+    return Framework::AdMob::Hold(reason);
 }
 
 }  // namespace Client::Game

@@ -1,9 +1,9 @@
 #pragma once
 
-// The doors from the draw result view to the services that come with their own screens: the store
-// review prompt, the interstitial advert and the advert controller's busy gate. Until a service sets
-// its door, the review prompt is never started, no interstitial is shown (the view goes on at once) and
-// holding the gate does nothing, so the reveal never waits on a service that is not there.
+// The doors from the draw result view to the store review prompt, the interstitial advert and the
+// advert controller's busy gate. A door left empty goes to the game's own service: the scene's
+// ReviewDialog, and the AdMob controller when one is running (without one no interstitial is shown and
+// the view goes on at once). Tests set the doors to watch the calls.
 
 #include <functional>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/DaoLoader.h"
+#include "framework/scene/Boot.h"
 #include "framework/server/DeviceChangeManager.h"
 #include "framework/server/ForceUpdateManager.h"
 #include "framework/server/GemManager.h"
@@ -264,6 +265,30 @@ TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
     EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://store.example/lumirose?id"}));
     Frames(60);
     EXPECT_FALSE(goesOn);
+}
+
+TEST_F(ForceUpdateTest, TheStartUpAsksAfterTheUserIdAndStopsAtTheStoreAlert)
+{
+    auto alertService = std::make_unique<engine::sdk::NativeAlert>(*eng);
+    auto* alerts = alertService.get();
+    Boot::ResetForTests();
+    bool ready = false;
+    Boot::Instance()->Initialize(kBundle, nullptr, [&] { ready = true; });
+    ASSERT_TRUE(Pump(*this, *eng, [&] { return alerts->shownId() != 0; }));
+    EXPECT_FALSE(UserIdManager::Instance()->userId.empty()) << "the user id comes first";
+    Frames(120);
+    EXPECT_FALSE(ready) << "the start-up goes no further than the store alert";
+    Boot::ResetForTests();
+}
+
+TEST_F(TransferTest, TheStartUpGoesOnAfterACurrentVersion)
+{
+    Boot::ResetForTests();
+    bool ready = false;
+    Boot::Instance()->Initialize(kBundle, nullptr, [&] { ready = true; });
+    EXPECT_TRUE(Pump(*this, *eng, [&] { return ready; }));
+    EXPECT_TRUE(Logged("ForceUpdate : [None]"));
+    Boot::ResetForTests();
 }
 
 TEST_F(TransferTest, ACurrentVersionGoesOn)

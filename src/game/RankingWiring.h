@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Client::Game {
+
+// Gives the ranking its game data: the card ids rival groups of the local board are drawn from.
+void WireRanking();
+
+}  // namespace Client::Game

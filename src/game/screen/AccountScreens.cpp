@@ -1,0 +1,206 @@
+// The account entries shared by the ranking tab and the menu: display name, device transfer, save file.
+#include "game/screen/AccountScreens.h"
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectLoader.h"
+#include "engine/core/Settings.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "framework/core/GameConfig.h"
+#include "framework/core/SaveArchive.h"
+#include "framework/ranking/LeaderBoardManager.h"
+#include "framework/server/DeviceChangeManager.h"
+#include "framework/ui/DialogManager.h"
+#include "framework/ui/Observers.h"
+#include "game/screen/DeviceChangeDialogs.h"
+
+namespace Client::Game {
+namespace {
+using Framework::DialogManager;
+using Framework::LeaderBoardManager;
+
+constexpr const char* kNamePromptTitle = "请输入玩家名称（之后可以从菜单画面进行变更）";
+constexpr const char* kNameTemplate = "Prefabs/Ranking/DisplayNameDialog";
+constexpr const char* kLoadingTemplate = "Prefabs/Ranking/LoadingIndicator";
+constexpr const char* kShowPasswordTemplate = "Prefabs/Ranking/DeviceChangeShowPasswordDialog";
+constexpr const char* kInputPasswordTemplate = "Prefabs/Ranking/DeviceChangeInputPasswordDialog";
+constexpr const char* kAccountPanelTemplate = "Prefabs/Ranking/AccountPanel";
+constexpr const char* kTransferTitle = "机型变更";
+constexpr int kLoadingOrder = engine::CanvasPass::kOverlayOrder + 150;  // above dialogs, below flying coins
+
+// A dialog of the scene's dialog layer, made from its template on first use.
+template <class T>
+T* LayerDialog(const char* name, const char* templatePath) {
+    auto* layer = DialogManager::Instance()->sceneObject();
+    if (!layer) return nullptr;
+    if (auto* existing = layer->Find(name))
+        if (auto* d = existing->GetComponent<T>()) return d;
+    auto tmpl = engine::Resources::LoadTemplate(templatePath);
+    auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, layer) : nullptr;
+    T* dialog = made ? made->GetComponent<T>() : nullptr;
+    if (!dialog) {
+        engine::Log::Error(std::string("no dialog from ") + templatePath);
+        return nullptr;
+    }
+    made->setName(name);
+    made->SetActive(false);
+    return dialog;
+}
+
+void Ok(const std::string& title, const std::string& message, std::function<void()> onClicked = {}) {
+    DialogManager::Instance()->ShowOkDialog(title, message, std::move(onClicked));
+}
+
+// The transfer needs the maker's API; false (and the player told) without an address.
+bool TransferReady() {
+    auto* change = Framework::DeviceChangeManager::Instance();
+    if (change->initialized) return true;
+    if (engine::Settings::GetString("server.baseURL").empty()) {
+        Ok(kTransferTitle, "没有设定服务器，无法进行机型变更。");
+        return false;
+    }
+    change->Initialize(Framework::GameConfig::BundleId);
+    return true;
+}
+
+// The folder as a player reads it: the home folder written as "~".
+std::string ShortFolder(const std::filesystem::path& folder) {
+    std::string text = folder.string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        std::string h = home;
+        if (text.size() >= h.size() && text.compare(0, h.size(), h) == 0 && (text.size() == h.size() || text[h.size()] == '/'))
+            text = "~" + text.substr(h.size());
+    }
+    return text;
+}
+
+}  // namespace
+
+void SetLoading(bool shown) {
+    auto* loading = Framework::LoadingContainer::Instance();
+    auto* o = loading ? loading->sceneObject() : nullptr;
+    if (!o) return;
+    if (o->childCount() == 0) {
+        if (!o->parent()) {
+            o->rect().Stretch();
+            if (o->sortingOrder == 0) o->sortingOrder = kLoadingOrder;
+        }
+        auto tmpl = engine::Resources::LoadTemplate(kLoadingTemplate);
+        if (auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, o) : nullptr) made->SetActive(false);
+    }
+    loading->SetActive(shown);
+}
+
+void OpenDisplayNamePrompt(std::function<void()> onDone) {
+    auto done = std::make_shared<std::function<void()>>(std::move(onDone));
+    auto finish = [done] {
+        if (*done) (*done)();
+    };
+    auto* dialog = LayerDialog<Framework::InputTextDialog>("DisplayNameDialog", kNameTemplate);
+    if (!dialog) {
+        finish();
+        return;
+    }
+    dialog->SetTitle(kNamePromptTitle);
+    dialog->Show(
+        LeaderBoardManager::SavedDisplayName(),
+        [done, finish](const std::string& text) {
+            if (LeaderBoardManager::Instance()->SetDisplayName(text)) {
+                engine::Log::Info("[Ranking] display name set");
+                finish();
+                return;
+            }
+            Ok("名称不正确", "请输入1～12个字符的名称。", [done] { OpenDisplayNamePrompt(*done); });
+        },
+        finish);
+}
+
+void OpenTransferPasswordCreation() {
+    if (!TransferReady()) return;
+    DialogManager::Instance()->ShowYesNoDialog(
+        "发行机型变更密码", "在新手机上输入密码，即可转移用户ID和钻石。\n金币、卡牌等其他数据不会转移。\n要发行密码吗？",
+        [](int result) {
+            if (result != static_cast<int>(DialogManager::Result::Yes)) return;
+            SetLoading(true);
+            Framework::DeviceChangeManager::Instance()->CreatePassword([](const std::string& password) {
+                SetLoading(false);
+                if (password.empty()) {
+                    Ok(kTransferTitle, "无法发行密码。\n请稍后再试。");
+                    return;
+                }
+                auto* dialog = LayerDialog<DeviceChangeShowPasswordDialog>("DeviceChangeShowPasswordDialog", kShowPasswordTemplate);
+                if (dialog) dialog->Show(password, nullptr);
+            });
+        });
+}
+
+void OpenTransferPasswordInput() {
+    if (!TransferReady()) return;
+    auto* dialog = LayerDialog<DeviceChangeInputPasswordDialog>("DeviceChangeInputPasswordDialog", kInputPasswordTemplate);
+    if (!dialog) return;
+    dialog->Show([](const std::string& typed) {
+        std::string password = typed;
+        while (!password.empty() && std::isspace(static_cast<unsigned char>(password.back()))) password.pop_back();
+        while (!password.empty() && std::isspace(static_cast<unsigned char>(password.front()))) password.erase(0, 1);
+        if (password.empty()) {
+            Ok(kTransferTitle, Framework::DeviceChangeManager::WrongPasswordMessage);
+            return;
+        }
+        SetLoading(true);
+        Framework::DeviceChangeManager::Instance()->ChangeExecute(password, [](bool ok, const std::string& message) {
+            SetLoading(false);
+            Ok(ok ? kTransferTitle : "机型变更失败", message);
+        });
+    });
+}
+
+std::filesystem::path SaveArchivePath() {
+    auto* engine = engine::Engine::Current();
+    const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
+    return folder / "lumirose-save.json";
+}
+
+void ExportSaveFile() {
+    std::string error;
+    const auto file = SaveArchivePath();
+    if (!Framework::SaveArchive::Export(file, &error)) {
+        engine::Log::Warning("[Save] export failed: " + error);
+        Ok("导出存档", "无法导出存档。");
+        return;
+    }
+    engine::Log::Info("[Save] exported to " + file.string());
+    Ok("导出存档", "存档已导出为 " + file.filename().string() + "\n保存在数据文件夹：\n" + ShortFolder(file.parent_path()) +
+                       "\n复制到另一台电脑的数据文件夹后\n即可导入。");
+}
+
+void ImportSaveFile() {
+    const auto file = SaveArchivePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        Ok("导入存档", "数据文件夹里没有 " + file.filename().string() + "：\n" + ShortFolder(file.parent_path()));
+        return;
+    }
+    DialogManager::Instance()->ShowYesNoDialog(
+        "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n要导入吗？", [file](int result) {
+            if (result != static_cast<int>(DialogManager::Result::Yes)) return;
+            std::string error;
+            int count = Framework::SaveArchive::Import(file, &error);
+            if (count < 0) {
+                engine::Log::Warning("[Save] import refused: " + error);
+                Ok("导入存档", "存档文件已损坏或不正确，\n没有做任何更改。");
+                return;
+            }
+            engine::Log::Info("[Save] imported " + std::to_string(count) + " entries");
+            Ok("导入存档", "存档已导入。\n请重新启动游戏。");
+        });
+}
+
+void OpenAccountPanel() {
+    if (auto* panel = LayerDialog<AccountPanel>("AccountPanel", kAccountPanelTemplate)) panel->Open();
+}
+
+}  // namespace Client::Game

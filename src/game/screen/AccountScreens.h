@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+
+namespace Client::Game {
+
+// The player's account entries: display name, device transfer and save file. The ranking tab reaches
+// them through its name and account buttons; the menu calls the same functions.
+
+// "请输入玩家名称…" prefilled with the saved name. A valid name is saved and goes on the next posted
+// record; a wrong one says why and asks again. `onDone` runs once the prompt is closed either way.
+void OpenDisplayNamePrompt(std::function<void()> onDone = {});
+
+// Old device: after a confirmation, asks the server for a one-time password and shows it.
+void OpenTransferPasswordCreation();
+// New device: asks for the password and redeems it; the id and gems take effect at the next start.
+void OpenTransferPasswordInput();
+
+// The save file in the data folder, written and read whole.
+[[nodiscard]] std::filesystem::path SaveArchivePath();
+void ExportSaveFile();
+// Asks first; the imported save is what the next start loads.
+void ImportSaveFile();
+
+// The small panel listing the transfer and save entries.
+void OpenAccountPanel();
+
+// The shared loading indicator of the screen, shown while any load holds it.
+void SetLoading(bool shown);
+
+}  // namespace Client::Game
