@@ -244,9 +244,9 @@ namespace {
 constexpr const char* kTour =
     "wait 1\n"
     "tap Canvas/Header/MusicButton\nwait 1.5\nkey Escape\nwait 1\n"
-    "call MainScene MainScene.OnClickFooterButton 0\nwait 1.5\n"
-    "call MainScene MainScene.OnClickFooterButton 2\nwait 1.5\n"
-    "call MainScene MainScene.OnClickFooterButton 1\nwait 1.5\n"
+    "call Main MainScene.OnClickFooterButton 0\nwait 1.5\n"
+    "call Main MainScene.OnClickFooterButton 2\nwait 1.5\n"
+    "call Main MainScene.OnClickFooterButton 1\nwait 1.5\n"
     "call SceneManager SceneManager.Load ScenarioScene\nwait 3\n"
     "call SceneManager SceneManager.Load BoidScene\nwait 3\n"
     "call SceneManager SceneManager.Load LabScene\nwait 3\n"
