@@ -1,7 +1,9 @@
 // What one frame of a busy screen costs: 500 images and 200 short Chinese/Japanese/Latin labels, laid
 // out like a card list (rows of thumbnails, a name on every fifth, and two columns of captions).
 //   BM_FrameStatic/render:0    engine update + layout + hit targets, no pixels (headless, renderEveryFrame off)
-//   BM_FrameStatic/render:1    the same with the headless software renderer drawing every frame
+//   BM_FrameStatic/render:1    the same with the headless software renderer on: an unchanged frame is
+//                              recorded and compared, not drawn
+//   BM_FrameStatic/render:2    the same, drawn every frame all the same (what a still screen cost before)
 //   BM_FrameCounting/render:N  the same screen with all 200 labels showing a new number every frame
 // Static against counting shows what the label cache saves: an unchanged label is neither laid out nor
 // rasterised again, a changing one is laid out again from glyphs already in the atlas.
@@ -84,7 +86,10 @@ public:
         for (int i = 0; i < 5; ++i) engine_->Step();  // glyphs rasterised, layouts cached
     }
     [[nodiscard]] bool ok() const { return ok_; }
-    void Step() { engine_->Step(); }
+    void Step(bool redraw = false) {
+        if (redraw && engine_->renderer()) engine_->renderer()->Invalidate();
+        engine_->Step();
+    }
     // Every label shows a new number, as a coin counter does while it rolls.
     void Count(int frame) {
         for (size_t i = 0; i < labels_.size(); ++i) labels_[i]->SetText("金币 " + std::to_string(frame * 7 + static_cast<int>(i)));
@@ -96,8 +101,8 @@ private:
     bool ok_ = false;
 };
 
-void RunFrames(benchmark::State& state, bool render, bool counting) {
-    BusyScreen screen(render);
+void RunFrames(benchmark::State& state, int render, bool counting) {
+    BusyScreen screen(render != 0);
     if (!screen.ok()) {
         state.SkipWithError("the headless engine did not start");
         return;
@@ -109,17 +114,17 @@ void RunFrames(benchmark::State& state, bool render, bool counting) {
     }
     for (auto _ : state) {
         if (counting) screen.Count(frame++);
-        screen.Step();
+        screen.Step(render == 2);
     }
     state.counters["images"] = kImages;
     state.counters["labels"] = kLabels;
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_FrameStatic(benchmark::State& state) { RunFrames(state, state.range(0) != 0, false); }
-void BM_FrameCounting(benchmark::State& state) { RunFrames(state, state.range(0) != 0, true); }
+void BM_FrameStatic(benchmark::State& state) { RunFrames(state, static_cast<int>(state.range(0)), false); }
+void BM_FrameCounting(benchmark::State& state) { RunFrames(state, static_cast<int>(state.range(0)), true); }
 
 }  // namespace
 
-BENCHMARK(BM_FrameStatic)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStatic)->ArgName("render")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCounting)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

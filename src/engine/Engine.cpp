@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -78,12 +79,22 @@ void Engine::Shutdown() {
     renderer_.reset();
     if (initialized_) {
         FontLibrary::Get().Shutdown();
+        Texture::SetMissingPicture(nullptr);
         Resources::ClearCache();
     }
 }
 
 bool Engine::Init() {
     if (initialized_) return true;
+    frameTimes_ = Settings::GetBool("debug.frameTimes", false);
+    auto phaseStart = std::chrono::steady_clock::now();
+    auto phase = [&](const char* what) {
+        if (!frameTimes_) return;
+        auto now = std::chrono::steady_clock::now();
+        Log::Info(std::string("start: ") + what + " " +
+                  std::to_string(std::chrono::duration<double, std::milli>(now - phaseStart).count()) + " ms");
+        phaseStart = now;
+    };
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -93,6 +104,7 @@ bool Engine::Init() {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    phase("SDL");
     if (options_.headless) {
         renderer_ = HeadlessRenderer::Create();
     } else {
@@ -107,7 +119,14 @@ bool Engine::Init() {
         renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync);
     }
     if (!renderer_) return false;
+    phase("window and renderer");
+    // Decoded pictures are kept under this budget (least recently drawn go first); a picture whose
+    // file cannot be decoded again is drawn as the missing picture.
+    Texture::SetBudget(static_cast<size_t>(std::max(0, Settings::GetInt("render.textureBudgetMB", 64))) * 1024 * 1024);
+    if (auto missing = Settings::GetString("render.missingPicture", ""); !missing.empty())
+        Texture::SetMissingPicture(Resources::LoadTexture(missing));
     if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
+    phase("fonts");
     if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) {
         SDL_Renderer* r = w->sdl();
         SDL_Window* win = w->window();
@@ -155,11 +174,29 @@ void Engine::PollEvents() {
                 case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
                 default: break;
             }
+            // What the window showed may be gone: the next frame is drawn whatever it holds.
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (renderer_) renderer_->Invalidate();
+                    break;
+                default: break;
+            }
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !options_.headless)
             if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) w->ToggleFullscreen();
         if (!consumed) Input::HandleEvent(e);
     }
+}
+
+bool Engine::windowVisible() const {
+    SDL_Window* w = renderer_ ? renderer_->window() : nullptr;
+    if (!w) return true;
+    return (SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 bool Engine::Step() {
@@ -179,13 +216,20 @@ bool Engine::Step() {
     world_->RunRoutines();
     world_->RunLateUpdate();
 
-    drawing_ = !options_.headless || options_.renderEveryFrame || !screenshots_.empty();
+    // A window hidden or minimised draws nothing; an unfocused one that can still be seen keeps drawing
+    // (only frames that changed, like any other).
+    bool wanted = options_.headless ? options_.renderEveryFrame : windowVisible();
+    drawing_ = wanted || !screenshots_.empty();
     Renderer* target = drawing_ ? renderer_.get() : nullptr;
-    if (target) target->BeginFrame(options_.clearColor);
+    if (target) {
+        if (!screenshots_.empty()) target->Invalidate();  // the picture is read back from this frame's drawing
+        target->BeginFrame(options_.clearColor);
+    }
     canvas_.Run(*world_, target, [this] { world_->RunGUI(); });
     overlays_.Emit(target);
+    presented_ = false;
     if (target) {
-        target->Present();
+        presented_ = target->EndFrame();
         auto shots = std::move(screenshots_);
         screenshots_.clear();
         for (auto& [file, done] : shots) {
@@ -201,8 +245,17 @@ bool Engine::Step() {
     if (prefs_) prefs_->FlushIfRequested();
 
     if (options_.maxFrames >= 0 && Time::frameCount() >= options_.maxFrames) RequestQuit(exitCode_);
+    if (frameTimes_) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        if (ms > longestFrameMs_) {
+            longestFrameMs_ = ms;
+            Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms, the longest so far");
+        }
+    }
     if (!options_.headless) {
         int fps = Time::targetFrameRate();
+        // Without a present there is no vsync wait: the logic keeps its 60 frames a second by the clock.
+        if (fps <= 0 && !presented_) fps = 60;
         if (fps > 0) {
             auto budget = std::chrono::duration<double>(1.0 / fps);
             auto spent = std::chrono::steady_clock::now() - frameStart;

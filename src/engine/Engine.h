@@ -59,6 +59,8 @@ public:
     [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] const std::filesystem::path& dataDir() const { return options_.dataDir; }
     [[nodiscard]] bool drawingThisFrame() const { return drawing_; }
+    // The last frame changed the picture and was presented (a still screen is not drawn again).
+    [[nodiscard]] bool presentedLastFrame() const { return presented_; }
     // The saved preferences (<dataDir>/prefs.sqlite3): committed at frame end when a flush was asked
     // for, and at pause and quit. The HTTP client advances its transfers once per frame.
     [[nodiscard]] PrefStore& prefs();
@@ -97,7 +99,10 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<HttpTransport> http_;
     CanvasPass canvas_;
-    bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false;
+    [[nodiscard]] bool windowVisible() const;
+    bool frameTimes_ = false;  // "debug.frameTimes": start phases and each new longest frame are logged
+    double longestFrameMs_ = 0;
+    bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false, presented_ = false;
     int exitCode_ = 0;
     std::vector<std::pair<std::filesystem::path, std::function<void(bool)>>> screenshots_;
     Signal<> beforeUpdate_, endOfFrame_, quitHooks_;

@@ -195,6 +195,8 @@ void DevOverlay::Draw(Renderer* renderer) {
         ImGui::End();
     }
     ImGui::Render();
+    // The canvas's recorded draws go first; the overlay draws over them straight into SDL.
+    renderer->Flush();
     // The canvas draws through a 640 x 1136 logical size; the overlay draws in the window's own pixels.
     SDL_Renderer* sdl = renderer->sdl();
     int lw = 0, lh = 0;

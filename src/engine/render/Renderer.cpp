@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -20,11 +21,67 @@ SDL_FPoint toScreen(Vec2 p) { return {p.x, kCanvasHeight - p.y}; }
 Renderer::~Renderer() = default;
 
 void Renderer::BeginFrame(Color clear) {
-    drawCalls_ = 0;
     clips_.clear();
+    commands_.clear();
+    vertices_.clear();
+    clear_ = clear;
+    recording_ = inFrame_ = true;
+    flushed_ = false;
+}
+
+bool Renderer::Command::SameAs(const Command& o) const {
+    if (clipChange != o.clipChange) return false;
+    if (clipChange)
+        return clipped == o.clipped && (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+    return stamp == o.stamp && first == o.first && count == o.count;
+}
+
+void Renderer::Flush() {
+    if (!recording_) return;
+    recording_ = false;
+    bool external = inFrame_;  // someone draws into SDL after this: the picture is not only the draw list
+    drawCalls_ = 0;
+    Texture::BeginDrawnFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255);
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear_.r), Color::ToByte(clear_.g), Color::ToByte(clear_.b), 255);
     SDL_RenderClear(renderer_);
+    for (auto& c : commands_) {
+        if (c.clipChange) {
+            SetSdlClip(c.clipped ? &c.clip : nullptr);
+            continue;
+        }
+        auto texture = c.texture.lock();
+        if (c.stamp != 0 && !texture) continue;  // gone before the frame was drawn
+        DrawNow(texture.get(), &vertices_[c.first], c.count);
+    }
+    flushed_ = true;
+    if (external) invalid_ = true;
+}
+
+bool Renderer::EndFrame() {
+    if (!inFrame_) return false;
+    inFrame_ = false;
+    if (!flushed_) {
+        bool same = !invalid_ && clear_ == lastClear_ && commands_.size() == lastCommands_.size() &&
+                    vertices_.size() == lastVertices_.size() &&
+                    (vertices_.empty() ||
+                     std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
+        for (size_t i = 0; same && i < commands_.size(); ++i) same = commands_[i].SameAs(lastCommands_[i]);
+        if (same) {
+            recording_ = false;
+            ++framesSkipped_;
+            return false;
+        }
+        invalid_ = false;
+        Flush();
+    }
+    // A frame flushed early carries pixels of a direct drawer: Flush left it invalid for the next one.
+    Present();
+    ++framesPresented_;
+    std::swap(commands_, lastCommands_);
+    std::swap(vertices_, lastVertices_);
+    lastClear_ = clear_;
+    return true;
 }
 
 namespace {
@@ -39,7 +96,51 @@ bool uprightAndFlat(const Vertex* v) {
 
 void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0) return;
-    SDL_Texture* tex = texture ? texture->sdlTexture(renderer_) : nullptr;
+    if (!recording_) {
+        DrawNow(texture, vertices, quadCount);
+        return;
+    }
+    Command c;
+    if (texture) {
+        c.stamp = texture->stamp();
+        c.texture = texture->weak_from_this();
+    }
+    c.first = static_cast<int>(vertices_.size());
+    c.count = quadCount;
+    vertices_.insert(vertices_.end(), vertices, vertices + 4 * quadCount);
+    commands_.push_back(std::move(c));
+}
+
+// A picture drawn at half its size or less is drawn from its half (or quarter) size copy.
+static int levelFor(const Texture* texture, const Vertex* v) {
+    if (!texture || !texture->fromFile()) return 0;
+    float dw = std::fabs(v[3].pos.x - v[0].pos.x), dh = std::fabs(v[3].pos.y - v[0].pos.y);
+    float sw = std::fabs(v[3].uv.x - v[0].uv.x) * texture->width(), sh = std::fabs(v[3].uv.y - v[0].uv.y) * texture->height();
+    if (dw <= 0 || dh <= 0) return 0;
+    float ratio = std::min(sw / dw, sh / dh);
+    return ratio >= 4 ? 2 : ratio >= 2 ? 1 : 0;
+}
+
+void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) {
+    if (texture && texture->broken()) {
+        auto missing = Texture::missingPicture();
+        texture = missing && !missing->broken() ? missing.get() : nullptr;
+        if (!texture) return;
+    }
+    // Quads of one call share their texture level: the first upright one chooses it.
+    int level = 0;
+    if (texture && texture->fromFile())
+        for (int q = 0; q < quadCount; ++q)
+            if (uprightAndFlat(&vertices[q * 4])) {
+                level = levelFor(texture, &vertices[q * 4]);
+                break;
+            }
+    SDL_Texture* tex = texture ? texture->sdlTexture(renderer_, level) : nullptr;
+    if (texture && !tex && texture->broken()) {
+        // Found broken just now (its file went): this frame already draws the missing picture.
+        DrawNow(texture, vertices, quadCount);
+        return;
+    }
     thread_local std::vector<SDL_Vertex> verts;
     thread_local std::vector<int> indices;
     verts.clear();
@@ -69,7 +170,7 @@ void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount
                 SDL_RenderFillRectF(renderer_, &dst);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             } else if (tex) {
-                float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+                float tw = static_cast<float>(texture->levelWidth(level)), th = static_cast<float>(texture->levelHeight(level));
                 float u0 = std::min(v[0].uv.x, v[3].uv.x), u1 = std::max(v[0].uv.x, v[3].uv.x);
                 float t0 = std::min(v[0].uv.y, v[3].uv.y), t1 = std::max(v[0].uv.y, v[3].uv.y);
                 SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
@@ -102,15 +203,27 @@ void Renderer::FillRect(const Rect& r, Color color) {
     FillQuad(c, color);
 }
 
-void Renderer::ApplyClip() {
-    if (clips_.empty()) {
+void Renderer::SetSdlClip(const Rect* canvasRect) {
+    if (!canvasRect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const Rect& r = clips_.back();
+    const Rect& r = *canvasRect;
     SDL_Rect sr{static_cast<int>(r.x), static_cast<int>(kCanvasHeight - (r.y + r.h)), static_cast<int>(r.w + 0.5f),
                 static_cast<int>(r.h + 0.5f)};
     SDL_RenderSetClipRect(renderer_, &sr);
+}
+
+void Renderer::ApplyClip() {
+    if (recording_) {
+        Command c;
+        c.clipChange = true;
+        c.clipped = !clips_.empty();
+        if (c.clipped) c.clip = clips_.back();
+        commands_.push_back(c);
+        return;
+    }
+    SetSdlClip(clips_.empty() ? nullptr : &clips_.back());
 }
 
 void Renderer::PushClip(const Rect& canvasRect) {
@@ -125,6 +238,7 @@ void Renderer::PopClip() {
 }
 
 bool Renderer::Screenshot(const std::filesystem::path& file) {
+    Flush();
     int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
     int outW = w, outH = h;
     if (!headless()) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -143,6 +257,7 @@ bool Renderer::Screenshot(const std::filesystem::path& file) {
 }
 
 Color Renderer::ReadPixel(int x, int y) {
+    Flush();
     uint8_t px[4] = {0, 0, 0, 0};
     SDL_Rect r{x, y, 1, 1};
     SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4);

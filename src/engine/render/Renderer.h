@@ -22,6 +22,11 @@ struct Vertex {
 
 // Draws the 640 x 1136 canvas. Two backends share the drawing (SDL's renderer API): a window, and a
 // headless software renderer that draws into a memory surface for screenshots.
+//
+// Between BeginFrame and EndFrame the draws are recorded, not drawn. EndFrame compares the frame's draw
+// list (clear colour, textures by their stamp, vertices, clips) with the last one drawn: a frame that is
+// the same is neither drawn nor presented, so a still screen costs the game logic only. Whoever draws
+// into the SDL renderer directly during a frame (the dev overlay) calls Flush first.
 class Renderer {
 public:
     virtual ~Renderer();
@@ -31,7 +36,16 @@ public:
     [[nodiscard]] virtual SDL_Window* window() const { return nullptr; }
 
     void BeginFrame(Color clear);
+    // Draws what the frame recorded so far; later draws of the frame go straight to SDL.
+    void Flush();
+    // Draws and presents the frame unless it is the same as the last one presented; true when presented.
+    bool EndFrame();
+    // The next frame is drawn whatever it holds (window exposed or resized, screenshot wanted).
+    void Invalidate() { invalid_ = true; }
     virtual void Present() = 0;
+    // Frames drawn and frames skipped as unchanged, since the renderer was made.
+    [[nodiscard]] int64_t framesPresented() const { return framesPresented_; }
+    [[nodiscard]] int64_t framesSkipped() const { return framesSkipped_; }
     // Writes what the last frame drew as a PNG.
     bool Screenshot(const std::filesystem::path& file);
     [[nodiscard]] Color ReadPixel(int canvasX, int canvasYFromTop);
@@ -45,10 +59,33 @@ public:
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
 
 protected:
+    // One entry of a frame's draw list: quads of one texture (none: flat colour), or a clip change.
+    struct Command {
+        bool clipChange = false;
+        uint64_t stamp = 0;  // the texture's stamp, 0 without a texture
+        std::weak_ptr<Texture> texture;
+        int first = 0, count = 0;  // quads: vertices [first, first + 4 * count)
+        bool clipped = false;      // clip change: the clip after it (none when !clipped)
+        Rect clip;
+        [[nodiscard]] bool SameAs(const Command& o) const;
+    };
     void ApplyClip();
+    void SetSdlClip(const Rect* canvasRect);
+    void DrawNow(Texture* texture, const Vertex* vertices, int quadCount);
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
+
+private:
+    bool recording_ = false;  // inside BeginFrame..Flush
+    bool inFrame_ = false;    // inside BeginFrame..EndFrame
+    bool flushed_ = false;    // this frame was drawn (Flush)
+    bool invalid_ = true;     // the last frame presented is not known to be on screen
+    Color clear_{};
+    Color lastClear_{};
+    std::vector<Command> commands_, lastCommands_;
+    std::vector<Vertex> vertices_, lastVertices_;
+    int64_t framesPresented_ = 0, framesSkipped_ = 0;
 };
 
 class WindowRenderer final : public Renderer {

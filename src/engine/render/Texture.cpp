@@ -5,9 +5,76 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <vector>
+
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+uint64_t nextStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+// The pictures held by their file, for the budget. Textures add themselves when made from a file and
+// leave when destroyed; everything runs on the main thread.
+struct Pool {
+    std::vector<Texture*> textures;
+    size_t resident = 0;
+    size_t budget = 64u * 1024 * 1024;
+    uint64_t frame = 1;
+    std::shared_ptr<Texture> missing;
+};
+// Never destroyed: textures held by other long-lived objects may go after it at exit.
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+size_t surfaceBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+
+// The size stored in a PNG's header, without decoding it.
+bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(sig, sig + 8, b) || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return false;
+    auto be = [&](int at) { return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    uint32_t pw = be(16), ph = be(20);
+    if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+}
+
+SDL_Surface* toRgba(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+// Half size by averaging each 2 x 2 block (an odd last row or column is averaged with itself).
+SDL_Surface* halve(SDL_Surface* src) {
+    int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y, src->h - 1) * src->pitch;
+        const auto* r1 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y + 1, src->h - 1) * src->pitch;
+        auto* out = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch;
+        for (int x = 0; x < w; ++x) {
+            int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
+            for (int c = 0; c < 4; ++c) out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+    return dst;
+}
+}  // namespace
 
 namespace {
 // Renderers alive now, each with the number of its start.
@@ -29,42 +96,71 @@ bool Texture::OwnerAlive() const {
     return it != liveRenderers().end() && it->second == ownerRun_;
 }
 
-// Forgets the renderer's copy, destroying it only while its renderer still exists.
-void Texture::DropCopy() {
-    if (texture_ && OwnerAlive()) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+
+Texture::~Texture() {
+    ReleaseLevels();
+    if (surface_) {
+        if (fromFile()) pool().resident -= surfaceBytes(width_, height_);
+        SDL_FreeSurface(surface_);
+    }
+    if (fromFile()) {
+        auto& v = pool().textures;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+}
+
+// Forgets the renderer's copies, destroying them only while their renderer still exists (at exit a
+// cached picture may outlive the renderer that made its copies).
+void Texture::ReleaseLevels() {
+    const bool alive = OwnerAlive();
+    for (auto& l : levels_) {
+        if (!l.texture) continue;
+        if (alive) SDL_DestroyTexture(l.texture);
+        if (fromFile()) pool().resident -= surfaceBytes(l.w, l.h);
+        l = Level{};
+    }
     owner_ = nullptr;
     ownerRun_ = 0;
 }
 
-Texture::~Texture() {
-    DropCopy();
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) return nullptr;
-    }
+    SDL_Surface* rgba = toRgba(surface);
+    if (!rgba) return nullptr;
     auto t = std::shared_ptr<Texture>(new Texture());
     t->surface_ = rgba;
     t->width_ = rgba->w;
     t->height_ = rgba->h;
     t->name_ = std::move(name);
+    t->stamp_ = nextStamp();
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    if (readPngSize(file, w, h)) {
+        auto t = std::shared_ptr<Texture>(new Texture());
+        t->file_ = file;
+        t->width_ = w;
+        t->height_ = h;
+        t->name_ = file.stem().string();
+        t->stamp_ = nextStamp();
+        pool().textures.push_back(t.get());
+        return t;
+    }
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
         Log::Warning("texture: cannot read " + file.string() + ": " + IMG_GetError());
         return nullptr;
     }
-    return FromSurface(s, file.stem().string());
+    auto t = FromSurface(s, file.stem().string());
+    if (!t) return nullptr;
+    // Decoded once to learn it is a picture; from now on it is held by its file like a PNG.
+    t->file_ = file;
+    pool().textures.push_back(t.get());
+    pool().resident += surfaceBytes(t->width_, t->height_);
+    t->Touch();
+    Trim();
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string name) {
@@ -75,24 +171,136 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string n
     return FromSurface(s, std::move(name));
 }
 
-SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
-    if (texture_ && owner_ == renderer && OwnerAlive()) return texture_;
-    DropCopy();
-    texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
-    owner_ = renderer;
-    if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
-    if (texture_) {
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+bool Texture::Decode() const {
+    if (surface_) return true;
+    if (broken_ || !fromFile()) return false;
+    SDL_Surface* s = toRgba(IMG_Load(file_.c_str()));
+    if (!s || s->w != width_ || s->h != height_) {
+        if (s) SDL_FreeSurface(s);
+        broken_ = true;
+        Log::Warning("texture: cannot decode " + file_.string() + " again (" + (s ? "its size changed" : IMG_GetError()) +
+                     "); the missing picture is drawn instead");
+        return false;
     }
-    return texture_;
+    surface_ = s;
+    pool().resident += surfaceBytes(width_, height_);
+    Trim();
+    return true;
 }
 
-void Texture::MarkDirty() { DropCopy(); }
+void Texture::Touch() const { lastDrawn_ = pool().frame; }
+
+SDL_Surface* Texture::surface() const {
+    Touch();
+    if (!Decode()) return nullptr;
+    return surface_;
+}
+
+int Texture::levelWidth(int level) const {
+    int w = width_;
+    for (int i = 0; i < level; ++i) w = std::max(1, w / 2);
+    return w;
+}
+
+int Texture::levelHeight(int level) const {
+    int h = height_;
+    for (int i = 0; i < level; ++i) h = std::max(1, h / 2);
+    return h;
+}
+
+SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
+    level = fromFile() ? std::clamp(level, 0, static_cast<int>(levels_.size()) - 1) : 0;
+    Touch();
+    if (owner_ && (owner_ != renderer || !OwnerAlive())) ReleaseLevels();
+    if (levels_[level].texture) return levels_[level].texture;
+    if (!Decode()) return nullptr;
+    SDL_Surface* src = surface_;
+    std::vector<SDL_Surface*> made;
+    for (int i = 0; i < level && src; ++i) {
+        src = halve(src);
+        if (src) made.push_back(src);
+    }
+    if (!src) {
+        for (auto* m : made) SDL_FreeSurface(m);
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, src);
+    Level l{tex, src->w, src->h};
+    for (auto* m : made) SDL_FreeSurface(m);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    levels_[level] = l;
+    owner_ = renderer;
+    if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
+    if (fromFile()) {
+        pool().resident += surfaceBytes(l.w, l.h);
+        // The renderer has its copy: the decoded pixels go until something reads them again.
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        pool().resident -= surfaceBytes(width_, height_);
+        Trim();
+    }
+    return tex;
+}
+
+void Texture::MarkDirty() {
+    ReleaseLevels();
+    if (fromFile()) {
+        // Changed in memory: no longer the file's picture, so it stays.
+        if (surface_) pool().resident -= surfaceBytes(width_, height_);
+        auto& v = pool().textures;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        file_.clear();
+    }
+    stamp_ = nextStamp();
+}
+
+size_t Texture::residentBytes() const {
+    size_t n = surface_ ? surfaceBytes(width_, height_) : 0;
+    for (auto& l : levels_)
+        if (l.texture) n += surfaceBytes(l.w, l.h);
+    return n;
+}
+
+void Texture::Evict() {
+    if (!fromFile()) return;
+    ReleaseLevels();
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        pool().resident -= surfaceBytes(width_, height_);
+    }
+}
+
+void Texture::Trim() {
+    auto& p = pool();
+    if (p.resident <= p.budget) return;
+    std::vector<Texture*> held;
+    for (auto* t : p.textures)
+        if (t->lastDrawn_ < p.frame && t->residentBytes() > 0) held.push_back(t);
+    std::sort(held.begin(), held.end(), [](const Texture* a, const Texture* b) { return a->lastDrawn_ < b->lastDrawn_; });
+    for (auto* t : held) {
+        if (p.resident <= p.budget) break;
+        t->Evict();
+    }
+}
+
+size_t Texture::residentTotal() { return pool().resident; }
+void Texture::SetBudget(size_t bytes) {
+    pool().budget = bytes;
+    Trim();
+}
+size_t Texture::budget() { return pool().budget; }
+void Texture::SetMissingPicture(std::shared_ptr<Texture> picture) { pool().missing = std::move(picture); }
+std::shared_ptr<Texture> Texture::missingPicture() { return pool().missing; }
+void Texture::BeginDrawnFrame() { ++pool().frame; }
 
 Color Texture::GetPixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    SDL_Surface* s = surface();
+    if (!s) return Color::Clear();
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
     const uint8_t* p = row + x * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }

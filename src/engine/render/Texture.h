@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,14 +15,20 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// A picture in memory. The pixels stay on the CPU side (the game reads colours from frames) and the GPU
-// texture is made on first draw for the renderer in use.
-class Texture {
+// A picture. Pictures made in memory (generated sheets, font pages) keep their pixels on the CPU side.
+// Pictures read from a file are held by their file: the pixels are decoded when first drawn or read, the
+// copies the renderer draws from (the full picture and, for pictures drawn small, a half or quarter size
+// copy) stay while the picture is drawn, and the least recently drawn are let go once the decoded
+// pictures pass a byte budget ("render.textureBudgetMB"). The object itself (and so every sprite on it)
+// stays for the whole process: letting the pixels go changes nothing but memory.
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A PNG is read up to its size here and decoded later; other files, or a PNG whose header cannot be
+    // read, are decoded now (nullptr when they cannot be).
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
     // Takes ownership of the surface.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
@@ -30,12 +37,42 @@ public:
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] const std::string& name() const { return name_; }
-    [[nodiscard]] SDL_Surface* surface() const { return surface_; }
-    SDL_Texture* sdlTexture(SDL_Renderer* renderer);
+    // The CPU pixels (decoded again when they were let go); nullptr when the file cannot be decoded.
+    [[nodiscard]] SDL_Surface* surface() const;
+    // What the renderer draws: level 0 is the full picture, level 1 half size, level 2 a quarter.
+    // nullptr when the picture cannot be decoded (then broken() is true).
+    SDL_Texture* sdlTexture(SDL_Renderer* renderer, int level = 0);
+    [[nodiscard]] int levelWidth(int level) const;
+    [[nodiscard]] int levelHeight(int level) const;
     // Pixel at (x, y) counted from the top-left; transparent black outside.
     [[nodiscard]] Color GetPixel(int x, int y) const;
-    // Pixels changed on the CPU side: the GPU copy is made again on next draw.
+    // Pixels changed on the CPU side: the GPU copy is made again on next draw (and the picture no longer
+    // comes from its file).
     void MarkDirty();
+    // Names these pixels: unique among all textures of the process, and new after every MarkDirty, so a
+    // frame that draws the same stamps with the same vertices shows the same picture.
+    [[nodiscard]] uint64_t stamp() const { return stamp_; }
+
+    // A picture read from a file whose pixels can be let go and decoded again.
+    [[nodiscard]] bool fromFile() const { return !file_.empty(); }
+    // The file could not be decoded when its pixels were wanted (removed, damaged): drawn as the
+    // missing picture, with one log line.
+    [[nodiscard]] bool broken() const { return broken_; }
+    // Bytes of decoded pixels and renderer copies this picture holds now.
+    [[nodiscard]] size_t residentBytes() const;
+    // Lets the pixels and renderer copies go (pictures from a file only).
+    void Evict();
+
+    // The decoded pictures of all files together, and the budget they are kept under (the pictures of
+    // the frame being drawn stay whatever the budget).
+    [[nodiscard]] static size_t residentTotal();
+    static void SetBudget(size_t bytes);
+    [[nodiscard]] static size_t budget();
+    // Drawn in place of a picture that cannot be decoded.
+    static void SetMissingPicture(std::shared_ptr<Texture> picture);
+    [[nodiscard]] static std::shared_ptr<Texture> missingPicture();
+    // Marks the start of a drawn frame: pictures drawn in it are the most recent and are not let go in it.
+    static void BeginDrawnFrame();
 
     // A renderer destroys the copies it made when it goes; textures outliving it (kept in caches or
     // singletons) must then leave those copies alone. Renderers report their start and their end.
@@ -44,13 +81,24 @@ public:
 
 private:
     Texture() = default;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    bool Decode() const;
+    void Touch() const;
+    void ReleaseLevels();
+    static void Trim();
+    struct Level {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    mutable SDL_Surface* surface_ = nullptr;
+    std::array<Level, 3> levels_{};
     SDL_Renderer* owner_ = nullptr;
-    uint64_t ownerRun_ = 0;  // which start of owner_ made texture_ (an address can come back)
+    uint64_t ownerRun_ = 0;  // which start of owner_ made the copies (an address can come back)
     [[nodiscard]] bool OwnerAlive() const;
-    void DropCopy();
     int width_ = 0, height_ = 0;
+    uint64_t stamp_ = 0;
+    mutable uint64_t lastDrawn_ = 0;
+    mutable bool broken_ = false;
+    std::filesystem::path file_;
     std::string name_;
 };
 

@@ -100,6 +100,9 @@ void SceneManager::Update() {
     }
 }
 
-LUMIROSE_COMPONENT(SceneManager, "SceneManager") { t.base<SystemBehaviour>(); }
+LUMIROSE_COMPONENT(SceneManager, "SceneManager") {
+    t.base<SystemBehaviour>();
+    t.op("Load", &SceneManager::LoadWithFade);
+}
 
 }  // namespace Client::Framework

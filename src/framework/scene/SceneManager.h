@@ -21,6 +21,8 @@ public:
 
     void Load(const std::string& targetScene, float fade_time = DefaultFadeTime,
               const std::string& transitionName = DefaultTransitionName);
+    // Load with the default fade (for automation scripts: `call SceneManager SceneManager.Load LabScene`).
+    void LoadWithFade(std::string targetScene) { Load(targetScene); }
     void FadeOut(float fade_time = DefaultFadeTime, const std::string& transitionName = DefaultTransitionName);
     void FadeIn(float fade_time = DefaultFadeTime, const std::string& transitionName = DefaultTransitionName);
     [[nodiscard]] bool IsFading() const;

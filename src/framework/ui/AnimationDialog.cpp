@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "framework/ads/AdMob.h"
 #include "framework/sound/SoundManager.h"
 
 namespace Client::Framework {
@@ -72,7 +73,9 @@ void AnimationDialog::PlayOpening(const std::string& state) {
                              " has no animation observer; it opens at once");
         return;
     }
-    obs->Play(name, [] {});
+    // No advert the game starts on its own covers a dialog while it opens: the gate is held until the
+    // opening ends (or the dialog goes with it).
+    obs->Play(name, [hold = AdMob::Hold("dialog opening")]() mutable { hold.reset(); });
 }
 
 void AnimationDialog::Hide(std::function<void()> closed) {

@@ -1,0 +1,152 @@
+// Pictures read from files keep their pixels only while drawn: a byte budget lets the least recently
+// drawn go, they are decoded again when drawn again (the texture object, and so its sprites, stay the
+// same), pictures drawn small come from a smaller copy, and a file gone meanwhile draws the missing
+// picture with one log line.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "support/TempDir.h"
+
+using engine::Color;
+using engine::Texture;
+using engine::Vertex;
+
+namespace {
+
+constexpr size_t kPicture = 64 * 64 * 4;
+
+class TextureBudget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedBudget = Texture::budget();
+        renderer = engine::HeadlessRenderer::Create();
+        ASSERT_TRUE(renderer);
+        listener = engine::Log::AddListener([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::Log::RemoveListener(listener);
+        Texture::SetMissingPicture(nullptr);
+        Texture::SetBudget(savedBudget);
+    }
+    std::filesystem::path WritePng(const std::string& name, Color c, int size = 64) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), 255));
+        auto file = dir.path() / (name + ".png");
+        EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+        return file;
+    }
+    // One frame drawing each picture in a square of the given side, side by side from the left.
+    void Frame(const std::vector<Texture*>& pictures, float side = 64) {
+        renderer->BeginFrame(Color::Black());
+        float x = 0;
+        for (auto* t : pictures) {
+            Vertex v[4] = {{{x, 0}, {0, 1}, Color::White()}, {{x + side, 0}, {1, 1}, Color::White()},
+                           {{x, side}, {0, 0}, Color::White()}, {{x + side, side}, {1, 0}, Color::White()}};
+            renderer->DrawQuads(t, v, 1);
+            x += side;
+        }
+        renderer->Invalidate();
+        renderer->EndFrame();
+    }
+    Color At(int x) { return renderer->ReadPixel(x, static_cast<int>(engine::kCanvasHeight) - 10); }
+    int Logged(const std::string& text) const {
+        int n = 0;
+        for (auto& l : log) n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<engine::HeadlessRenderer> renderer;
+    std::vector<std::string> log;
+    int listener = 0;
+    size_t savedBudget = 0;
+};
+
+TEST_F(TextureBudget, PicturesAreDecodedWhenDrawnAndTheLeastRecentlyDrawnGoOverBudget) {
+    size_t before = Texture::residentTotal();
+    auto red = Texture::Load(WritePng("red", {1, 0, 0, 1}));
+    auto green = Texture::Load(WritePng("green", {0, 1, 0, 1}));
+    auto blue = Texture::Load(WritePng("blue", {0, 0, 1, 1}));
+    ASSERT_TRUE(red && green && blue);
+    EXPECT_EQ(red->width(), 64);
+    EXPECT_EQ(red->height(), 64);
+    EXPECT_EQ(Texture::residentTotal(), before) << "a PNG is only read up to its size when loaded";
+
+    Texture::SetBudget(before + 2 * kPicture + kPicture / 2);
+    Frame({red.get()});
+    Frame({green.get()});
+    EXPECT_EQ(red->residentBytes(), kPicture);
+    EXPECT_EQ(green->residentBytes(), kPicture);
+    Frame({blue.get()});
+    EXPECT_EQ(red->residentBytes(), 0u) << "the least recently drawn goes";
+    EXPECT_EQ(green->residentBytes(), kPicture);
+    EXPECT_EQ(blue->residentBytes(), kPicture);
+    EXPECT_LE(Texture::residentTotal(), Texture::budget());
+
+    const Texture* identity = red.get();
+    uint64_t stamp = red->stamp();
+    Frame({red.get(), blue.get()});
+    EXPECT_EQ(red.get(), identity);
+    EXPECT_EQ(red->stamp(), stamp) << "letting pixels go does not change the picture";
+    EXPECT_NEAR(At(10).r, 1.0f, 0.02f) << "decoded again";
+    EXPECT_NEAR(At(74).b, 1.0f, 0.02f);
+    EXPECT_EQ(green->residentBytes(), 0u);
+    EXPECT_NEAR(red->GetPixel(3, 3).r, 1.0f, 0.02f) << "pixels can be read after they went";
+
+    // Everything a frame draws stays for that frame, whatever the budget.
+    Texture::SetBudget(0);
+    Frame({red.get(), green.get(), blue.get()});
+    EXPECT_NEAR(At(10).r, 1.0f, 0.02f);
+    EXPECT_NEAR(At(74).g, 1.0f, 0.02f);
+    EXPECT_NEAR(At(138).b, 1.0f, 0.02f);
+}
+
+TEST_F(TextureBudget, PicturesDrawnSmallComeFromASmallerCopy) {
+    auto pic = Texture::Load(WritePng("pic", {1, 1, 0, 1}, 128));
+    ASSERT_TRUE(pic);
+    struct Case {
+        float side;
+        size_t bytes;
+    };
+    for (auto c : {Case{16, 32 * 32 * 4}, Case{64, 64 * 64 * 4}, Case{100, 128 * 128 * 4}}) {
+        pic->Evict();
+        Frame({pic.get()}, c.side);
+        EXPECT_EQ(pic->residentBytes(), c.bytes) << "drawn " << c.side << " wide";
+        Color px = At(static_cast<int>(c.side / 2));
+        EXPECT_NEAR(px.r, 1.0f, 0.02f);
+        EXPECT_NEAR(px.g, 1.0f, 0.02f);
+        EXPECT_NEAR(px.b, 0.0f, 0.02f);
+    }
+}
+
+TEST_F(TextureBudget, AFileGoneBeforeItIsDecodedAgainDrawsTheMissingPictureWithOneLogLine) {
+    auto missing = Texture::Load(WritePng("null", {0.5f, 0.5f, 0.5f, 1}));
+    Texture::SetMissingPicture(missing);
+    auto file = WritePng("card", {1, 0, 0, 1});
+    auto card = Texture::Load(file);
+    ASSERT_TRUE(card);
+    Frame({card.get()});
+    EXPECT_NEAR(At(10).r, 1.0f, 0.02f);
+    card->Evict();
+    std::filesystem::remove(file);
+    for (int i = 0; i < 5; ++i) Frame({card.get()});
+    EXPECT_TRUE(card->broken());
+    EXPECT_EQ(Logged("cannot decode"), 1) << "one line, not one a frame";
+    Color px = At(10);
+    EXPECT_NEAR(px.r, 0.5f, 0.02f);
+    EXPECT_NEAR(px.g, 0.5f, 0.02f);
+
+    // Without a missing picture nothing is drawn in its place.
+    Texture::SetMissingPicture(nullptr);
+    Frame({card.get()});
+    EXPECT_NEAR(At(10).r, 0.0f, 0.02f);
+}
+
+}  // namespace
