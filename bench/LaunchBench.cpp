@@ -6,7 +6,8 @@
 //   BM_Launch/returning  the next start on the same data folder
 // Counters: idle_s (process start to the "Idle" log line), longest_frame_ms (longest frame before it,
 // from the game's own "debug.frameTimes" lines), rss_idle_MB (resident at "Idle"), cpu_idle_pct (share
-// of one core over 5 s of the still main screen).
+// of one core over 5 s of the still main screen); on the first start also answering_s, the share of idle_s
+// from the first message on screen to "Idle" (the script's answers, not the game's work).
 // With LUMIROSE_LAUNCH_TIMELINE=DIR set, each start's log lines with the second they came at are written
 // to DIR/launch-first.txt and DIR/launch-returning.txt (the start's breakdown).
 // Run: make bench ARGS=--benchmark_filter='BM_Launch'
@@ -63,6 +64,17 @@ void launch(benchmark::State& state, bool first) {
         writeTimeline(child, first ? "first" : "returning");
         state.SetIterationTime(idleS);
         state.counters["idle_s"] = idleS;
+        if (first) {
+            // The part of it the script spends answering the first-run messages (from the first on
+            // screen to "Idle"): what the game itself takes is idle_s minus this.
+            double firstMessage = idleS;
+            for (size_t i = 0; i < child.lines.size(); ++i)
+                if (child.lines[i].find("DialogManager: OK dialog") != std::string::npos) {
+                    firstMessage = child.times[i];
+                    break;
+                }
+            state.counters["answering_s"] = idleS - firstMessage;
+        }
         state.counters["longest_frame_ms"] = longest;
         state.counters["rss_idle_MB"] = static_cast<double>(rss) / 1024.0;
         state.counters["cpu_idle_pct"] = cpu * 100.0;
