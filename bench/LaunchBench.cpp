@@ -6,8 +6,7 @@
 // Counters: idle_s (process start to the "Idle" log line), longest_frame_ms (longest frame before it,
 // from the game's own "debug.frameTimes" lines), rss_idle_MB (resident at "Idle"), cpu_idle_pct (share
 // of one core over 5 s of the still main screen).
-//   BM_MemoryTour        visits every screen by script; peak_rss_MB and final_rss_MB
-// Run: make bench ARGS=--benchmark_filter='BM_Launch|BM_MemoryTour'
+// Run: make bench ARGS=--benchmark_filter=BM_Launch (resident memory over every screen: MemoryBench.cpp)
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -235,63 +234,5 @@ void BM_Launch_First(benchmark::State& state) { launch(state, true); }
 void BM_Launch_Returning(benchmark::State& state) { launch(state, false); }
 BENCHMARK(BM_Launch_First)->Name("BM_Launch/first")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Launch_Returning)->Name("BM_Launch/returning")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// Every screen the game has, in one process: the main screen and its dialogs, then each scene.
-constexpr const char* kTour =
-    "wait 1\n"
-    "tap Canvas/Header/MusicButton\nwait 1.5\nkey Escape\nwait 1\n"
-    "call Main MainScene.OnClickFooterButton 0\nwait 1.5\n"
-    "call Main MainScene.OnClickFooterButton 2\nwait 1.5\n"
-    "call Main MainScene.OnClickFooterButton 1\nwait 1.5\n"
-    "call SceneManager SceneManager.Load ScenarioScene\nwait 3\n"
-    "call SceneManager SceneManager.Load BoidScene\nwait 3\n"
-    "call SceneManager SceneManager.Load LabScene\nwait 3\n"
-    "call SceneManager SceneManager.Load DemoScene\nwait 3\n"
-    "call SceneManager SceneManager.Load DungeonScene\nwait 4\n"
-    "screenshot tour_end.png\nwait 3\nquit\n";
-
-void BM_MemoryTour(benchmark::State& state) {
-    Folder folder;
-    auto data = folder.path() / "data";
-    fs::create_directories(data);
-    auto script = writeScript(folder.path(), "tour.script", std::string(kAnswerFirstRunToIdle) + kTour);
-    for (auto _ : state) {
-        Child child(data, script, true);
-        long peak = 0, idleRss = 0;
-        bool idle = false, ended = false;
-        child.ReadUntil(
-            [&](const std::string& l) {
-                peak = std::max(peak, rssKb(child.pid()));
-                if (!idle && l.find("Idle") != std::string::npos && l.find("wait-log") == std::string::npos) {
-                    idle = true;
-                    idleRss = rssKb(child.pid());
-                }
-                if (l.find("tour_end") != std::string::npos) ended = true;
-                return ended;
-            },
-            120);
-        if (!ended) {
-            state.SkipWithError("the tour did not reach its end");
-            break;
-        }
-        child.ReadUntil([](const std::string&) { return false; }, 1.0);
-        long final = rssKb(child.pid());
-        peak = std::max(peak, hwmKb(child.pid()));
-        double seconds = child.Since();
-        child.Wait(30);
-        state.SetIterationTime(seconds);
-        state.counters["rss_idle_MB"] = static_cast<double>(idleRss) / 1024.0;
-        state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-        state.counters["final_rss_MB"] = static_cast<double>(final) / 1024.0;
-        int errors = 0;
-        for (auto& l : child.lines) errors += l.rfind("[E]", 0) == 0 ? 1 : 0;
-        state.counters["error_lines"] = errors;
-    }
-}
-BENCHMARK(BM_MemoryTour)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

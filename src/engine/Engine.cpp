@@ -116,7 +116,8 @@ bool Engine::Init() {
             h = std::max(480, static_cast<int>(usable.h * 0.9));
             w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
         }
-        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync);
+        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync,
+                                           Settings::GetString("render.driver", "software"));
     }
     if (!renderer_) return false;
     phase("window and renderer");

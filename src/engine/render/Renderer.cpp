@@ -264,18 +264,43 @@ Color Renderer::ReadPixel(int x, int y) {
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
-std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height, bool vsync) {
+namespace {
+int renderDriverIndex(const std::string& name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height, bool vsync,
+                                                       const std::string& driver) {
     auto r = std::unique_ptr<WindowRenderer>(new WindowRenderer());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const bool software = driver == "software";
+    // Otherwise SDL shows a software window through a GL texture, which loads the whole GL driver.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!r->window_) {
         Log::Error(std::string("window: ") + SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
+    if (software) {
+        r->renderer_ = SDL_CreateRenderer(r->window_, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    } else {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        int index = driver == "auto" ? -1 : renderDriverIndex(driver);
+        if (index < 0 && driver != "auto") Log::Warning("renderer: no SDL renderer \"" + driver + "\"; SDL picks one");
+        r->renderer_ = SDL_CreateRenderer(r->window_, index, flags);
+        if (!r->renderer_ && index >= 0) r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
+    }
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (r->renderer_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->driverName_ = info.name;
+    }
     Texture::RendererStarted(r->renderer_);
     if (!r->renderer_) {
         Log::Error(std::string("renderer: ") + SDL_GetError());
