@@ -4,7 +4,7 @@
 // Counters: rss_idle_MB (resident at "Idle"), peak_rss_MB (the most resident at any time, VmHWM),
 // final_rss_MB (back on the main screen at the end), longest_frame_ms (the longest frame of the whole
 // run, from the game's "debug.frameTimes" lines), error_lines (log lines at error level).
-// Run: make bench ARGS=--benchmark_filter=BM_MemoryTour
+// Run: make bench ARGS=--benchmark_filter=BM_MemoryTour   (LUMIROSE_GAME=path: that binary instead)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -107,7 +107,9 @@ public:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
             else if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            std::vector<std::string> args{LUMIROSE_BINARY, "--data-dir", (dir / "data").string(), "--script", script.string(),
+            // LUMIROSE_GAME runs another build of the game on the same tour (a before/after figure).
+            const char* game = getenv("LUMIROSE_GAME");
+            std::vector<std::string> args{game && *game ? game : LUMIROSE_BINARY, "--data-dir", (dir / "data").string(), "--script", script.string(),
                                           "--log", fifo.string(), "--window", "360x640",
                                           "--set", "debug.frameTimes=true"};
             std::vector<char*> argv;
