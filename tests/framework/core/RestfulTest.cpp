@@ -131,7 +131,8 @@ TEST_F(RestfulTest, TheTimeOutIsFiveRealSecondsAndALateOrDrippingAnswerEndsUnfin
         const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(waited, Rest::TIME_OUT);
         EXPECT_LT(waited, Rest::TIME_OUT + 1.0);
-        EXPECT_GT(engine::Time::time() - gameStart, 2 * Rest::TIME_OUT) << "frames were not faster than real time";
+        // Counted on the game clock, it would have given up a second or more before the callback.
+        EXPECT_GT(engine::Time::time() - gameStart, Rest::TIME_OUT + 1.0) << "frames were not faster than real time";
         EXPECT_FALSE(seen->finished);
         EXPECT_EQ(seen->error, "");
         EXPECT_EQ(seen->text, "");
