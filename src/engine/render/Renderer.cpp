@@ -141,6 +141,7 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
         DrawNow(texture, vertices, quadCount);
         return;
     }
+    if (texture && !tex) return;  // its pixels are still being decoded: a later frame draws it
     thread_local std::vector<SDL_Vertex> verts;
     thread_local std::vector<int> indices;
     verts.clear();

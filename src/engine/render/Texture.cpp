@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/PictureDecoder.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,8 @@ struct Pool {
     size_t budget = 64u * 1024 * 1024;
     uint64_t frame = 1;
     std::shared_ptr<Texture> missing;
+    bool offThread = false;
+    std::unordered_map<uint64_t, Texture*> jobs;  // decodes running on a worker, by job
 };
 // Never destroyed: textures held by other long-lived objects may go after it at exit.
 Pool& pool() {
@@ -98,6 +101,7 @@ bool Texture::OwnerAlive() const {
 
 
 Texture::~Texture() {
+    CancelDecode();
     ReleaseLevels();
     if (surface_) {
         if (fromFile()) pool().resident -= surfaceBytes(width_, height_);
@@ -213,6 +217,13 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
     Touch();
     if (owner_ && (owner_ != renderer || !OwnerAlive())) ReleaseLevels();
     if (levels_[level].texture) return levels_[level].texture;
+    if (!surface_ && fromFile() && !broken_ && !decodeFailed_ && pool().offThread) {
+        if (!decodeJob_) {
+            decodeJob_ = PictureDecoder::Start(file_);
+            pool().jobs[decodeJob_] = this;
+        }
+        return nullptr;
+    }
     if (!Decode()) return nullptr;
     SDL_Surface* src = surface_;
     std::vector<SDL_Surface*> made;
@@ -265,6 +276,9 @@ size_t Texture::residentBytes() const {
 
 void Texture::Evict() {
     if (!fromFile()) return;
+    // A frame that waited for these pixels drew without them: the next one must not count as still.
+    if (decodeJob_) stamp_ = nextStamp();
+    CancelDecode();
     ReleaseLevels();
     if (surface_) {
         SDL_FreeSurface(surface_);
@@ -295,6 +309,51 @@ size_t Texture::budget() { return pool().budget; }
 void Texture::SetMissingPicture(std::shared_ptr<Texture> picture) { pool().missing = std::move(picture); }
 std::shared_ptr<Texture> Texture::missingPicture() { return pool().missing; }
 void Texture::BeginDrawnFrame() { ++pool().frame; }
+
+void Texture::CancelDecode() {
+    if (!decodeJob_) return;
+    PictureDecoder::Cancel(decodeJob_);
+    pool().jobs.erase(decodeJob_);
+    decodeJob_ = 0;
+}
+
+void Texture::SetDecodeOffThread(bool on) {
+    auto& p = pool();
+    p.offThread = on;
+    if (on) return;
+    for (auto& [job, texture] : p.jobs) {
+        texture->decodeJob_ = 0;
+        texture->stamp_ = nextStamp();
+    }
+    p.jobs.clear();
+    PictureDecoder::Shutdown();
+}
+
+void Texture::CollectDecoded() {
+    auto& p = pool();
+    if (p.jobs.empty()) return;
+    for (auto& done : PictureDecoder::Finished()) {
+        auto it = p.jobs.find(done.job);
+        if (it == p.jobs.end()) {
+            if (done.surface) SDL_FreeSurface(done.surface);
+            continue;
+        }
+        Texture* t = it->second;
+        p.jobs.erase(it);
+        t->decodeJob_ = 0;
+        bool fits = done.surface && done.surface->w == t->width_ && done.surface->h == t->height_;
+        if (fits && !t->surface_) {
+            t->surface_ = done.surface;
+            p.resident += surfaceBytes(t->width_, t->height_);
+        } else {
+            if (done.surface) SDL_FreeSurface(done.surface);
+            if (!t->surface_) t->decodeFailed_ = true;
+        }
+        t->stamp_ = nextStamp();
+        t->Touch();
+    }
+    Trim();
+}
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();

@@ -73,6 +73,14 @@ public:
     [[nodiscard]] static std::shared_ptr<Texture> missingPicture();
     // Marks the start of a drawn frame: pictures drawn in it are the most recent and are not let go in it.
     static void BeginDrawnFrame();
+    // With this on (windows), a picture from a file is decoded on a worker the first time it is drawn
+    // and shows from the frame after its pixels are in; the frames meanwhile draw nothing in its place.
+    // Off, it is decoded inside the frame that first draws it. CPU readers (surface, GetPixel) always
+    // decode at once.
+    static void SetDecodeOffThread(bool on);
+    // Takes the pixels the workers finished; once a frame, before drawing. A picture taken gets a new
+    // stamp, so the frame is drawn again although its draw list did not change.
+    static void CollectDecoded();
 
     // A renderer destroys the copies it made when it goes; textures outliving it (kept in caches or
     // singletons) must then leave those copies alone. Renderers report their start and their end.
@@ -98,6 +106,9 @@ private:
     uint64_t stamp_ = 0;
     mutable uint64_t lastDrawn_ = 0;
     mutable bool broken_ = false;
+    uint64_t decodeJob_ = 0;     // the worker's job for these pixels, 0 when none is running
+    bool decodeFailed_ = false;  // the worker could not decode: the next draw decodes here and says why
+    void CancelDecode();
     std::filesystem::path file_;
     std::string name_;
 };
