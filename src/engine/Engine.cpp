@@ -6,6 +6,10 @@
 
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Settings.h"
@@ -96,6 +100,13 @@ bool Engine::Init() {
                   std::to_string(std::chrono::duration<double, std::milli>(now - phaseStart).count()) + " ms");
         phaseStart = now;
     };
+#if defined(__GLIBC__)
+    // Pictures are decoded and let go all the time (the texture budget). With a fixed threshold their
+    // buffers are mapped on their own and go back to the system when freed; by default the threshold
+    // rises to the largest block freed, after which picture-sized blocks come from the heap and the
+    // holes they leave stay resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -117,7 +128,8 @@ bool Engine::Init() {
             h = std::max(480, static_cast<int>(usable.h * 0.9));
             w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
         }
-        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync);
+        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync,
+                                           Settings::GetString("render.driver", "software"));
     }
     if (!renderer_) return false;
     phase("window and renderer");

@@ -96,7 +96,10 @@ private:
     struct Level {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        uint64_t drawn = 0;  // the drawn frame that used it last
     };
+    void ReleaseLevel(Level& l, bool rendererAlive);
+    bool DropSurfaceIfDrawnFromCopies();
     mutable SDL_Surface* surface_ = nullptr;
     std::array<Level, 3> levels_{};
     SDL_Renderer* owner_ = nullptr;
@@ -109,6 +112,9 @@ private:
     uint64_t decodeJob_ = 0;     // the worker's job for these pixels, 0 when none is running
     bool decodeFailed_ = false;  // the worker could not decode: the next draw decodes here and says why
     void CancelDecode();
+    // Pixels read from a file picture (x, y packed) with their colour, so a game that reads the same few
+    // pixels again does not decode the whole picture again once its pixels went.
+    mutable std::vector<std::pair<uint64_t, Color>> pixelMemo_;
     std::filesystem::path file_;
     std::string name_;
 };
