@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Device transfer through the ranking tab's account panel against the reference server on loopback:
-# the old device shows a password, a new data folder redeems it, and a third one is refused the same
-# password. Usage: ranking_transfer.sh LUMIROSE LUMIROSE_SERVER OUTDIR
+# Device transfer against the reference server on loopback: the old device shows a password from the
+# ranking tab's account panel, a new data folder redeems it from the menu, and a third one is refused
+# the same password. Usage: ranking_transfer.sh LUMIROSE LUMIROSE_SERVER OUTDIR
 set -euo pipefail
 bin=$1 server=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +17,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 echo "old device"
-"$bin" --headless --seed 1 --data-dir "$out/old" --log "$out/old.log" --script "$here/transfer/old.script" --render \
+"$bin" --headless --seed 1 --data-dir "$out/old" --log "$out/old.log" --script "$here/transfer/old.script" \
     --set "server.baseURL=http://127.0.0.1:$port/"
 password=$(python3 - "$out/ui.txt" <<'PY'
 import re, sys
@@ -32,12 +32,12 @@ script() {  # script TITLE MESSAGE > file
 }
 echo "new device"
 script 机型变更 手机变更成功了。请重新启动。 > new.script
-"$bin" --headless --seed 1 --data-dir "$out/new" --log "$out/new.log" --script new.script --render \
+"$bin" --headless --seed 1 --data-dir "$out/new" --log "$out/new.log" --script new.script \
     --set "server.baseURL=http://127.0.0.1:$port/"
 echo "the same password again"
 mkdir -p again && cd again
 script 机型变更失败 密码不正确 > again.script
-"$bin" --headless --seed 1 --data-dir "$out/again/data" --log "$out/again/again.log" --script again.script --render \
+"$bin" --headless --seed 1 --data-dir "$out/again/data" --log "$out/again/again.log" --script again.script \
     --set "server.baseURL=http://127.0.0.1:$port/"
 cd "$out"
 userid() {  # the id a data folder starts with next time

@@ -238,6 +238,26 @@ private:
     Vec2 from_;
 };
 
+// The limit of a wait-for or wait-log: it has passed once SECONDS have gone by on the game's clock and
+// on the wall clock both. A headless run steps frames far faster than real time, while a server on
+// the other end of a request answers in real time; a wait never gives up before it could have come.
+class WaitLimit {
+public:
+    // Counted from the first call.
+    [[nodiscard]] bool Passed(double seconds) {
+        if (gameUntil_ < 0) {
+            gameUntil_ = Time::realtimeSinceStartup() + seconds;
+            wallStart_ = std::chrono::steady_clock::now();
+        }
+        return Time::realtimeSinceStartup() >= gameUntil_ &&
+               std::chrono::steady_clock::now() - wallStart_ >= std::chrono::duration<double>(seconds);
+    }
+
+private:
+    double gameUntil_ = -1;
+    std::chrono::steady_clock::time_point wallStart_;
+};
+
 // wait-for PATH [SECONDS]: until the object is active.
 class WaitForCommand : public ScriptCommand {
 public:
@@ -247,17 +267,18 @@ public:
         if (!(in >> timeout_)) timeout_ = 10;
     }
     CommandResult Step(ScriptRunner& r) override {
-        if (until_ < 0) until_ = Time::realtimeSinceStartup() + timeout_;
+        const bool passed = limit_.Passed(timeout_);
         auto* obj = find(r.engine(), path_);
         if (obj && obj->activeInHierarchy()) return CommandResult::Done();
-        if (Time::realtimeSinceStartup() >= until_)
+        if (passed)
             return CommandResult::Fail("wait-for: " + path_ + " did not become active within " + std::to_string(timeout_) + " s");
         return CommandResult::Wait();
     }
 
 private:
     std::string path_;
-    double timeout_ = 10, until_ = -1;
+    double timeout_ = 10;
+    WaitLimit limit_;
 };
 
 // wait-log TEXT [SECONDS]: until a log line contains TEXT.
@@ -273,17 +294,18 @@ public:
         } catch (...) {}
     }
     CommandResult Step(ScriptRunner& r) override {
-        if (until_ < 0) until_ = Time::realtimeSinceStartup() + timeout_;
+        const bool passed = limit_.Passed(timeout_);
         for (auto& l : r.logLines())
             if (l.find(text_) != std::string::npos) return CommandResult::Done();
-        if (Time::realtimeSinceStartup() >= until_)
+        if (passed)
             return CommandResult::Fail("wait-log: no log line contained \"" + text_ + "\" within " + std::to_string(timeout_) + " s");
         return CommandResult::Wait();
     }
 
 private:
     std::string text_;
-    double timeout_ = 10, until_ = -1;
+    double timeout_ = 10;
+    WaitLimit limit_;
 };
 
 // screenshot FILE: written at the end of this frame, then the next line runs.

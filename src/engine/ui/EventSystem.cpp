@@ -51,14 +51,15 @@ void EventSystem::Process(const CanvasPass& pass) {
         clickHandler_.reset();
         dragHandler_.reset();
         PointerEvent e{pos, pos, {}, 0, 1, hitObj};
+        // Pressing elsewhere than the selected field gives up the selection, before the press acts: a
+        // press that opens a dialog with a field keeps the field it selected.
+        if (selected_.get() && (!hitObj || (hitObj != selected_.get() && !hitObj->IsChildOf(selected_.get()))))
+            SetSelected(nullptr);
         if (hitObj && interactable) {
             if (auto* h = FindHandler<IPointerDownHandler>(hitObj)) h->OnPointerDown(e);
             if (auto* h = FindHandler<IPointerClickHandler>(hitObj)) clickHandler_ = handleOf(h);
             if (auto* h = FindHandler<IDragHandler>(hitObj)) dragHandler_ = handleOf(h);
         }
-        // Pressing elsewhere than the selected field gives up the selection.
-        if (selected_.get() && (!hitObj || (hitObj != selected_.get() && !hitObj->IsChildOf(selected_.get()))))
-            SetSelected(nullptr);
     }
 
     if (pressed_ && !(pos == lastPos_)) {

@@ -1,5 +1,7 @@
 #include "framework/core/Restful.h"
 
+#include <chrono>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -43,15 +45,19 @@ void Rest::Send(const std::string& method, const std::string& url, const RestFie
 
 void Rest::Start(std::shared_ptr<engine::HttpRequest> http, RestCallback callback, std::shared_ptr<RestRequest> request)
 {
-    StartRoutine(WaitForRequest(std::move(http), std::move(request), std::move(callback)));
+    pending_ = std::make_shared<Pending>(Pending{std::move(http), std::move(request), std::move(callback)});
+    StartRoutine(WaitForRequest(pending_));
 }
 
 engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpRequest> http, float timeout)
 {
-    const double start = engine::Time::time();
+    // Counted on the steady clock: game time runs as fast as frames are stepped (a headless run steps
+    // them back to back), and a server's silence is measured in seconds of the world outside.
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(timeout);
     while (true) {
         if (http->isDone()) break;
-        if (engine::Time::time() - start >= timeout) {
+        if (std::chrono::steady_clock::now() - start >= limit) {
             engine::Log::Warning("TimeOut");
             break;
         }
@@ -60,23 +66,44 @@ engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpReq
     co_await engine::NextFrame{};
 }
 
-engine::Routine Rest::WaitForRequest(std::shared_ptr<engine::HttpRequest> http, std::shared_ptr<RestRequest> request,
-                                     RestCallback callback)
+void Rest::Deliver(Pending& pending)
 {
-    co_await ResponceCheckForTimeOutWWW(http, TIME_OUT);
-    auto* object = cachedSceneObject();
-    engine::Log::Info("Rest WaitForRequest : " + (object ? object->name() : std::string("Rest")));
-    if (http->isDone()) {
-        request->finished = true;
-        request->error = http->error();
-        request->text = http->text();
-        request->status = http->status();
+    auto done = std::move(pending.callback);
+    pending.callback = nullptr;
+    if (!done) return;
+    auto& http = *pending.http;
+    auto& request = *pending.request;
+    if (http.isDone()) {
+        request.finished = true;
+        request.error = http.error();
+        request.text = http.text();
+        request.status = http.status();
     }
     // A late answer has nowhere to go; the transfer itself is left to end on its own.
-    http->onDone = nullptr;
-    auto done = std::move(callback);
-    if (done) done(*request);
-    if (object) object->SetActive(false);
+    http.onDone = nullptr;
+    done(request);
+}
+
+engine::Routine Rest::WaitForRequest(std::shared_ptr<Pending> pending)
+{
+    co_await ResponceCheckForTimeOutWWW(pending->http, TIME_OUT);
+    auto* object = cachedSceneObject();
+    engine::Log::Info("Rest WaitForRequest : " + (object ? object->name() : std::string("Rest")));
+    if (pending_ == pending) pending_.reset();
+    Deliver(*pending);
+    if (object && !pending_) object->SetActive(false);
+}
+
+void Rest::OnApplicationQuit()
+{
+    auto pending = std::move(pending_);
+    pending_.reset();
+    if (!pending || !pending->callback) return;
+    if (pending->http->isDone()) {
+        Deliver(*pending);
+        return;
+    }
+    pending->http->onDone = [pending](engine::HttpRequest&) { Deliver(*pending); };
 }
 
 // ---- Restful ----

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every HTTP request of the game goes through here: `Restful` hands it to a pooled `Rest` worker, which
-// sends it, watches it for five seconds of game time and calls the caller back once with what it saw.
+// sends it, watches it for five seconds of real time (a network time-out, whatever the frame rate) and
+// calls the caller back once with what it saw.
 
 #include <functional>
 #include <memory>
@@ -43,11 +44,25 @@ public:
     void Send(const std::string& method, const std::string& url, const RestFields& headers, const std::string& body,
               RestCallback callback, std::shared_ptr<RestRequest> request);
 
+    // The game is quitting: no frame will come again, so the request this worker watches calls back as
+    // soon as it ends (the HTTP client ends every open transfer while the game's objects still exist).
+    void OnApplicationQuit() override;
+
+    // The request a worker watches, until its one callback has run.
+    struct Pending {
+        std::shared_ptr<engine::HttpRequest> http;
+        std::shared_ptr<RestRequest> request;
+        RestCallback callback;
+    };
+
 private:
     void Start(std::shared_ptr<engine::HttpRequest> http, RestCallback callback, std::shared_ptr<RestRequest> request);
-    engine::Routine WaitForRequest(std::shared_ptr<engine::HttpRequest> http, std::shared_ptr<RestRequest> request,
-                                   RestCallback callback);
+    engine::Routine WaitForRequest(std::shared_ptr<Pending> pending);
     engine::Routine ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpRequest> http, float timeout);
+    // Copies what the transfer saw into the request (when it ended) and runs the callback, once.
+    static void Deliver(Pending& pending);
+
+    std::shared_ptr<Pending> pending_;
 };
 
 class Restful : public GameSingleton<Restful> {

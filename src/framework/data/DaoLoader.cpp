@@ -8,6 +8,7 @@
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Settings.h"
 #include "framework/core/ResourceManager.h"
+#include "framework/core/Restful.h"
 #include "framework/core/TextEnvelope.h"
 #include "framework/data/MasterManager.h"
 
@@ -129,31 +130,35 @@ void ServerDaoLoader::Fetch(const std::string& script, const std::string& name, 
         onCompleted(false);
         return;
     }
-    auto* http = engine::Engine::CurrentHttp();
-    if (!http) { onCompleted(false); return; }
     std::string base = engine::Settings::GetString("master.serverUrl", "");
     if (!base.empty() && base.back() != '/') base += '/';
     std::string url = base + script + "?master=" + engine::HttpClient::UrlEncode(name);
     engine::Log::Info("Load Master url => " + url);
-    auto req = http->Get(url);
     fs::path file = GetFilePath(name);
-    req->onDone = [file, name, onCompleted](engine::HttpRequest& r) {
-        engine::Log::Debug("Load Master Loaded => " + r.text());
-        if (!r.error().empty() || r.text().empty()) {
-            if (!r.error().empty()) engine::Log::Warning("Load Master failed: " + r.error());
+    Restful::Instance()->GET(url, [file, name, onCompleted](const RestRequest& r) {
+        engine::Log::Debug("Load Master Loaded => " + r.text);
+        // No answer within the time-out is a failure like any other: nothing is written.
+        if (!r.finished) {
+            engine::Log::Warning("Load Master failed: no answer from " + r.url + " within " +
+                                 std::to_string(static_cast<int>(Rest::TIME_OUT)) + " s");
+            onCompleted(false);
+            return;
+        }
+        if (!r.error.empty() || r.text.empty()) {
+            if (!r.error.empty()) engine::Log::Warning("Load Master failed: " + r.error);
             onCompleted(false);
             return;
         }
         // An answer that is not this table (an error object, another table, a cut-off body) is never
         // stored, so neither it nor its version sticks.
-        if (auto why = MasterManager::Catalog().Check(name, r.text()); !why.empty()) {
+        if (auto why = MasterManager::Catalog().Check(name, r.text); !why.empty()) {
             engine::Log::Warning("Load Master refused the answer for " + name + ": " + why);
             onCompleted(false);
             return;
         }
         engine::Log::Info("Save Local Master file => " + file.string());
-        onCompleted(WriteFile(file, r.text()));
-    };
+        onCompleted(WriteFile(file, r.text));
+    });
 }
 
 void ServerDaoLoader::SaveRootMaster(std::function<void(bool)> onCompleted) {

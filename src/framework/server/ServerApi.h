@@ -1,7 +1,7 @@
 #pragma once
 
 // The maker's API: form POSTs under the API base address (the setting "server.baseURL"), sent through
-// `Restful`, so each is watched for five seconds of game time and answered once with finished / error / body.
+// `Restful`, so each is watched for five seconds (real time) and answered once with finished / error / body.
 
 #include <functional>
 #include <optional>

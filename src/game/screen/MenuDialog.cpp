@@ -19,6 +19,7 @@
 #include "framework/ui/DialogManager.h"
 #include "game/DialogWiring.h"
 #include "game/controller/ItemInventory.h"
+#include "game/screen/AccountScreens.h"
 #include "game/screen/MenuContainer.h"
 
 namespace Client::Game {
@@ -150,6 +151,12 @@ void MenuDialog::Initialize() {
                                   if (auto* panel = d->settingsPanel.get()) panel->OnMenuButton();
                           }});
     buttonList.push_back({DataFolder, "打开数据文件夹", run(&MenuDialog::OpenDataFolder)});
+    // The account: the same dialogs the ranking tab's account panel opens.
+    buttonList.push_back({DisplayName, "更改玩家名称", [] { OpenDisplayNamePrompt(); }});
+    buttonList.push_back({TransferCreate, "机型变更：发行密码", [] { OpenTransferPasswordCreation(); }});
+    buttonList.push_back({TransferInput, "机型变更：输入密码", [] { OpenTransferPasswordInput(); }});
+    buttonList.push_back({SaveExport, "导出存档", [] { ExportSaveFile(); }});
+    buttonList.push_back({SaveImport, "导入存档", [] { ImportSaveFile(); }});
 
     for (const ButtonData& entry : buttonList) {
         auto* obj = Framework::ObjectPool::Instance()->CreateObject(*tmpl);

@@ -1,6 +1,7 @@
 #pragma once
 // The menu: volumes, music, the low-quality mode, feedback, the store page, the promotion code while
-// the pre-registration gift is open, where the save lives, the user id and the version.
+// the pre-registration gift is open, where the save lives, the player's account (display name, device
+// transfer both ways, save export and import), the user id and the version.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ public:
         std::string name;
         std::function<void()> onExecute = [] {};
     };
-    enum Entry { BGM = 0, SE = 1, EffectMode = 2, Feedback = 3, Review = 4, Promotion = 5, Music = 6, Settings = 7, DataFolder = 8 };
+    enum Entry { BGM = 0, SE = 1, EffectMode = 2, Feedback = 3, Review = 4, Promotion = 5, Music = 6, Settings = 7, DataFolder = 8,
+                 DisplayName = 9, TransferCreate = 10, TransferInput = 11, SaveExport = 12, SaveImport = 13 };
     static constexpr int Yoyaku10ProductId = 100;
 
     engine::Handle<engine::ScrollRect> scroll;

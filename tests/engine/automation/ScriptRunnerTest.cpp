@@ -89,7 +89,10 @@ protected:
         if (setUp) setUp(runner);
         eng->SetAutomation([&runner] { runner.BeforeFrame(); });
         const int64_t start = engine::Time::frameCount();
-        for (int i = 0; i < maxFrames && eng->Step(); ++i) {
+        // A wait that gives up also needs its seconds of wall-clock time: frames go on past maxFrames
+        // (for a few seconds at most) until the script has ended.
+        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (int i = 0; (i < maxFrames || (!runner.finished() && std::chrono::steady_clock::now() < wallEnd)) && eng->Step(); ++i) {
         }
         eng->SetAutomation({});
         EXPECT_TRUE(runner.finished()) << "the script did not end";
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"ClearOfInactive", {"expect-clear Canvas/Plus Canvas/Hidden"}, "expect-clear: no active object at Canvas/Hidden"},
         FailCase{"IndexPastTheLast", {"tap Canvas/Plus[1]"}, "tap: no active object at Canvas/Plus[1]"},
         FailCase{"TapInactive", {"tap Canvas/Hidden"}, "tap: no active object at Canvas/Hidden"},
-        FailCase{"WaitForTimesOut", {"wait-for Canvas/Later/Panel 0.2"}, "stage.script:1: wait-for: Canvas/Later/Panel did not become active within"},
+        FailCase{"WaitForTimesOut", {"wait-for Canvas/Later/Nowhere 0.2"}, "stage.script:1: wait-for: Canvas/Later/Nowhere did not become active within"},
         FailCase{"UnknownCommand", {"frames 1", "jump Canvas/Plus"}, "stage.script:2: unknown command jump"},
         FailCase{"WaitWithoutSeconds", {"wait soon"}, "wait wants seconds"},
         FailCase{"FramesWithoutCount", {"frames many"}, "frames wants a count"},
@@ -184,6 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"FramesBeyondADay", {"frames 2147483647"}, "stage.script:1: frames wants a count of at most 5184000"},
         FailCase{"FramesBeyondALongLong", {"frames 99999999999999999999"}, "stage.script:1: frames wants a count of at most 5184000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The headless clock runs ahead of the wall clock as fast as frames can be stepped, while a server a
+// script waits on answers in real time: a wait gives up only once its seconds have passed on both.
+class GivingUp : public Scripts, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GivingUp, OnlyOnceItsSecondsHavePassedOnTheWallClockToo) {
+    const auto start = std::chrono::steady_clock::now();
+    auto run = Play({GetParam()});
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.failed);
+    EXPECT_GE(waited, 0.3);
+    EXPECT_LT(waited, 3.0);
+    EXPECT_GT(run.frames, 18) << "the game clock's 0.3 s alone would have ended it by frame 18";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, GivingUp, ::testing::Values("wait-for Canvas/Nowhere 0.3", "wait-log never said 0.3"));
 
 // Commands that take time: how many frames the run lasts.
 struct TimedCase {

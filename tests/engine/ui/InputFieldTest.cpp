@@ -64,6 +64,31 @@ TEST_F(InputFieldTest, TapSelectsTheFieldAndTypedTextReplacesThePlaceholder) {
     EXPECT_EQ(field->caretPosition(), 5) << "the caret counts characters, not bytes";
 }
 
+// A press elsewhere gives up the field; a press whose own action selects a field (a menu entry that
+// opens a name prompt as the finger goes down) leaves that field selected, ready for typing.
+TEST_F(InputFieldTest, APressThatSelectsAFieldLeavesItSelected) {
+    struct Opener : engine::Component, engine::IPointerDownHandler {
+        InputField* field = nullptr;
+        void OnPointerDown(engine::PointerEvent&) override { field->ActivateInputField(); }
+    };
+    engine::SceneObject* entry = Child(field->sceneObject()->parent(), "Entry", widgettest::Centred({200, 60}, {0, -300}));
+    entry->AddComponent<engine::Image>();
+    entry->AddComponent<Opener>()->field = field;
+    const Vec2 entryAt{320, 268};
+    Frames(1);
+
+    Select();
+    Tap(entryAt);
+    EXPECT_TRUE(field->isFocused()) << "the press re-selected the field it had given up";
+    field->DeactivateInputField();
+    Tap(entryAt);
+    EXPECT_TRUE(field->isFocused());
+    Type("葵");
+    EXPECT_EQ(field->text(), "葵");
+    Tap({40, 100});
+    EXPECT_FALSE(field->isFocused()) << "a press on nothing still gives up the field";
+}
+
 TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTyped) {
     struct Case { const char* name; InputField::ContentType type; int limit; const char* typed; const char* kept; };
     const Case cases[] = {

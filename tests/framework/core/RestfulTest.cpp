@@ -36,6 +36,19 @@ protected:
             server.Hit();
             res.set_content(req.body, "text/plain");
         });
+        // Sends a byte every 200 ms for 7 s: a server that answers, but too slowly.
+        s.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            server.Hit();
+            res.set_chunked_content_provider("text/plain", [this](size_t sent, httplib::DataSink& sink) {
+                if (release) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (sent >= 35) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write("v", 1);
+            });
+        });
         s.Get("/broken", [this](const httplib::Request&, httplib::Response& res) {
             server.Hit();
             res.status = 500;
@@ -94,26 +107,63 @@ TEST_F(RestfulTest, WorkersArePooledInCreationOrderAndReusedWhenFree)
     EXPECT_TRUE(Logged("Rest WaitForRequest : Rest0"));
 }
 
-TEST_F(RestfulTest, AnAnswerAfterTheTimeOutIsIgnoredAndTheCallbackSeesAnUnfinishedRequest)
+// The time-out is five seconds of the clock on the wall, however fast frames go: these frames are
+// stepped back to back, so game time runs far ahead of it. A server that holds its answer and one
+// that drips it past the limit both end as an unfinished request, called back once.
+TEST_F(RestfulTest, TheTimeOutIsFiveRealSecondsAndALateOrDrippingAnswerEndsUnfinished)
+{
+    // The HTTP client's own limit is set well past ours, so the time-out seen here is the worker's.
+    engine::Settings::Set("http.timeoutMs", 30000);
+    StartEngine();
+    for (const char* path : {"/late", "/drip"}) {
+        SCOPED_TRACE(path);
+        log.clear();
+        std::optional<RestRequest> seen;
+        int calls = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const double gameStart = engine::Time::time();
+        Restful::Instance()->GET(server.Url(path), [&](const RestRequest& r) {
+            seen = r;
+            ++calls;
+        });
+        while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) Frames(1);
+        ASSERT_TRUE(seen.has_value());
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(waited, Rest::TIME_OUT);
+        EXPECT_LT(waited, Rest::TIME_OUT + 1.0);
+        // Counted on the game clock, it would have given up a second or more before the callback.
+        EXPECT_GT(engine::Time::time() - gameStart, Rest::TIME_OUT + 1.0) << "frames were not faster than real time";
+        EXPECT_FALSE(seen->finished);
+        EXPECT_EQ(seen->error, "");
+        EXPECT_EQ(seen->text, "");
+        EXPECT_EQ(seen->status, 0);
+        EXPECT_TRUE(Logged("TimeOut"));
+        // Nothing arrives for it afterwards.
+        for (int i = 0; i < 200; ++i) Frames(1);
+        EXPECT_EQ(calls, 1);
+    }
+    release = true;
+    engine::Settings::Set("http.timeoutMs", 5000);
+}
+
+// Quitting with a request open: the client ends it while the game's objects are still there, and the
+// caller hears of it once, as a failed request.
+TEST_F(RestfulTest, QuittingCallsAnOpenRequestBackOnceAsAFailure)
 {
     std::optional<RestRequest> seen;
     int calls = 0;
-    const double start = engine::Time::time();
     Restful::Instance()->GET(server.Url("/late"), [&](const RestRequest& r) {
         seen = r;
         ++calls;
     });
-    ASSERT_TRUE(Wait([&] { return seen.has_value(); }, 2000));
-    const double waited = engine::Time::time() - start;
-    EXPECT_GE(waited, Rest::TIME_OUT);
-    EXPECT_LT(waited, Rest::TIME_OUT + 0.2);
-    EXPECT_FALSE(seen->finished);
-    EXPECT_EQ(seen->error, "");
-    EXPECT_EQ(seen->text, "");
-    EXPECT_TRUE(Logged("TimeOut"));
-    release = true;
-    Wait([] { return false; }, 60);
+    ASSERT_TRUE(Wait([&] { return server.hits() >= 1; }));
+    eng->RequestQuit();
+    eng.reset();
+    ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen->finished);
+    EXPECT_NE(seen->error, "");
+    release = true;
 }
 
 TEST_F(RestfulTest, AStatusOf400OrMoreIsATransportErrorWithTheBodyKept)

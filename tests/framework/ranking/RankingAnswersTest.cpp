@@ -87,7 +87,8 @@ TEST_F(RankingAnswersTest, EveryGarbageAnswerEndsAsAnEmptyPageOrRankZeroWithOneL
 
         std::optional<std::vector<UserScore>> page;
         LeaderBoardManager::Instance()->FetchRanking(0, 10, [&](std::vector<UserScore> l) { page = std::move(l); });
-        for (int i = 0; i < 2000 && !page; ++i) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+             !page && std::chrono::steady_clock::now() < until;) {
             eng->Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -97,7 +98,8 @@ TEST_F(RankingAnswersTest, EveryGarbageAnswerEndsAsAnEmptyPageOrRankZeroWithOneL
 
         std::optional<int> rank;
         LeaderBoardManager::Instance()->FetchCurrentRanking(100, [&](int r) { rank = r; });
-        for (int i = 0; i < 2000 && !rank; ++i) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+             !rank && std::chrono::steady_clock::now() < until;) {
             eng->Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -26,8 +26,8 @@ namespace {
 
 constexpr const char* kBundle = "com.brindlework.lumirose";
 
-// Steps frames until done() (or a while has passed), slowly enough that a busy machine's answers
-// still come well within the five seconds of game time.
+// Steps frames until done() (or a while has passed), with a short rest between frames so the server
+// threads get the processor.
 template <class Pred>
 bool Pump(HeadlessGame& game, engine::Engine& eng, Pred done, int maxFrames = 1200)
 {

@@ -161,7 +161,8 @@ protected:
         gems->Initialize("com.brindlework.lumirose");
         std::optional<int> owed;
         gems->CompensationCheck([&](int amount) { owed = amount; });
-        for (int frame = 0; frame < 3000 && !owed; ++frame) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+             !owed && std::chrono::steady_clock::now() < until;) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -228,8 +229,11 @@ TEST_F(CompensationTest, AnythingButAnOwedAmountAnswersZeroAndDeletesNothing)
     }
 }
 
-TEST_F(CompensationTest, ASilentServerTimesOutAfterFiveSecondsOfGameTime)
+TEST_F(CompensationTest, ASilentServerTimesOutAfterFiveSeconds)
 {
+    // The HTTP client's own limit past the request layer's, so the answer seen is the time-out's.
+    engine::Settings::Set("http.timeoutMs", 30000);
+    StartEngine();
     slow = true;
     body = "value=25";
     EXPECT_EQ(Check(), 0);
@@ -237,6 +241,7 @@ TEST_F(CompensationTest, ASilentServerTimesOutAfterFiveSecondsOfGameTime)
     EXPECT_TRUE(Logged("GemController Compensation [TimeOut] "));
     EXPECT_EQ(GemManager::Instance()->Gems(), 0);
     release = true;
+    engine::Settings::Set("http.timeoutMs", 5000);
 }
 
 TEST_F(CompensationTest, NoAnswerBeforeTheWalletIsInitialised)

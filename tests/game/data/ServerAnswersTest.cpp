@@ -194,6 +194,57 @@ TEST_F(ServerAnswersTest, BadAnswersAreRefusedAndNeverStick) {
     }
 }
 
+// A table that trickles in past the request time-out, with frames stepped as fast as a headless run
+// steps them: the time-out is real seconds, so the download is given up as a failure (nothing stored,
+// the old version kept) and the start-up goes on without waiting for the rest of the drip.
+TEST_F(ServerAnswersTest, ATableDrippingPastTheTimeOutIsGivenUpAsAFailure) {
+    std::atomic<bool> stop{false};
+    engine::test::HttpTestServer master;
+    master.server().Get("/master/get_rootmaster.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"([{"id":1,"masterName":"ItemMaster","version":4}])", "application/json");
+    });
+    master.server().Get("/master/get_master.php", [&](const httplib::Request&, httplib::Response& res) {
+        // "[" then a space every 200 ms for 8 s: a valid table in the end, far too late.
+        res.set_chunked_content_provider("application/json", [&](size_t sent, httplib::DataSink& sink) {
+            if (stop) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (sent > 40) {
+                sink.write("]", 1);
+                sink.done();
+                return true;
+            }
+            return sink.write(sent == 0 ? "[" : " ", 1);
+        });
+    });
+    ASSERT_TRUE(master.Start());
+    engine::Settings::Set("master.serverMode", "Server");
+    engine::Settings::Set("master.serverUrl", master.Url("/master/"));
+    engine::Settings::Set("http.timeoutMs", 30000);  // the client itself would wait far longer
+    Heap::Instance().AllClear();
+    StartEngine();
+    auto* mm = MasterManager::Instance();
+    mm->Initialize();
+    bool done = false, rootOk = false;
+    mm->LoadRootMaster([&](bool ok) {
+        rootOk = ok;
+        if (ok) mm->SyncServer([&] { done = true; });
+        else done = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) eng->Step();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stop = true;
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(rootOk);
+    EXPECT_GE(waited, 5.0);
+    EXPECT_LT(waited, 7.0) << "the start-up waited for the drip";
+    EXPECT_TRUE(Logged("TimeOut"));
+    EXPECT_TRUE(Logged("Load Master failed: no answer"));
+    EXPECT_TRUE(Logged("Master[ItemMaster] could not be stored"));
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ItemMasterVersion", 0), 0);
+    EXPECT_EQ(Cached(), "");
+}
+
 #else
 
 TEST(ServerAnswersTest, NeedsALoopbackServer) { GTEST_SKIP() << LUMIROSE_NO_TEST_SERVER_REASON; }

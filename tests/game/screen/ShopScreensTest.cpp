@@ -255,7 +255,7 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     menu->Show(std::function<void()>{});
     Frames(30);
     auto* content = menu->scrollRoot.get();
-    EXPECT_EQ(content->children().size(), 9u);
+    EXPECT_EQ(content->children().size(), 14u);
     EXPECT_EQ(menu->bgmText->text, "BGM 75%");
     EXPECT_EQ(content->Find("MenuButton5/Text")->GetComponent<engine::Text>()->text, "输入优惠ID");
     EXPECT_EQ(menu->versionText->text, "Ver. " + Framework::NativeManager::Instance()->GetVersion());
@@ -280,10 +280,18 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     EXPECT_NE(urls.opened()[0].find("entry.platform=android&entry.version="), std::string::npos);
     EXPECT_EQ(urls.opened()[1], Framework::GameConfig::StoreURL());
 
+    // The account entries open the account dialogs; without the maker's API the transfer says so.
+    engine::Settings::Set("server.baseURL", "");
+    for (int entry : {MenuDialog::TransferCreate, MenuDialog::TransferInput}) {
+        menu->OnClickButtons(entry);
+        EXPECT_EQ(Shown(), "机型变更|没有设定服务器，无法进行机型变更。") << entry;
+        Answer();
+    }
+
     PlayerPrefsEx::SetInt("Yoyaku10Present", 1);
     auto* later = Make<MenuDialog>("Prefabs/Menu/MenuDialog");
     later->Show(std::function<void()>{});
-    EXPECT_EQ(later->scrollRoot->children().size(), 8u);
+    EXPECT_EQ(later->scrollRoot->children().size(), 13u);
     EXPECT_EQ(later->scrollRoot->Find("MenuButton5"), nullptr);
 }
 
