@@ -61,7 +61,6 @@ public:
             error_ = "the headless engine did not start";
             return;
         }
-        engine::TweenManager::Install(*engine_);
         Client::Framework::CoinManager::Instance()->Initialize("bench");
         ItemPossession::Instance()->Initialize();
         EquipmentManager::Instance()->Initialize();

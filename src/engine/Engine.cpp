@@ -66,6 +66,7 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (initialized_) world_->Quit();
+    tweens_.KillAll();
     quitHooks_.Emit();
     if (prefs_) prefs_->Flush();
     // Transfers still running end now, while the objects their callbacks reach are all still there.
@@ -210,6 +211,7 @@ bool Engine::Step() {
     if (quit_) return false;
 
     if (http_) http_->Poll();
+    tweens_.Update(Time::deltaTime(), Time::unscaledDeltaTime());
     beforeUpdate_.Emit();
     events_->Process(canvas_);
     world_->RunStartAndUpdate();

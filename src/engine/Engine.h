@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/PrefStore.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] Renderer* renderer() const { return renderer_.get(); }
     EventSystem& events() { return *events_; }
     CanvasPass& canvas() { return canvas_; }
+    // The tweens played while this engine runs: updated before the components' Update, killed at quit.
+    TweenManager& tweens() { return tweens_; }
     [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] const std::filesystem::path& dataDir() const { return options_.dataDir; }
     [[nodiscard]] bool drawingThisFrame() const { return drawing_; }
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<HttpTransport> http_;
     CanvasPass canvas_;
+    TweenManager tweens_;
     [[nodiscard]] bool windowVisible() const;
     bool frameTimes_ = false;  // "debug.frameTimes": start phases and each new longest frame are logged
     double longestFrameMs_ = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Path.h"
@@ -300,8 +302,27 @@ Tween& Tween::OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn)
 Tween& Tween::OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
 Tween& Tween::OnStepComplete(std::function<void()> fn) { onStepComplete_ = std::move(fn); return *this; }
 
-TweenHandle Tween::Play() const& { return TweenManager::Get().Add(Tween(*this)); }
-TweenHandle Tween::Play() && { return TweenManager::Get().Add(std::move(*this)); }
+namespace {
+// The manager of the engine the tween's objects live in: there is one world, the running engine's.
+TweenManager* RunningManager() {
+    if (auto* e = Engine::Current()) return &e->tweens();
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("tween: played with no engine running; nothing will move");
+    }
+    return nullptr;
+}
+}  // namespace
+
+TweenHandle Tween::Play() const& {
+    auto* m = RunningManager();
+    return m ? m->Add(Tween(*this)) : TweenHandle();
+}
+TweenHandle Tween::Play() && {
+    auto* m = RunningManager();
+    return m ? m->Add(std::move(*this)) : TweenHandle();
+}
 
 // ---- Reading ---------------------------------------------------------------------------------------
 

@@ -174,7 +174,7 @@ void ScriptEngine::Finish() { Continue(); }
 void ScriptEngine::End() {
     StopWait();
     ++token_;
-    if (auto* e = engine::Engine::Current(); e && engine::TweenManager::InstalledOn(*e)) engine::TweenManager::Get().KillAll();
+    if (auto* e = engine::Engine::Current()) e->tweens().KillAll();
     if (auto* c = container()) c->End();
     currentScriptID = SCRIPT_ID_NONE;
     pending_ = SCRIPT_ID_NONE;

@@ -41,7 +41,6 @@ protected:
 
     void SetUp() override {
         EconomyGame::SetUp();
-        if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
         context->SetAds(std::make_unique<FakeAds>(*this));
         ResultHooks::Get() = ResultHooks{};
         ResultHooks::Get().showInterstitial = [this](std::function<void()> closed) {
