@@ -11,7 +11,9 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/model/master/RemoteConfigMaster.h"
+#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -97,11 +99,6 @@ const char* EvaluateController::Key(SaveKey key) {
     return "";
 }
 
-std::function<bool()>& EvaluateController::isVideoPlaying() {
-    static std::function<bool()> fn = [] { return false; };
-    return fn;
-}
-
 void EvaluateController::Start() {
     if (checkOnStart) Check();
 }
@@ -112,7 +109,7 @@ void EvaluateController::Check() {
     if (d) d->SetActive(false);
     if (PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateResult), 0) > 0) return;
     if (Framework::DialogManager::Instance()->IsActive()) return;
-    if (auto& playing = isVideoPlaying(); playing && playing()) return;
+    if (auto* context = ScreenContext(); context && context->videoPlaying && context->videoPlaying()) return;
     if (onShowableFunction && !onShowableFunction()) return;
     int c = PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateCount), 0);
     PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateCount), c + 1);

@@ -42,17 +42,11 @@ protected:
     void SetUp() override {
         EconomyGame::SetUp();
         context->SetAds(std::make_unique<FakeAds>(*this));
-        ResultHooks::Get() = ResultHooks{};
-        ResultHooks::Get().showInterstitial = [this](std::function<void()> closed) {
+        context->result.showInterstitial = [this](std::function<void()> closed) {
             ++interstitials;
             if (holdInterstitial) heldInterstitial = std::move(closed);
             else if (closed) closed();
         };
-    }
-
-    void TearDown() override {
-        ResultHooks::Get() = ResultHooks{};
-        EconomyGame::TearDown();
     }
 
     void StartGame(int coins, std::initializer_list<const char*> tables = {"ItemMaster", "EquipmentMaster", "GachaMaster",

@@ -365,6 +365,26 @@ TEST_F(ShopScreensTest, RatingDialogComesAtItsStartCountsUntilAnswered) {
     EXPECT_EQ(urls.opened(), std::vector<std::string>{Framework::GameConfig::StoreURL()});
 }
 
+TEST_F(ShopScreensTest, RatingDialogWaitsWhileARewardedVideoPlays) {
+    auto* dialog = Make<EvaluateDialog>("Prefabs/Review/EvaluateDialog");
+    auto holder = engine::SceneObject::New("Evaluate");
+    auto* controller = holder->AddComponent<EvaluateController>();
+    controller->dialog = dialog->handleAs<EvaluateDialog>();
+    controller->checkOnStart = false;
+    bool playing = true;
+    context->videoPlaying = [&] { return playing; };
+    PlayerPrefsEx::SetInt("EvaluateCount", 5);
+    controller->Check();  // the prompt's turn, but a video is on: neither counted nor shown
+    Frames(30);
+    EXPECT_FALSE(dialog->IsActive());
+    EXPECT_EQ(PlayerPrefsEx::GetInt("EvaluateCount"), 5);
+    playing = false;
+    controller->Check();
+    Frames(30);
+    EXPECT_TRUE(dialog->IsActive());
+    EXPECT_EQ(PlayerPrefsEx::GetInt("EvaluateCount"), 6);
+}
+
 TEST_F(ShopScreensTest, BadgeCountsWaitingGifts) {
     EXPECT_EQ(SideButtons::BadgeText(0), "");
     EXPECT_EQ(SideButtons::BadgeText(3), "3");
