@@ -14,6 +14,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdk/Sdk.h"
 
 namespace engine {
 namespace {
@@ -44,6 +45,11 @@ HttpTransport& Engine::http() {
     return *http_;
 }
 
+void Engine::SetServices(std::unique_ptr<sdk::Services> services) {
+    services_.reset();  // the ones replaced go first: each kind of service runs once at a time
+    services_ = std::move(services);
+}
+
 PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
 HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
 
@@ -68,6 +74,8 @@ void Engine::Shutdown() {
     if (initialized_) world_->Quit();
     tweens_.KillAll();
     quitHooks_.Emit();
+    // The services have let go of the world in their own quit hooks.
+    services_.reset();
     if (prefs_) prefs_->Flush();
     // Transfers still running end now, while the objects their callbacks reach are all still there.
     http_.reset();

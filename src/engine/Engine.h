@@ -17,6 +17,10 @@
 
 namespace engine {
 
+namespace sdk {
+struct Services;
+}
+
 struct EngineOptions {
     bool headless = false;
     // Headless runs draw pixels only for screenshots unless this is set.
@@ -86,6 +90,10 @@ public:
     [[nodiscard]] Connection AddEventHook(std::function<void(const void* sdlEvent, bool& consumed)> hook) {
         return eventHooks_.Connect(std::move(hook));
     }
+    // The platform services (audio, adverts, analytics, ...; sdk::InstallAll makes them). They end after
+    // the quit hooks have run, before the world goes; null until installed.
+    void SetServices(std::unique_ptr<sdk::Services> services);
+    [[nodiscard]] sdk::Services* services() const { return services_.get(); }
     // The game's context: kept until after the world is destroyed (tests install one with fakes).
     void SetContext(std::unique_ptr<AppContext> context) { context_ = std::move(context); }
     [[nodiscard]] AppContext* context() const { return context_.get(); }
@@ -113,6 +121,7 @@ private:
     Signal<bool> pauseHooks_;
     Signal<Renderer*> overlays_;
     Signal<const void*, bool&> eventHooks_;
+    std::unique_ptr<sdk::Services> services_;
     std::unique_ptr<AppContext> context_;
     std::function<void()> automation_;
     Engine* previous_ = nullptr;

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -43,7 +44,7 @@ bool KeepsArg1(const std::string& command) {
     return command == "Bgm" || command == "SE" || command == "StopSE" || command == "LoadSound";
 }
 
-engine::AudioSystem* Audio() { return engine::AudioSystem::Current(); }
+engine::AudioSystem* Audio() { return engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current()); }
 
 ScriptEngine::Services DefaultServices() {
     ScriptEngine::Services s;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -135,10 +136,10 @@ void MenuDialog::Initialize() {
     buttonList.push_back({Feedback, "改善要求和错误报告", [] {
                               std::string id = Framework::UserIdManager::Instance()->userId;
                               std::string url = FeedbackURL(Framework::NativeManager::Instance()->GetVersion(), id);
-                              if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(url);
+                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(url);
                           }});
     buttonList.push_back({Review, "评价", [] {
-                              if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(GameConfig::StoreURL());
+                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(GameConfig::StoreURL());
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0) buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -226,7 +227,7 @@ void MenuDialog::AskPromotionCode() {
 
 void MenuDialog::OpenDataFolder() {
     auto* e = engine::Engine::Current();
-    auto* opener = engine::sdk::UrlOpener::Current();
+    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current());
     if (!e || !opener || !opener->OpenFolder(e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir()))
         Framework::DialogManager::Instance()->ShowOkDialog("打开数据文件夹", "无法打开数据文件夹");
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/sdk/StoreReview.h"
@@ -46,7 +48,7 @@ bool ReviewDialog::Execute(int count) {
     if (std::find(reviewTimingList.begin(), reviewTimingList.end(), count) == reviewTimingList.end()) return false;
     if (!ReviewActive()) return false;
     engine::Log::Info("ReviewDialog.Execute");
-    auto* store = engine::sdk::StoreReview::Current();
+    auto* store = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine::Engine::Current());
     if (!store) {
         engine::Log::Warning("Review request Error:StoreNotFound");
         return true;
@@ -61,7 +63,7 @@ bool ReviewDialog::Execute(int count) {
             if (me) me->requesting_ = false;
             return;
         }
-        auto* s = engine::sdk::StoreReview::Current();
+        auto* s = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine::Engine::Current());
         if (!s || !me) return;
         auto launch = s->LaunchReviewFlow(answer.result());
         launch->onDone = [self](engine::sdk::ReviewOperation& ended) {
@@ -130,7 +132,7 @@ void EvaluateController::Check() {
         if (result == EvaluateDialog::Result::Later) return;
         PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateResult), r);
         if (result == EvaluateDialog::Result::Evaluate)
-            if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(Framework::GameConfig::StoreURL());
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(Framework::GameConfig::StoreURL());
     });
 }
 
