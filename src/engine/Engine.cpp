@@ -57,7 +57,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
     g_engine = this;
     Time::Reset(options_.headless);
     Input::Reset();
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<World>(this);
     events_ = std::make_unique<EventSystem>();
     world_->SetSceneBuilder(&ObjectLoader::LoadSceneByName);
 }

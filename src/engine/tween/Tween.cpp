@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/tween/Path.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenManager.h"
@@ -303,8 +304,11 @@ Tween& Tween::OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); re
 Tween& Tween::OnStepComplete(std::function<void()> fn) { onStepComplete_ = std::move(fn); return *this; }
 
 namespace {
-// The manager of the engine the tween's objects live in: there is one world, the running engine's.
-TweenManager* RunningManager() {
+// The manager of the engine whose world holds the tween's object; a tween of no object (or of one in no
+// world yet) goes to the running engine's.
+TweenManager* ManagerFor(const Tween& tween) {
+    if (auto* target = tween.Target(); target && target->world() && target->world()->engine())
+        return &target->world()->engine()->tweens();
     if (auto* e = Engine::Current()) return &e->tweens();
     static bool warned = false;
     if (!warned) {
@@ -316,11 +320,11 @@ TweenManager* RunningManager() {
 }  // namespace
 
 TweenHandle Tween::Play() const& {
-    auto* m = RunningManager();
+    auto* m = ManagerFor(*this);
     return m ? m->Add(Tween(*this)) : TweenHandle();
 }
 TweenHandle Tween::Play() && {
-    auto* m = RunningManager();
+    auto* m = ManagerFor(*this);
     return m ? m->Add(std::move(*this)) : TweenHandle();
 }
 

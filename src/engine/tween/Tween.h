@@ -65,8 +65,8 @@ struct Progress {
 }  // namespace detail
 
 // A tween is a plain value: it describes what to move, over how long, how, and what to call; it also
-// carries its own progress. Build one with a factory and the chained setters, then either hand it to
-// running engine's manager with Play() (the usual way) or drive it by hand with Update().
+// carries its own progress. Build one with a factory and the chained setters, then either hand it to its
+// engine's manager with Play() (the usual way) or drive it by hand with Update().
 //
 // Targets are held by handle and the start values are read when the tween starts (after its delay),
 // so one value can be played many times on objects that moved in between. A tween whose target has
@@ -120,8 +120,9 @@ public:
     Tween& OnUpdate(std::function<void()> fn);
     Tween& OnStepComplete(std::function<void()> fn);                  // after each pass
 
-    // Hands a copy to the running engine's manager, which updates it every frame from the next one
-    // (with no engine running nothing plays and the handle is empty).
+    // Hands a copy to the manager of the engine whose world holds its object (a tween of no object: the
+    // running engine's), which updates it every frame from the next one. With no engine nothing plays
+    // and the handle is empty.
     TweenHandle Play() const&;
     TweenHandle Play() &&;
 

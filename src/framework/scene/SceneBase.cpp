@@ -21,7 +21,9 @@ void SceneBase::Initialize() { engine::Log::Info("SceneBase.Initalize"); }
 void SceneBase::Start() { StartScene(); }
 
 SceneContext& SceneBase::context() const {
-    auto* e = engine::Engine::Current();
+    // The engine the scene runs in; a scene object outside any world falls back on the running one.
+    auto* e = engine();
+    if (!e) e = engine::Engine::Current();
     return SceneContext::Of(*e);
 }
 
@@ -62,13 +64,13 @@ void SceneBase::LateUpdate() { OnLateUpdate(); }
 void SceneBase::OnApplicationPause(bool paused) {
     if (paused) {
         if (auto& pauseAll = context().pauseAll) pauseAll();
-        else if (auto* e = engine::Engine::Current()) e->tweens().PauseAll();
+        else if (auto* e = engine()) e->tweens().PauseAll();
         OnSuspend();
         return;
     }
     if (!started_) return;
     if (auto& restartAll = context().restartAll) restartAll();
-    else if (auto* e = engine::Engine::Current()) e->tweens().RestartAll();
+    else if (auto* e = engine()) e->tweens().RestartAll();
     if (!initalized_) {
         StartScene();
     } else {

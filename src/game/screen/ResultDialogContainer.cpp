@@ -195,7 +195,7 @@ void ResultDialogContainer::Land(Entry& entry, bool animate) {
         return;
     }
     if (!animate) {
-        if (auto* e = engine::Engine::Current()) e->tweens().Kill(obj);
+        if (auto* e = engine()) e->tweens().Kill(obj);
         obj->rect().localScale = {1, 1, 1};
         if (auto* gacha = dynamic_cast<GachaItemFrameContainer*>(frame)) gacha->ShowRevealed();
         else frame->StartAnimation(0);
@@ -341,7 +341,7 @@ void ResultDialogContainer::_AllItemDestroy() {
     auto* pool = Framework::ObjectPool::Instance();
     for (auto& h : _itemFrameContainerList)
         if (auto* frame = h.get()) {
-            if (auto* e = engine::Engine::Current()) e->tweens().Kill(frame->sceneObject());
+            if (auto* e = engine()) e->tweens().Kill(frame->sceneObject());
             frame->onClick = nullptr;
             pool->DestroyPool(frame->sceneObject());
         }

@@ -229,6 +229,21 @@ TEST_F(TweenManagerTest, ShuttingTheEngineDownKillsEveryTweenAndItsHandlesGoDead
     h.Restart();
 }
 
+TEST_F(TweenManagerTest, ATweenGoesToTheEngineWhoseWorldHoldsItsObject) {
+    EXPECT_EQ(image->engine(), eng.get());
+    auto loose = engine::SceneObject::NewDetached("Loose");
+    EXPECT_EQ(loose->AddComponent<engine::Image>()->engine(), nullptr);
+
+    engine::EngineOptions o;
+    o.headless = true;
+    auto second = std::make_unique<engine::Engine>(o);  // now the running engine
+    MoveX(30, 1).Play();
+    Tween::Interval(1).Play();  // no object: the running engine's
+    EXPECT_EQ(manager().ActiveCount(), 1u);
+    EXPECT_EQ(second->tweens().ActiveCount(), 1u);
+    second.reset();
+}
+
 TEST_F(TweenManagerTest, WithNoEngineRunningNothingPlays) {
     eng.reset();
     auto lone = engine::SceneObject::NewDetached("Lone");
