@@ -51,7 +51,7 @@ void AdMob::Awake() {
 
 void AdMob::OnDestroy() { life_.End(); }
 
-sdk::AdNetwork* AdMob::network() const { return engine::sdk::ServiceOf<engine::sdk::AdNetwork>(engine::Engine::Current()); }
+sdk::AdNetwork* AdMob::network() const { return engine::sdk::ServiceOf<engine::sdk::AdNetwork>(engine()); }
 
 bool AdMob::IsRemoveAd() { return PlayerPrefsEx::GetString(RemoveAdKey) == RemoveAdKey; }
 

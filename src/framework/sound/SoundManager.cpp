@@ -35,12 +35,12 @@ std::string SoundManager::EffectPath(const std::string& name) {
 }
 
 engine::AudioSource* SoundManager::BGMsource() const {
-    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current());
+    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine());
     return audio ? &audio->music() : nullptr;
 }
 
 engine::AudioSource* SoundManager::SEsource(int index) const {
-    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current());
+    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine());
     if (!audio || index < 0 || index >= SEBankCount || index >= audio->effectCount()) return nullptr;
     return &audio->effect(index);
 }

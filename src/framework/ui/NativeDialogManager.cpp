@@ -21,7 +21,7 @@ void NativeDialogManager::Init() {
     if (initalized_) return;
     _delegates.clear();
     SetLabel("YES", "NO", "CLOSE");
-    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current())) {
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) {
         auto self = handleAs<NativeDialogManager>();
         p->SetMessageTarget([self](const std::string& id) { if (auto* m = self.get()) m->OnSubmit(id); },
                             [self](const std::string& id) { if (auto* m = self.get()) m->OnCancel(id); });
@@ -63,11 +63,11 @@ int NativeDialogManager::ShowSelectDialog(const std::string& title, const std::s
 }
 
 void NativeDialogManager::SetLabel(const std::string& decide, const std::string& cancel, const std::string& close) {
-    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current())) p->SetLabel(decide, cancel, close);
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->SetLabel(decide, cancel, close);
 }
 
 void NativeDialogManager::DissmissDialog(int id) {
-    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current())) p->DissmissDialog(static_cast<int32_t>(id));
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->DissmissDialog(static_cast<int32_t>(id));
     Settle(std::to_string(id), false);
 }
 
@@ -90,7 +90,7 @@ void NativeDialogManager::Settle(const std::string& idText, bool answer) {
 void NativeDialogManager::OnDestroy() {
     _delegates.clear();
     initalized_ = false;
-    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current())) p->SetMessageTarget({}, {});
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->SetMessageTarget({}, {});
 }
 
 LUMIROSE_COMPONENT(NativeDialogManager, "NativeDialogManager") {

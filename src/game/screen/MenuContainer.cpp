@@ -121,7 +121,7 @@ void MenuContainer::OnClick(int index) {
             break;
         }
         case ButtonType::Report:
-            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current()))
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine()))
                 o->Open(ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
             return;
         case ButtonType::HitDispOFF: {

@@ -185,7 +185,7 @@ void MenuDialog::Show(std::function<void()> closed) {
     if (auto* t = userIdText.get()) t->text = "用户ID : " + Framework::UserIdManager::Instance()->userId;
     if (auto* t = versionText.get()) t->text = "Ver. " + Framework::NativeManager::Instance()->GetVersion();
     if (auto* t = dataDirText.get()) {
-        auto* e = engine::Engine::Current();
+        auto* e = engine();
         std::string dir = e ? std::filesystem::absolute(e->dataDir()).lexically_normal().string() : std::string();
         t->text = "存档位置 : " + dir;
     }
@@ -226,8 +226,8 @@ void MenuDialog::AskPromotionCode() {
 }
 
 void MenuDialog::OpenDataFolder() {
-    auto* e = engine::Engine::Current();
-    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current());
+    auto* e = engine();
+    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(e);
     if (!e || !opener || !opener->OpenFolder(e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir()))
         Framework::DialogManager::Instance()->ShowOkDialog("打开数据文件夹", "无法打开数据文件夹");
 }

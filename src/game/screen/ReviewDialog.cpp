@@ -48,7 +48,7 @@ bool ReviewDialog::Execute(int count) {
     if (std::find(reviewTimingList.begin(), reviewTimingList.end(), count) == reviewTimingList.end()) return false;
     if (!ReviewActive()) return false;
     engine::Log::Info("ReviewDialog.Execute");
-    auto* store = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine::Engine::Current());
+    auto* store = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine());
     if (!store) {
         engine::Log::Warning("Review request Error:StoreNotFound");
         return true;
