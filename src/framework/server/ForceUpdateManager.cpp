@@ -73,15 +73,15 @@ void ForceUpdateManager::ShowDialog(const std::string& url)
 {
     if (!initialized) return;
     storeUrl_ = url;
-    auto* alerts = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current());
+    auto* alerts = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine());
     auto open = [this, handle = handleAs<ForceUpdateManager>()](const std::string& idText) {
         if (!handle.get() || idText != std::to_string(alertId_)) return;
-        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) opener->Open(storeUrl_);
+        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine())) opener->Open(storeUrl_);
         else engine::Log::Warning("ForceUpdate: no way to open " + storeUrl_);
     };
     if (!alerts) {
         engine::Log::Warning("ForceUpdate: no alert service; opening the store at once");
-        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) opener->Open(url);
+        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine())) opener->Open(url);
         return;
     }
     alerts->SetMessageTarget(open, open);

@@ -63,7 +63,7 @@ bool ReviewDialog::Execute(int count) {
             if (me) me->requesting_ = false;
             return;
         }
-        auto* s = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine::Engine::Current());
+        auto* s = engine::sdk::ServiceOf<engine::sdk::StoreReview>(me ? me->engine() : nullptr);
         if (!s || !me) return;
         auto launch = s->LaunchReviewFlow(answer.result());
         launch->onDone = [self](engine::sdk::ReviewOperation& ended) {
