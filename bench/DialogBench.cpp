@@ -6,13 +6,10 @@
 // Run: make bench ARGS=--benchmark_filter=BM_Dialog
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "engine/Engine.h"
+#include "BenchGame.h"
 #include "engine/anim/Animator.h"
-#include "engine/resources/Resources.h"
 #include "framework/ui/DialogManager.h"
 
 namespace {
@@ -21,23 +18,13 @@ using Client::Framework::DialogManager;
 
 class DialogScreen {
 public:
-    DialogScreen() {
-        std::vector<std::filesystem::path> roots;
-        std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
-        std::string part;
-        while (std::getline(ss, part, ':'))
-            if (!part.empty()) roots.emplace_back(part);
-        engine::Resources::SetRoots(roots);
-        engine::EngineOptions o;
-        o.headless = true;
-        engine_ = std::make_unique<engine::Engine>(o);
-        ok_ = engine_->Init();
-        if (!ok_) return;
+    DialogScreen() : game_("dialog", {}) {
+        if (!game_.ok()) return;
         dm_ = DialogManager::Instance();
         dm_->ShowOkDialog("开始", "欢迎来到lumirose\n！这个游戏是收集由图像生成AI制作的偶像");
         for (int i = 0; i < 40; ++i) Step();  // templates built, glyphs in the atlas
     }
-    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] bool ok() const { return game_.ok(); }
     // Answers the dialog as soon as its opening has finished, so every frame is part of an animation.
     void Step() {
         auto* d = dm_->okDialog.get();
@@ -45,14 +32,13 @@ public:
             auto* a = d->GetComponent<engine::Animator>();
             if (a && a->IsInState("Open") && !a->IsPlaying()) d->OnClick();
         }
-        engine_->Step();
+        game_.Steps(1);
     }
     DialogManager& dm() { return *dm_; }
 
 private:
-    std::unique_ptr<engine::Engine> engine_;
+    bench::BenchGame game_;
     DialogManager* dm_ = nullptr;
-    bool ok_ = false;
 };
 
 void BM_DialogOpenClose(benchmark::State& state) {

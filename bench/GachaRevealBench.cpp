@@ -8,19 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
-#include "engine/tween/TweenManager.h"
-#include "framework/data/Heap.h"
-#include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemPossession.h"
@@ -33,34 +28,8 @@ using namespace Client::Game;
 
 class RevealScreen {
 public:
-    explicit RevealScreen(bool render) {
-        std::vector<std::filesystem::path> roots;
-        std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
-        std::string part;
-        while (std::getline(ss, part, ':'))
-            if (!part.empty()) roots.emplace_back(part);
-        engine::Resources::SetRoots(roots);
-        dataDir_ = std::filesystem::temp_directory_path() / ("lumirose-bench-reveal-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Client::Framework::Heap::Instance().AllClear();
-        for (const char* name : {"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster"}) {
-            auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name);
-            if (!text) {
-                error_ = std::string("no master table ") + name;
-                return;
-            }
-            (void)Client::Framework::MasterManager::CreateHeap(name, *text);
-        }
-        engine::EngineOptions o;
-        o.headless = true;
-        o.renderEveryFrame = render;
-        o.dataDir = dataDir_;
-        engine_ = std::make_unique<engine::Engine>(o);
-        if (!engine_->Init()) {
-            error_ = "the headless engine did not start";
-            return;
-        }
+    explicit RevealScreen(bool render) : game_("reveal", {"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster"}, render) {
+        if (!game_.ok()) return;
         Client::Framework::CoinManager::Instance()->Initialize("bench");
         ItemPossession::Instance()->Initialize();
         EquipmentManager::Instance()->Initialize();
@@ -68,22 +37,16 @@ public:
         auto* obj = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, nullptr) : nullptr;
         dialog_ = obj ? obj->GetComponent<GachaDialog>() : nullptr;
         if (!dialog_) {
-            error_ = "no gacha dialog from its template";
+            game_.Fail("no gacha dialog from its template");
             return;
         }
         dialog_->Show([] {});
         engine::Random::Seed(35);
-        for (int i = 0; i < 30; ++i) engine_->Step();
-        ok_ = dialog_->resultDialogContainer.get() != nullptr;
-        if (!ok_) error_ = "no result view";
+        game_.Steps(30);
+        if (!dialog_->resultDialogContainer.get()) game_.Fail("no result view");
     }
-    ~RevealScreen() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] const std::string& error() const { return error_; }
+    [[nodiscard]] bool ok() const { return game_.ok(); }
+    [[nodiscard]] const std::string& error() const { return game_.error(); }
 
     // A 35-card draw from the first banner, as the player's tap makes it, revealed to its end; appends
     // each frame's time in microseconds.
@@ -93,27 +56,19 @@ public:
         dialog_->_OnClickBanner(1001, GachaBannerContainer::ButtonType::Gem33);
         for (int guard = 0; !view->completed() && guard < 600; ++guard) {
             auto start = std::chrono::steady_clock::now();
-            engine_->Step();
+            game_.engine().Step();
             frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
         view->OnClose();
-        engine_->Step();
+        game_.Steps(1);
     }
 
 private:
-    std::filesystem::path dataDir_;
-    std::unique_ptr<engine::Engine> engine_;
+    bench::BenchGame game_;
     GachaDialog* dialog_ = nullptr;
-    std::string error_;
-    bool ok_ = false;
 };
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(at, v.size() - 1)];
-}
+using bench::Percentile;
 
 void BM_GachaReveal35(benchmark::State& state) {
     RevealScreen screen(state.range(0) != 0);

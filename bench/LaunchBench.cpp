@@ -1,195 +1,35 @@
 // The game as a player starts it: a child process of the real binary on a fresh data folder, in a real
-// window (SDL's X11 driver when a display such as Xvfb is there, else its offscreen driver: a window
-// with a software renderer and the real clock, without a display), sound off.
+// window, sound off. The window is on a private Xvfb server the benchmark starts and stops when Xvfb is
+// installed, else on SDL's offscreen driver (a window with a software renderer and the real clock,
+// without a display); the label says which.
 //   BM_Launch/first      the first start: the three first-run messages are answered with Return
 //   BM_Launch/returning  the next start on the same data folder
 // Counters: idle_s (process start to the "Idle" log line), longest_frame_ms (longest frame before it,
 // from the game's own "debug.frameTimes" lines), rss_idle_MB (resident at "Idle"), cpu_idle_pct (share
-// of one core over 5 s of the still main screen).
-//   BM_MemoryTour        visits every screen by script; peak_rss_MB and final_rss_MB
-// Run: make bench ARGS=--benchmark_filter='BM_Launch|BM_MemoryTour'
+// of one core over 5 s of the still main screen); on the first start also answering_s, the share of idle_s
+// from the first message on screen to "Idle" (the script's answers, not the game's work).
+// With LUMIROSE_LAUNCH_TIMELINE=DIR set, each start's log lines with the second they came at are written
+// to DIR/launch-first.txt and DIR/launch-returning.txt (the start's breakdown).
+// Run: make bench ARGS=--benchmark_filter=BM_Launch (resident memory over every screen: MemoryBench.cpp)
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
+#include <cstdio>
 
+#include "LaunchChild.h"
+
+using namespace launchbench;
 
 namespace {
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-// The first start's three messages answered with Return (as tests/framework/HeadlessGame.h does).
-constexpr const char* kAnswerFirstRunToIdle =
-    "wait-for DialogManager/TextDialog/Frame/OkButton 20\nwait 0.5\n"
-    "key Return\nwait 0.6\nkey Return\nwait 0.6\nkey Return\nwait-log Idle 20\n";
-
-// A fresh folder under /tmp, removed with the object.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "lumirose-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
+void writeTimeline(const Child& child, const char* name) {
+    const char* dir = std::getenv("LUMIROSE_LAUNCH_TIMELINE");
+    if (!dir || !*dir) return;
+    std::ofstream out(fs::path(dir) / (std::string("launch-") + name + ".txt"));
+    for (size_t i = 0; i < child.lines.size(); ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%8.3f ", child.times[i]);
+        out << at << child.lines[i] << "\n";
     }
-    ~Folder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-long rssKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-long hwmKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-// User + system CPU seconds of a process.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = all.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The game binary with a script; every log line (stderr) goes to onLine with the time since the start.
-class Child {
-public:
-    Child(const fs::path& dataDir, const fs::path& script, bool window) {
-        // The game's log file is a pipe this side reads as the lines come (the log flushes every line).
-        auto fifo = script.parent_path() / ("log-" + script.stem().string() + ".fifo");
-        std::error_code ec;
-        fs::remove(fifo, ec);
-        if (mkfifo(fifo.c_str(), 0600) != 0) return;
-        fd_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd_ < 0) return;
-        start_ = Clock::now();
-        pid_ = fork();
-        if (pid_ == 0) {
-            int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (window && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            std::vector<std::string> args{LUMIROSE_BINARY, "--data-dir", dataDir.string(), "--script", script.string(),
-                                          "--set", "debug.frameTimes=true", "--log", fifo.string()};
-            if (window) args.insert(args.end(), {"--window", "360x640"});
-            else args.emplace_back("--headless");
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0 && !done_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-    [[nodiscard]] pid_t pid() const { return pid_; }
-    [[nodiscard]] double Since() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
-    // Reads log lines until until(line) is true or the child ends or the time passes; false on those.
-    bool ReadUntil(const std::function<bool(const std::string&)>& until, double timeoutS) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(timeoutS);
-        while (Clock::now() < deadline) {
-            auto nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                lines.push_back(line);
-                if (until(line)) return true;
-                continue;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            char chunk[4096];
-            ssize_t n = read(fd_, chunk, sizeof chunk);
-            if (n < 0) continue;
-            if (n == 0) {
-                // No writer yet (the game has not opened its log) or none any more (it ended).
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                    done_ = true;
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-        return false;
-    }
-    int Wait(double timeoutS) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(timeoutS);
-        int status = 0;
-        while (Clock::now() < deadline) {
-            ReadUntil([](const std::string&) { return false; }, 0.05);
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                done_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        }
-        return -2;
-    }
-    std::vector<std::string> lines;
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    bool done_ = false;
-    std::string buffer_;
-    Clock::time_point start_;
-};
-
-double longestFrameMs(const std::vector<std::string>& lines) {
-    double longest = 0;
-    for (auto& l : lines) {
-        auto at = l.find(" took ");
-        if (l.find("the longest so far") == std::string::npos || at == std::string::npos) continue;
-        longest = std::max(longest, std::atof(l.c_str() + at + 6));
-    }
-    return longest;
-}
-
-fs::path writeScript(const fs::path& dir, const std::string& name, const std::string& text) {
-    auto file = dir / name;
-    std::ofstream(file) << text;
-    return file;
 }
 
 // One start to "Idle" and 5 s on the still main screen.
@@ -197,17 +37,16 @@ void launch(benchmark::State& state, bool first) {
     Folder folder;
     auto data = folder.path() / "data";
     fs::create_directories(data);
-    bool window = true;
+    VirtualDisplay display;
     auto firstScript = writeScript(folder.path(), "first.script", std::string(kAnswerFirstRunToIdle) + "wait 6\nquit\n");
     auto againScript = writeScript(folder.path(), "again.script", "wait-log Idle 30\nwait 6\nquit\n");
     if (!first) {
-        Child setup(data, firstScript, window);
+        Child setup(data, firstScript, true, display.name());
         setup.Wait(60);
     }
     for (auto _ : state) {
-        Child child(data, first ? firstScript : againScript, window);
-        bool idle = child.ReadUntil(
-            [](const std::string& l) { return l.find("Idle") != std::string::npos && l.find("wait-log") == std::string::npos; }, 60);
+        Child child(data, first ? firstScript : againScript, true, display.name());
+        bool idle = child.ReadUntil(isIdleLine, 60);
         double idleS = child.Since();
         if (!idle) {
             state.SkipWithError("the game did not reach Idle");
@@ -222,12 +61,24 @@ void launch(benchmark::State& state, bool first) {
         child.ReadUntil([](const std::string&) { return false; }, 5.0);
         double cpu = (cpuSeconds(child.pid()) - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
         child.Wait(30);
+        writeTimeline(child, first ? "first" : "returning");
         state.SetIterationTime(idleS);
         state.counters["idle_s"] = idleS;
+        if (first) {
+            // The part of it the script spends answering the first-run messages (from the first on
+            // screen to "Idle"): what the game itself takes is idle_s minus this.
+            double firstMessage = idleS;
+            for (size_t i = 0; i < child.lines.size(); ++i)
+                if (child.lines[i].find("DialogManager: OK dialog") != std::string::npos) {
+                    firstMessage = child.times[i];
+                    break;
+                }
+            state.counters["answering_s"] = idleS - firstMessage;
+        }
         state.counters["longest_frame_ms"] = longest;
         state.counters["rss_idle_MB"] = static_cast<double>(rss) / 1024.0;
         state.counters["cpu_idle_pct"] = cpu * 100.0;
-        state.SetLabel(getenv("DISPLAY") ? "x11 window" : "offscreen window (no display)");
+        state.SetLabel(display.label());
     }
 }
 
@@ -235,63 +86,5 @@ void BM_Launch_First(benchmark::State& state) { launch(state, true); }
 void BM_Launch_Returning(benchmark::State& state) { launch(state, false); }
 BENCHMARK(BM_Launch_First)->Name("BM_Launch/first")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Launch_Returning)->Name("BM_Launch/returning")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// Every screen the game has, in one process: the main screen and its dialogs, then each scene.
-constexpr const char* kTour =
-    "wait 1\n"
-    "tap Canvas/Header/MusicButton\nwait 1.5\nkey Escape\nwait 1\n"
-    "call Main MainScene.OnClickFooterButton 0\nwait 1.5\n"
-    "call Main MainScene.OnClickFooterButton 2\nwait 1.5\n"
-    "call Main MainScene.OnClickFooterButton 1\nwait 1.5\n"
-    "call SceneManager SceneManager.Load ScenarioScene\nwait 3\n"
-    "call SceneManager SceneManager.Load BoidScene\nwait 3\n"
-    "call SceneManager SceneManager.Load LabScene\nwait 3\n"
-    "call SceneManager SceneManager.Load DemoScene\nwait 3\n"
-    "call SceneManager SceneManager.Load DungeonScene\nwait 4\n"
-    "screenshot tour_end.png\nwait 3\nquit\n";
-
-void BM_MemoryTour(benchmark::State& state) {
-    Folder folder;
-    auto data = folder.path() / "data";
-    fs::create_directories(data);
-    auto script = writeScript(folder.path(), "tour.script", std::string(kAnswerFirstRunToIdle) + kTour);
-    for (auto _ : state) {
-        Child child(data, script, true);
-        long peak = 0, idleRss = 0;
-        bool idle = false, ended = false;
-        child.ReadUntil(
-            [&](const std::string& l) {
-                peak = std::max(peak, rssKb(child.pid()));
-                if (!idle && l.find("Idle") != std::string::npos && l.find("wait-log") == std::string::npos) {
-                    idle = true;
-                    idleRss = rssKb(child.pid());
-                }
-                if (l.find("tour_end") != std::string::npos) ended = true;
-                return ended;
-            },
-            120);
-        if (!ended) {
-            state.SkipWithError("the tour did not reach its end");
-            break;
-        }
-        child.ReadUntil([](const std::string&) { return false; }, 1.0);
-        long final = rssKb(child.pid());
-        peak = std::max(peak, hwmKb(child.pid()));
-        double seconds = child.Since();
-        child.Wait(30);
-        state.SetIterationTime(seconds);
-        state.counters["rss_idle_MB"] = static_cast<double>(idleRss) / 1024.0;
-        state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-        state.counters["final_rss_MB"] = static_cast<double>(final) / 1024.0;
-        int errors = 0;
-        for (auto& l : child.lines) errors += l.rfind("[E]", 0) == 0 ? 1 : 0;
-        state.counters["error_lines"] = errors;
-    }
-}
-BENCHMARK(BM_MemoryTour)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

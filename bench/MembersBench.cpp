@@ -10,20 +10,15 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/resources/Resources.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/ScrollRect.h"
-#include "framework/data/Heap.h"
-#include "framework/data/MasterManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
@@ -36,33 +31,8 @@ using namespace Client::Game;
 
 class MembersScreen {
 public:
-    MembersScreen() {
-        std::vector<std::filesystem::path> roots;
-        std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
-        std::string part;
-        while (std::getline(ss, part, ':'))
-            if (!part.empty()) roots.emplace_back(part);
-        engine::Resources::SetRoots(roots);
-        dataDir_ = std::filesystem::temp_directory_path() / ("lumirose-bench-members-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Client::Framework::Heap::Instance().AllClear();
-        for (const char* name : {"ItemMaster", "EquipmentMaster", "ProductMaster"}) {
-            auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name);
-            if (!text) {
-                error_ = std::string("no master table ") + name;
-                return;
-            }
-            (void)Client::Framework::MasterManager::CreateHeap(name, *text);
-        }
-        engine::EngineOptions o;
-        o.headless = true;
-        o.dataDir = dataDir_;
-        engine_ = std::make_unique<engine::Engine>(o);
-        if (!engine_->Init()) {
-            error_ = "the headless engine did not start";
-            return;
-        }
+    MembersScreen() : game_("members", {"ItemMaster", "EquipmentMaster", "ProductMaster"}) {
+        if (!game_.ok()) return;
         ItemPossession::Instance()->Initialize();
         EquipmentManager::Instance()->Initialize();
         ItemThumbnailController::Instance()->Initialize();
@@ -70,13 +40,7 @@ public:
             ItemPossession::Instance()->Add(card->ItemId(), 3, false);
         auto gtmpl = engine::Resources::LoadTemplate("Prefabs/UGUI/Gallery/GalleryManager");
         if (gtmpl) engine::ObjectLoader::InstantiateInto(*gtmpl, nullptr);
-        if (!NewDialog()) return;
-        ok_ = true;
-    }
-    ~MembersScreen() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        NewDialog();
     }
     bool NewDialog() {
         if (dialog_) dialog_->sceneObject()->Destroy();
@@ -85,27 +49,22 @@ public:
         auto* obj = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, nullptr) : nullptr;
         dialog_ = obj ? obj->GetComponent<EquipmentDialog>() : nullptr;
         if (!dialog_) {
-            error_ = "no members dialog from its template";
+            game_.Fail("no members dialog from its template");
             return false;
         }
         obj->SetActive(false);
         Steps(2);
         return true;
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step();
-    }
-    [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] const std::string& error() const { return error_; }
+    void Steps(int n) { game_.Steps(n); }
+    [[nodiscard]] bool ok() const { return game_.ok(); }
+    [[nodiscard]] const std::string& error() const { return game_.error(); }
     EquipmentDialog& dialog() { return *dialog_; }
-    engine::Engine& engine() { return *engine_; }
+    engine::Engine& engine() { return game_.engine(); }
 
 private:
-    std::filesystem::path dataDir_;
-    std::unique_ptr<engine::Engine> engine_;
+    bench::BenchGame game_;
     EquipmentDialog* dialog_ = nullptr;
-    std::string error_;
-    bool ok_ = false;
 };
 
 double ResidentMB() {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -24,13 +25,7 @@
 namespace {
 
 
-void UseGameResources() {
-    std::vector<std::filesystem::path> roots;
-    std::stringstream dirs(LUMIROSE_RESOURCE_DIRS);
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty()) roots.emplace_back(dir);
-    engine::Resources::SetRoots(roots);
-}
+using bench::UseGameResources;
 
 engine::SceneObject* AddChild(engine::SceneObject* parent, const std::string& name) {
     auto obj = engine::SceneObject::NewDetached(name);

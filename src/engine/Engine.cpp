@@ -6,6 +6,10 @@
 
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Settings.h"
@@ -88,6 +92,7 @@ void Engine::Shutdown() {
     renderer_.reset();
     if (initialized_) {
         FontLibrary::Get().Shutdown();
+        Texture::SetDecodeOffThread(false);
         Texture::SetMissingPicture(nullptr);
         Resources::ClearCache();
     }
@@ -104,6 +109,13 @@ bool Engine::Init() {
                   std::to_string(std::chrono::duration<double, std::milli>(now - phaseStart).count()) + " ms");
         phaseStart = now;
     };
+#if defined(__GLIBC__)
+    // Pictures are decoded and let go all the time (the texture budget). With a fixed threshold their
+    // buffers are mapped on their own and go back to the system when freed; by default the threshold
+    // rises to the largest block freed, after which picture-sized blocks come from the heap and the
+    // holes they leave stay resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -125,12 +137,16 @@ bool Engine::Init() {
             h = std::max(480, static_cast<int>(usable.h * 0.9));
             w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
         }
-        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync);
+        renderer_ = WindowRenderer::Create(options_.windowTitle, w, h, options_.vsync,
+                                           Settings::GetString("render.driver", "software"));
     }
     if (!renderer_) return false;
     phase("window and renderer");
     // Decoded pictures are kept under this budget (least recently drawn go first); a picture whose
     // file cannot be decoded again is drawn as the missing picture.
+    // A window decodes pictures on workers, so no frame waits for a large one; headless runs draw
+    // every picture in the frame that asks for it.
+    Texture::SetDecodeOffThread(!options_.headless && Settings::GetBool("render.decodeOffThread", true));
     Texture::SetBudget(static_cast<size_t>(std::max(0, Settings::GetInt("render.textureBudgetMB", 64))) * 1024 * 1024);
     if (auto missing = Settings::GetString("render.missingPicture", ""); !missing.empty())
         Texture::SetMissingPicture(Resources::LoadTexture(missing));
@@ -225,18 +241,21 @@ bool Engine::Step() {
     world_->RunStartAndUpdate();
     world_->RunRoutines();
     world_->RunLateUpdate();
+    auto updated = std::chrono::steady_clock::now();
 
     // A window hidden or minimised draws nothing; an unfocused one that can still be seen keeps drawing
     // (only frames that changed, like any other).
     bool wanted = options_.headless ? options_.renderEveryFrame : windowVisible();
     drawing_ = wanted || !screenshots_.empty();
     Renderer* target = drawing_ ? renderer_.get() : nullptr;
+    Texture::CollectDecoded();
     if (target) {
         if (!screenshots_.empty()) target->Invalidate();  // the picture is read back from this frame's drawing
         target->BeginFrame(options_.clearColor);
     }
     canvas_.Run(*world_, target, [this] { world_->RunGUI(); });
     overlays_.Emit(target);
+    auto drawn = std::chrono::steady_clock::now();
     presented_ = false;
     if (target) {
         presented_ = target->EndFrame();
@@ -260,6 +279,14 @@ bool Engine::Step() {
         if (ms > longestFrameMs_) {
             longestFrameMs_ = ms;
             Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms, the longest so far");
+        } else if (ms > 33.0) {
+            // Past two frames of a 60 Hz display: a stutter the player sees.
+            Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms");
+        }
+        if (ms > 33.0) {
+            auto part = [](auto from, auto to) { return std::to_string(static_cast<int>(std::chrono::duration<double, std::milli>(to - from).count())); };
+            Log::Info("frame " + std::to_string(Time::frameCount()) + ": logic " + part(frameStart, updated) + " ms, layout and draw " +
+                      part(updated, drawn) + " ms, present " + part(drawn, std::chrono::steady_clock::now()) + " ms");
         }
     }
     if (!options_.headless) {

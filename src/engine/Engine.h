@@ -112,7 +112,7 @@ private:
     CanvasPass canvas_;
     TweenManager tweens_;
     [[nodiscard]] bool windowVisible() const;
-    bool frameTimes_ = false;  // "debug.frameTimes": start phases and each new longest frame are logged
+    bool frameTimes_ = false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
     double longestFrameMs_ = 0;
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false, presented_ = false;
     int exitCode_ = 0;

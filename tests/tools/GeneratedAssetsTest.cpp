@@ -3,6 +3,7 @@
 // sounds are playable, loud enough, never clipped, and the music loops without a seam.
 #include "artgen/Generator.h"
 #include "artgen/MasterInput.h"
+#include "soundgen/Ogg.h"
 #include "soundgen/Wav.h"
 
 #include <cairo.h>
@@ -76,11 +77,15 @@ TEST_F(GeneratedAssets, SoundsArePlayableAndNeverClip) {
     std::set<std::string> listed;
     for (const auto& s : manifest_["sounds"]) listed.insert(s.get<std::string>());
     const double ceiling = 32767.0 * std::pow(10.0, -1.0 / 20.0);
+    auto read = [](const std::string& rel, soundgen::PcmAudio& audio, std::string& error) {
+        return rel.ends_with(".ogg") ? soundgen::ReadOgg(kGenerated / rel, audio, error)
+                                     : soundgen::ReadWav(kGenerated / rel, audio, error);
+    };
     auto check = [&](const std::string& rel, double minSeconds, double maxSeconds) {
         ASSERT_TRUE(listed.count(rel)) << rel;
         soundgen::PcmAudio audio;
         std::string error;
-        ASSERT_TRUE(soundgen::ReadWav(kGenerated / rel, audio, error)) << rel << ": " << error;
+        ASSERT_TRUE(read(rel, audio, error)) << rel << ": " << error;
         EXPECT_TRUE(audio.sampleRate == 44100 || audio.sampleRate == 32000) << rel;
         ASSERT_GE(audio.channels, 1);
         const double seconds = double(audio.samples.size()) / audio.channels / audio.sampleRate;
@@ -92,11 +97,12 @@ TEST_F(GeneratedAssets, SoundsArePlayableAndNeverClip) {
         EXPECT_GT(peak, 3000) << rel << " is nearly silent";
     };
     for (const auto& m : artgen::RequiredMusic()) {
-        const std::string rel = "Sounds/BGM/" + m + ".wav";
+        // Ogg Vorbis, which the game streams, whenever this build could encode it.
+        const std::string rel = "Sounds/BGM/" + m + (soundgen::OggAvailable() ? ".ogg" : ".wav");
         check(rel, 30.0, 120.0);
         soundgen::PcmAudio audio;
         std::string error;
-        ASSERT_TRUE(soundgen::ReadWav(kGenerated / rel, audio, error));
+        ASSERT_TRUE(read(rel, audio, error));
         // The jump from the last frame to the first is no bigger than steps inside the music.
         const size_t ch = audio.channels, frames = audio.samples.size() / ch;
         for (size_t c = 0; c < ch; ++c) {

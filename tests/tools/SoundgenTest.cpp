@@ -1,6 +1,7 @@
 // The synthesiser: note and chord parsing, envelopes, WAV files, seamless loops and clean effects.
 #include "soundgen/Effects.h"
 #include "soundgen/Music.h"
+#include "soundgen/Ogg.h"
 #include "soundgen/Synth.h"
 #include "soundgen/Wav.h"
 
@@ -96,6 +97,39 @@ TEST(WavFile, RoundTripKeepsFormatAndSamples) {
     std::filesystem::create_directories(dir);
     { std::ofstream(dir / "junk.wav") << "RIFFxxxxWAVEdata"; }
     EXPECT_FALSE(ReadWav(dir / "junk.wav", junk, error));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OggFile, RoundTripKeepsLengthFormatAndSoundAndIsSmall) {
+    if (!OggAvailable()) GTEST_SKIP() << "built without libvorbis";
+    char pattern[] = "/tmp/lumirose_ogg_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    // 1.5 s of a chord, left and right different, with an odd frame count.
+    const size_t frames = kRate * 3 / 2 + 7;
+    std::vector<float> in(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / kRate;
+        in[2 * i] = float(0.4 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 660 * t));
+        in[2 * i + 1] = float(0.5 * std::sin(2 * M_PI * 330 * t));
+    }
+    ASSERT_EQ(WriteOgg(dir / "a.ogg", in, 2, kRate), "");
+    PcmAudio back;
+    std::string error;
+    ASSERT_TRUE(ReadOgg(dir / "a.ogg", back, error)) << error;
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.sampleRate, kRate);
+    ASSERT_EQ(back.samples.size(), in.size()) << "the decoded length is the encoded one, sample for sample";
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        signal += double(in[i]) * in[i];
+        const double d = in[i] - back.samples[i] / 32767.0;
+        noise += d * d;
+    }
+    EXPECT_GT(10 * std::log10(signal / noise), 20.0) << "the sound survives the encoding";
+    EXPECT_LT(std::filesystem::file_size(dir / "a.ogg"), in.size() * 2 / 4) << "a quarter of 16-bit PCM at most";
+    { std::ofstream(dir / "junk.ogg") << "OggSnot really"; }
+    EXPECT_FALSE(ReadOgg(dir / "junk.ogg", back, error));
+    EXPECT_FALSE(ReadOgg(dir / "missing.ogg", back, error));
     std::filesystem::remove_all(dir);
 }
 

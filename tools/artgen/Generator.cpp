@@ -382,10 +382,13 @@ void CheckRequired(const ArtCatalog& cat, GenerateReport& report, const fs::path
             report.missing.push_back("frame_" + std::to_string(r));
 
     const std::set<std::string> listed(report.sounds.begin(), report.sounds.end());
+    // Music may be Ogg Vorbis or WAV (a build without libvorbis), effects are WAV.
     auto checkSound = [&](const std::string& folder, const std::string& name) {
-        const std::string rel = "Sounds/" + folder + "/" + name + ".wav";
+        const std::string base = "Sounds/" + folder + "/" + name;
         std::error_code ec;
-        if (!listed.count(rel) || !fs::is_regular_file(out / rel, ec)) report.missing.push_back("sound " + rel);
+        for (const char* ext : {".ogg", ".wav"})
+            if (listed.count(base + ext) && fs::is_regular_file(out / (base + ext), ec)) return;
+        report.missing.push_back("sound " + base + ".wav");
     };
     for (const auto& m : RequiredMusic()) checkSound("BGM", m);
     for (const auto& s : RequiredEffects()) checkSound("SE", s);

@@ -2,6 +2,7 @@
 //   lumirose_soundgen --out DIR --list FILE.json [--threads N]
 #include "soundgen/Effects.h"
 #include "soundgen/Music.h"
+#include "soundgen/Ogg.h"
 #include "soundgen/Synth.h"
 #include "soundgen/Wav.h"
 
@@ -20,9 +21,10 @@
 namespace {
 
 struct Job {
-    std::string relative;  // e.g. "Sounds/BGM/tw009.wav"
+    std::string relative;  // e.g. "Sounds/BGM/tw009.ogg"
     std::function<std::vector<float>()> render;
     std::string error;
+    bool ogg = false;
 };
 
 }  // namespace
@@ -47,8 +49,11 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
 
     std::vector<Job> jobs;
+    // The music is Ogg Vorbis, which the game streams; effects stay WAV, decoded whole so they start at
+    // once. A build without libvorbis writes the music as WAV too.
+    const bool ogg = soundgen::OggAvailable();
     for (const auto* song : {&soundgen::TitleTheme(), &soundgen::GameTheme()})
-        jobs.push_back({"Sounds/BGM/" + song->name + ".wav", [song] { return soundgen::RenderSong(*song); }, {}});
+        jobs.push_back({"Sounds/BGM/" + song->name + (ogg ? ".ogg" : ".wav"), [song] { return soundgen::RenderSong(*song); }, {}, ogg});
     for (const auto& effect : soundgen::AllEffects())
         jobs.push_back({"Sounds/SE/" + effect.name + ".wav", effect.render, {}});
 
@@ -56,8 +61,12 @@ int main(int argc, char** argv) {
     auto worker = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             const auto samples = jobs[i].render();
-            const auto pcm = soundgen::ToPcm(samples, 2, soundgen::kRate);
-            jobs[i].error = soundgen::WriteWav(std::filesystem::path(out) / jobs[i].relative, pcm);
+            const auto file = std::filesystem::path(out) / jobs[i].relative;
+            // A file of the other kind left by an earlier build would be found first by the game.
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(file).replace_extension(jobs[i].ogg ? ".wav" : ".ogg"), ec);
+            jobs[i].error = jobs[i].ogg ? soundgen::WriteOgg(file, samples, 2, soundgen::kRate)
+                                        : soundgen::WriteWav(file, soundgen::ToPcm(samples, 2, soundgen::kRate));
         }
     };
     const int n = threads > 0 ? threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));

@@ -66,7 +66,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(int channels) {
         Log::Warning(std::string("audio: no audio device: ") + SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
+    const bool ogg = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+    if (!ogg) Log::Warning(std::string("audio: this SDL_mixer cannot decode Ogg Vorbis (") + Mix_GetError() + "); WAV files are played instead");
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("audio: the mixer could not open the device: ") + Mix_GetError());
         Mix_Quit();
@@ -75,18 +76,50 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(int channels) {
     }
     auto b = std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
     b->channels_ = Mix_AllocateChannels(std::max(1, channels));
+    b->ogg_ = ogg;
     return b;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    EndStream();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudioBackend::EndStream() {
+    if (!stream_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(static_cast<Mix_Music*>(stream_));
+    stream_ = nullptr;
+    streamClip_.reset();
+    streamChannel_ = -1;
+}
+
 bool MixerAudioBackend::Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop) {
     if (channel < 0 || channel >= channels_ || !clip) return false;
+    if (channel == streamChannel_) EndStream();
+    if (clip->streamed()) {
+        Mix_HaltChannel(channel);
+        EndStream();
+        // The stream reads the clip's bytes as it plays; the clip is held until the stream ends.
+        const auto& bytes = clip->bytes();
+        Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), MUS_OGG, 1);
+        if (!music) {
+            Log::Warning("audio: cannot stream " + clip->name() + ": " + Mix_GetError());
+            return false;
+        }
+        if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+            Log::Warning("audio: cannot play " + clip->name() + ": " + Mix_GetError());
+            Mix_FreeMusic(music);
+            return false;
+        }
+        stream_ = music;
+        streamClip_ = clip;
+        streamChannel_ = channel;
+        return true;
+    }
     if (!clip->decoded) {
         const auto& bytes = clip->bytes();
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -100,22 +133,30 @@ bool MixerAudioBackend::Play(int channel, const std::shared_ptr<AudioClip>& clip
 }
 
 void MixerAudioBackend::Stop(int channel) {
-    if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
+    if (channel == streamChannel_) EndStream();
+    else if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
 }
 
 void MixerAudioBackend::Pause(int channel) {
-    if (channel >= 0 && channel < channels_) Mix_Pause(channel);
+    if (channel == streamChannel_) Mix_PauseMusic();
+    else if (channel >= 0 && channel < channels_) Mix_Pause(channel);
 }
 
 void MixerAudioBackend::Resume(int channel) {
-    if (channel >= 0 && channel < channels_) Mix_Resume(channel);
+    if (channel == streamChannel_) Mix_ResumeMusic();
+    else if (channel >= 0 && channel < channels_) Mix_Resume(channel);
 }
 
-bool MixerAudioBackend::IsActive(int channel) const { return channel >= 0 && channel < channels_ && Mix_Playing(channel) != 0; }
+bool MixerAudioBackend::IsActive(int channel) const {
+    if (channel >= 0 && channel == streamChannel_) return Mix_PlayingMusic() != 0;
+    return channel >= 0 && channel < channels_ && Mix_Playing(channel) != 0;
+}
 
 void MixerAudioBackend::SetVolume(int channel, float volume) {
-    if (channel >= 0 && channel < channels_)
-        Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const int v = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    // The music stream keeps its volume across tracks: the channel's volume is what it plays at.
+    if (channel >= 0 && channel < channels_) Mix_Volume(channel, v);
+    if (channel >= 0 && channel == streamChannel_) Mix_VolumeMusic(v);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ public:
     virtual ~AudioBackend() = default;
     [[nodiscard]] virtual const char* name() const = 0;
     [[nodiscard]] virtual int channelCount() const = 0;
+    // Whether clips of this kind can be played (the mixer's Vorbis decoder may be missing).
+    [[nodiscard]] virtual bool Decodes(AudioClip::Format format) const { return true; }
     // Starts the clip from its beginning on the channel (replacing what played there).
     virtual bool Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop) = 0;
     virtual void Stop(int channel) = 0;
@@ -53,6 +55,9 @@ private:
     Channel none_;
 };
 
+// Clips that stream (AudioClip::streamed) play through SDL_mixer's one music stream, which decodes as
+// it plays; one streamed clip sounds at a time, so starting another on any channel ends the first (a
+// music crossfade between two streamed tracks becomes a cut). Other clips are decoded whole on first play.
 class MixerAudioBackend final : public AudioBackend {
 public:
     // Null when no audio device could be opened.
@@ -60,6 +65,7 @@ public:
     ~MixerAudioBackend() override;
     [[nodiscard]] const char* name() const override { return "mixer"; }
     [[nodiscard]] int channelCount() const override { return channels_; }
+    [[nodiscard]] bool Decodes(AudioClip::Format format) const override { return format != AudioClip::Format::Ogg || ogg_; }
     bool Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop) override;
     void Stop(int channel) override;
     void Pause(int channel) override;
@@ -69,7 +75,13 @@ public:
 
 private:
     MixerAudioBackend() = default;
+    void EndStream();
     int channels_ = 0;
+    bool ogg_ = false;
+    // The streamed clip playing now, the channel it plays for and the mixer's stream of it.
+    std::shared_ptr<AudioClip> streamClip_;
+    int streamChannel_ = -1;
+    void* stream_ = nullptr;
 };
 
 }  // namespace engine

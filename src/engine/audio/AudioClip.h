@@ -22,6 +22,10 @@ public:
     [[nodiscard]] int frequency() const { return frequency_; }
     [[nodiscard]] int channels() const { return channels_; }
     [[nodiscard]] const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Long compressed sounds (the music) are streamed: the mixer decodes them as they play instead of
+    // holding the whole sound decoded. Short ones (effects) are decoded whole so they start at once.
+    static constexpr double kStreamSeconds = 8.0;
+    [[nodiscard]] bool streamed() const { return format_ == Format::Ogg && length_ >= kStreamSeconds; }
 
     // What a backend made of the bytes (the mixer's decoded sound), freed with the clip.
     std::shared_ptr<void> decoded;

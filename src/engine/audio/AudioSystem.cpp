@@ -1,8 +1,8 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -106,13 +106,19 @@ std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless, int effe
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto file = Resources::Locate(path, {".wav", ".ogg", ""});
+    // Ogg Vorbis first (the music ships so, and streams), unless the mixer cannot decode it.
+    const bool ogg = backend_->Decodes(AudioClip::Format::Ogg);
+    auto file = ogg ? Resources::Locate(path, {".ogg", ".wav", ""}) : Resources::Locate(path, {".wav", ".ogg", ""});
     if (!file) {
         Log::Warning("audio: no sound at " + std::string(path));
         return nullptr;
     }
+    // Read to the byte: the clip keeps these bytes for the whole process.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*file, ec);
+    std::vector<uint8_t> bytes(ec ? 0 : static_cast<size_t>(size));
     std::ifstream in(*file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
     std::string error;
     auto clip = AudioClip::FromBytes(std::string(path), std::move(bytes), &error);
     if (!clip) {

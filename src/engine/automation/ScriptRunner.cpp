@@ -326,6 +326,37 @@ std::string expectActive(ScriptRunner& r, const std::string& args) {
     return "";
 }
 
+// expect-top PATH [OWNER]: a touch at PATH's centre lands on PATH (or on OWNER): nothing drawn later covers it.
+std::string expectTop(ScriptRunner& r, const std::string& args) {
+    std::string path, owner;
+    splitFirst(args, path, owner);
+    if (owner.empty()) owner = path;
+    auto* at = find(r.engine(), path);
+    auto* want = find(r.engine(), owner);
+    if (!at || !at->activeInHierarchy()) return "expect-top: no active object at " + path;
+    if (!want) return "expect-top: no object at " + owner;
+    auto* hit = r.engine().canvas().Raycast(at->screenRect().center());
+    auto* obj = hit ? hit->sceneObject() : nullptr;
+    if (obj && (obj == want || obj->IsChildOf(want))) return "";
+    return "expect-top: a touch at " + path + " lands on " + (obj ? obj->path() : std::string("nothing")) +
+           ", expected " + owner;
+}
+
+// expect-clear PATH OTHER: the two active objects' boxes on the canvas do not overlap.
+std::string expectClear(ScriptRunner& r, const std::string& args) {
+    std::string path, other;
+    splitFirst(args, path, other);
+    auto* a = find(r.engine(), path);
+    auto* b = find(r.engine(), other);
+    for (auto [obj, name] : {std::pair{a, &path}, std::pair{b, &other}})
+        if (!obj || !obj->activeInHierarchy()) return "expect-clear: no active object at " + *name;
+    Rect ra = a->screenRect(), rb = b->screenRect(), in = ra.intersect(rb);
+    if (in.w <= 0.5f || in.h <= 0.5f) return "";
+    std::ostringstream msg;
+    msg << "expect-clear: " << path << " and " << other << " overlap by " << in.w << " x " << in.h;
+    return msg.str();
+}
+
 std::string expectLog(ScriptRunner& r, const std::string& args) {
     for (auto& l : r.logLines())
         if (l.find(args) != std::string::npos) return "";
@@ -443,6 +474,8 @@ void ScriptRunner::RegisterBuiltIns() {
         return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
     }));
     Register("expect-log", instant(expectLog));
+    Register("expect-top", instant(expectTop));
+    Register("expect-clear", instant(expectClear));
     Register("type", instant([](ScriptRunner&, const std::string& args) {
         Input::InjectText(args);
         return std::string();

@@ -155,9 +155,28 @@ SceneObject* SceneObject::Find(std::string_view path) {
         SceneObject* next = nullptr;
         for (auto& ch : cur->children_)
             if (!ch->destroyed_ && ch->name_ == part) { next = ch.get(); break; }
+        if (!next) next = cur->NthChildNamed(part);
         cur = next;
     }
     return cur;
+}
+
+// "Name[k]": the k-th live child (from 0) of that name, for rows and cells that share one name.
+SceneObject* SceneObject::NthChildNamed(std::string_view part) {
+    if (part.size() < 4 || part.back() != ']') return nullptr;
+    auto open = part.rfind('[');
+    if (open == std::string_view::npos || open == 0 || open + 2 > part.size() - 1) return nullptr;
+    std::string_view name = part.substr(0, open), digits = part.substr(open + 1, part.size() - open - 2);
+    size_t index = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || index > 100000) return nullptr;
+        index = index * 10 + static_cast<size_t>(c - '0');
+    }
+    for (auto& ch : children_) {
+        if (ch->destroyed_ || ch->name_ != name) continue;
+        if (index-- == 0) return ch.get();
+    }
+    return nullptr;
 }
 
 SceneObject* SceneObject::FindDeep(std::string_view name) {

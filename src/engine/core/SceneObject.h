@@ -74,7 +74,8 @@ public:
     [[nodiscard]] World* world() const { return world_; }
     [[nodiscard]] bool IsChildOf(const SceneObject* ancestor) const;
 
-    // "A/B/C" from this object; ".." steps to the parent, "." is this object.
+    // "A/B/C" from this object; ".." steps to the parent, "." is this object, and "B[2]" is the third
+    // child named B when no child is named "B[2]" itself.
     [[nodiscard]] SceneObject* Find(std::string_view path);
     [[nodiscard]] SceneObject* FindDeep(std::string_view name);
     [[nodiscard]] std::string path() const;
@@ -141,6 +142,7 @@ public:
     [[nodiscard]] bool persistent() const;
 
 private:
+    SceneObject* NthChildNamed(std::string_view part);
     friend class World;
     friend class Component;
     explicit SceneObject(std::string name);

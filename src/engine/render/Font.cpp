@@ -69,8 +69,11 @@ bool FontLibrary::Initialize() {
 }
 
 void FontLibrary::Shutdown() {
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+    for (auto& face : faces_) {
+        if (face.font) TTF_CloseFont(face.font);
+        face = Face{};
+    }
+    metrics_.clear();
     glyphs_.clear();
     pages_.clear();
     file_.clear();
@@ -79,27 +82,43 @@ void FontLibrary::Shutdown() {
 TTF_Font* FontLibrary::FontFor(int size, bool bold) {
     if (!ready() && !Initialize()) return nullptr;
     size = std::clamp(size, 4, 300);
-    int key = size * 2 + (bold ? 1 : 0);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), size, faceIndex_);
-    if (!f) {
-        Log::Error(std::string("font: cannot open ") + file_ + ": " + TTF_GetError());
-        return nullptr;
+    Face& face = faces_[bold ? 1 : 0];
+    if (!face.font) {
+        face.font = TTF_OpenFontIndex(file_.c_str(), size, faceIndex_);
+        if (!face.font) {
+            Log::Error(std::string("font: cannot open ") + file_ + ": " + TTF_GetError());
+            return nullptr;
+        }
+        if (bold) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+        face.size = size;
     }
-    if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_[key] = f;
-    return f;
+    if (face.size != size) {
+        if (TTF_SetFontSize(face.font, size) != 0) {
+            Log::Error("font: cannot set size " + std::to_string(size) + ": " + TTF_GetError());
+            return nullptr;
+        }
+        face.size = size;
+    }
+    return face.font;
+}
+
+const FontLibrary::Metrics* FontLibrary::MetricsFor(int size, bool bold) {
+    int key = std::clamp(size, 4, 300) * 2 + (bold ? 1 : 0);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return &it->second;
+    TTF_Font* f = FontFor(size, bold);
+    if (!f) return nullptr;
+    return &metrics_.emplace(key, Metrics{TTF_FontLineSkip(f), TTF_FontAscent(f)}).first->second;
 }
 
 int FontLibrary::LineSkip(int size, bool bold) {
-    TTF_Font* f = FontFor(size, bold);
-    return f ? TTF_FontLineSkip(f) : size;
+    const Metrics* m = MetricsFor(size, bold);
+    return m ? m->lineSkip : size;
 }
 
 int FontLibrary::Ascent(int size, bool bold) {
-    TTF_Font* f = FontFor(size, bold);
-    return f ? TTF_FontAscent(f) : size;
+    const Metrics* m = MetricsFor(size, bold);
+    return m ? m->ascent : size;
 }
 
 bool FontLibrary::HasGlyph(uint32_t codepoint) {
@@ -161,7 +180,7 @@ const GlyphInfo* FontLibrary::Glyph(uint32_t codepoint, int size, bool bold) {
             info.w = g->w;
             info.h = g->h;
             info.minX = 0;
-            info.maxY = TTF_FontAscent(f);
+            info.maxY = Ascent(size, bold);
         }
         SDL_FreeSurface(g);
     }

@@ -21,7 +21,8 @@ struct GlyphInfo {
 
 // The game's font (Noto Sans CJK SC, found through fontconfig: Chinese, Japanese and Latin in one face)
 // with a glyph atlas: each glyph is rasterised once per size and style, then labels are drawn from the
-// atlas, so an unchanged or re-laid label costs no rasterisation.
+// atlas, so an unchanged or re-laid label costs no rasterisation. The file is opened once per style and
+// switched between sizes: an open CJK face costs about a megabyte, and the game uses dozens of sizes.
 class FontLibrary {
 public:
     static FontLibrary& Get();
@@ -41,12 +42,21 @@ private:
         std::shared_ptr<Texture> texture;
         int cursorX = 0, cursorY = 0, rowHeight = 0;
     };
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;  // the size it is set to now
+    };
+    struct Metrics {
+        int lineSkip = 0, ascent = 0;
+    };
     TTF_Font* FontFor(int size, bool bold);
+    const Metrics* MetricsFor(int size, bool bold);
     bool Place(int w, int h, Page*& page, int& x, int& y);
 
     std::string file_;
     long faceIndex_ = 0;
-    std::unordered_map<int, TTF_Font*> fonts_;
+    Face faces_[2];  // regular, bold
+    std::unordered_map<int, Metrics> metrics_;  // by size * 2 + bold
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
     std::vector<std::unique_ptr<Page>> pages_;
     uint64_t rasterizations_ = 0;

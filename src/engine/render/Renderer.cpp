@@ -111,11 +111,18 @@ void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount
     commands_.push_back(std::move(c));
 }
 
-// A picture drawn at half its size or less is drawn from its half (or quarter) size copy.
+// A picture drawn at half its size or less is drawn from its half (or quarter) size copy. The quad's
+// edges give its size on the canvas, so a turned or sheared quad (a spinning glow, a card flying in)
+// is measured as well as an upright one.
 static int levelFor(const Texture* texture, const Vertex* v) {
     if (!texture || !texture->fromFile()) return 0;
-    float dw = std::fabs(v[3].pos.x - v[0].pos.x), dh = std::fabs(v[3].pos.y - v[0].pos.y);
-    float sw = std::fabs(v[3].uv.x - v[0].uv.x) * texture->width(), sh = std::fabs(v[3].uv.y - v[0].uv.y) * texture->height();
+    auto length = [](float x, float y) { return std::sqrt(x * x + y * y); };
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    // Edges from the bottom-left corner: along the bottom (to v[1]) and up the side (to v[2]).
+    float dw = length(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y);
+    float dh = length(v[2].pos.x - v[0].pos.x, v[2].pos.y - v[0].pos.y);
+    float sw = length((v[1].uv.x - v[0].uv.x) * tw, (v[1].uv.y - v[0].uv.y) * th);
+    float sh = length((v[2].uv.x - v[0].uv.x) * tw, (v[2].uv.y - v[0].uv.y) * th);
     if (dw <= 0 || dh <= 0) return 0;
     float ratio = std::min(sw / dw, sh / dh);
     return ratio >= 4 ? 2 : ratio >= 2 ? 1 : 0;
@@ -127,20 +134,15 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
         texture = missing && !missing->broken() ? missing.get() : nullptr;
         if (!texture) return;
     }
-    // Quads of one call share their texture level: the first upright one chooses it.
-    int level = 0;
-    if (texture && texture->fromFile())
-        for (int q = 0; q < quadCount; ++q)
-            if (uprightAndFlat(&vertices[q * 4])) {
-                level = levelFor(texture, &vertices[q * 4]);
-                break;
-            }
+    // Quads of one call share their texture level: the first one chooses it.
+    int level = texture && texture->fromFile() ? levelFor(texture, vertices) : 0;
     SDL_Texture* tex = texture ? texture->sdlTexture(renderer_, level) : nullptr;
     if (texture && !tex && texture->broken()) {
         // Found broken just now (its file went): this frame already draws the missing picture.
         DrawNow(texture, vertices, quadCount);
         return;
     }
+    if (texture && !tex) return;  // its pixels are still being decoded: a later frame draws it
     thread_local std::vector<SDL_Vertex> verts;
     thread_local std::vector<int> indices;
     verts.clear();
@@ -264,18 +266,43 @@ Color Renderer::ReadPixel(int x, int y) {
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
-std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height, bool vsync) {
+namespace {
+int renderDriverIndex(const std::string& name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height, bool vsync,
+                                                       const std::string& driver) {
     auto r = std::unique_ptr<WindowRenderer>(new WindowRenderer());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const bool software = driver == "software";
+    // Otherwise SDL shows a software window through a GL texture, which loads the whole GL driver.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!r->window_) {
         Log::Error(std::string("window: ") + SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
+    if (software) {
+        r->renderer_ = SDL_CreateRenderer(r->window_, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    } else {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        int index = driver == "auto" ? -1 : renderDriverIndex(driver);
+        if (index < 0 && driver != "auto") Log::Warning("renderer: no SDL renderer \"" + driver + "\"; SDL picks one");
+        r->renderer_ = SDL_CreateRenderer(r->window_, index, flags);
+        if (!r->renderer_ && index >= 0) r->renderer_ = SDL_CreateRenderer(r->window_, -1, flags);
+    }
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (r->renderer_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->driverName_ = info.name;
+    }
     Texture::RendererStarted(r->renderer_);
     if (!r->renderer_) {
         Log::Error(std::string("renderer: ") + SDL_GetError());

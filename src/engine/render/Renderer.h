@@ -90,7 +90,13 @@ private:
 
 class WindowRenderer final : public Renderer {
 public:
-    static std::unique_ptr<WindowRenderer> Create(const std::string& title, int width, int height, bool vsync);
+    // driver "software": drawn on the CPU straight into the window's pixels, with no GL loaded (a few
+    // megabytes instead of a GL driver's hundred; a 2-D canvas of this size draws well within a frame).
+    // "auto": SDL's accelerated renderer, the software one when there is none. Any other name is the SDL
+    // renderer of that name ("opengl", "opengles2"), falling back like "auto".
+    static std::unique_ptr<WindowRenderer> Create(const std::string& title, int width, int height, bool vsync,
+                                                  const std::string& driver = "software");
+    [[nodiscard]] const std::string& driverName() const { return driverName_; }
     ~WindowRenderer() override;
     [[nodiscard]] bool headless() const override { return false; }
     [[nodiscard]] SDL_Window* window() const override { return window_; }
@@ -100,6 +106,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    std::string driverName_;
 };
 
 class HeadlessRenderer final : public Renderer {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/PictureDecoder.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,8 @@ struct Pool {
     size_t budget = 64u * 1024 * 1024;
     uint64_t frame = 1;
     std::shared_ptr<Texture> missing;
+    bool offThread = false;
+    std::unordered_map<uint64_t, Texture*> jobs;  // decodes running on a worker, by job
 };
 // Never destroyed: textures held by other long-lived objects may go after it at exit.
 Pool& pool() {
@@ -98,6 +101,7 @@ bool Texture::OwnerAlive() const {
 
 
 Texture::~Texture() {
+    CancelDecode();
     ReleaseLevels();
     if (surface_) {
         if (fromFile()) pool().resident -= surfaceBytes(width_, height_);
@@ -113,14 +117,29 @@ Texture::~Texture() {
 // cached picture may outlive the renderer that made its copies).
 void Texture::ReleaseLevels() {
     const bool alive = OwnerAlive();
-    for (auto& l : levels_) {
-        if (!l.texture) continue;
-        if (alive) SDL_DestroyTexture(l.texture);
-        if (fromFile()) pool().resident -= surfaceBytes(l.w, l.h);
-        l = Level{};
-    }
+    for (auto& l : levels_) ReleaseLevel(l, alive);
     owner_ = nullptr;
     ownerRun_ = 0;
+}
+
+void Texture::ReleaseLevel(Level& l, bool rendererAlive) {
+    if (!l.texture) return;
+    if (rendererAlive) SDL_DestroyTexture(l.texture);
+    if (fromFile()) pool().resident -= surfaceBytes(l.w, l.h);
+    l = Level{};
+}
+
+// The renderer draws from its copies: the decoded pixels are only there for reads, and can be decoded
+// again for the next one.
+bool Texture::DropSurfaceIfDrawnFromCopies() {
+    if (!fromFile() || !surface_) return false;
+    bool copies = false;
+    for (auto& l : levels_) copies = copies || l.texture;
+    if (!copies) return false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    pool().resident -= surfaceBytes(width_, height_);
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
@@ -182,9 +201,10 @@ bool Texture::Decode() const {
                      "); the missing picture is drawn instead");
         return false;
     }
-    surface_ = s;
+    // Made room for before it is held, so the trim cannot take the pixels being decoded.
     pool().resident += surfaceBytes(width_, height_);
     Trim();
+    surface_ = s;
     return true;
 }
 
@@ -212,7 +232,17 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
     level = fromFile() ? std::clamp(level, 0, static_cast<int>(levels_.size()) - 1) : 0;
     Touch();
     if (owner_ && (owner_ != renderer || !OwnerAlive())) ReleaseLevels();
-    if (levels_[level].texture) return levels_[level].texture;
+    if (levels_[level].texture) {
+        levels_[level].drawn = pool().frame;
+        return levels_[level].texture;
+    }
+    if (!surface_ && fromFile() && !broken_ && !decodeFailed_ && pool().offThread) {
+        if (!decodeJob_) {
+            decodeJob_ = PictureDecoder::Start(file_);
+            pool().jobs[decodeJob_] = this;
+        }
+        return nullptr;
+    }
     if (!Decode()) return nullptr;
     SDL_Surface* src = surface_;
     std::vector<SDL_Surface*> made;
@@ -230,11 +260,16 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    l.drawn = pool().frame;
     levels_[level] = l;
     owner_ = renderer;
     if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
     if (fromFile()) {
         pool().resident += surfaceBytes(l.w, l.h);
+        // A picture that changed size on screen (a card shrinking into its place) keeps only the copies
+        // this frame draws.
+        for (auto& other : levels_)
+            if (other.texture && other.drawn < pool().frame) ReleaseLevel(other, true);
         // The renderer has its copy: the decoded pixels go until something reads them again.
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
@@ -246,6 +281,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
 
 void Texture::MarkDirty() {
     ReleaseLevels();
+    pixelMemo_.clear();
     if (fromFile()) {
         // Changed in memory: no longer the file's picture, so it stays.
         if (surface_) pool().resident -= surfaceBytes(width_, height_);
@@ -265,6 +301,9 @@ size_t Texture::residentBytes() const {
 
 void Texture::Evict() {
     if (!fromFile()) return;
+    // A frame that waited for these pixels drew without them: the next one must not count as still.
+    if (decodeJob_) stamp_ = nextStamp();
+    CancelDecode();
     ReleaseLevels();
     if (surface_) {
         SDL_FreeSurface(surface_);
@@ -276,6 +315,11 @@ void Texture::Evict() {
 void Texture::Trim() {
     auto& p = pool();
     if (p.resident <= p.budget) return;
+    // Decoded pixels of pictures drawn from their copies go first, even those of this frame.
+    for (auto* t : p.textures) {
+        if (p.resident <= p.budget) return;
+        t->DropSurfaceIfDrawnFromCopies();
+    }
     std::vector<Texture*> held;
     for (auto* t : p.textures)
         if (t->lastDrawn_ < p.frame && t->residentBytes() > 0) held.push_back(t);
@@ -294,15 +338,79 @@ void Texture::SetBudget(size_t bytes) {
 size_t Texture::budget() { return pool().budget; }
 void Texture::SetMissingPicture(std::shared_ptr<Texture> picture) { pool().missing = std::move(picture); }
 std::shared_ptr<Texture> Texture::missingPicture() { return pool().missing; }
-void Texture::BeginDrawnFrame() { ++pool().frame; }
+void Texture::BeginDrawnFrame() {
+    auto& p = pool();
+    ++p.frame;
+    // Over budget, pixels decoded for reads go now; pictures themselves only go when a new one is made
+    // (what is on screen is not let go frame after frame).
+    for (auto* t : p.textures) {
+        if (p.resident <= p.budget) break;
+        t->DropSurfaceIfDrawnFromCopies();
+    }
+}
+
+void Texture::CancelDecode() {
+    if (!decodeJob_) return;
+    PictureDecoder::Cancel(decodeJob_);
+    pool().jobs.erase(decodeJob_);
+    decodeJob_ = 0;
+}
+
+void Texture::SetDecodeOffThread(bool on) {
+    auto& p = pool();
+    p.offThread = on;
+    if (on) return;
+    for (auto& [job, texture] : p.jobs) {
+        texture->decodeJob_ = 0;
+        texture->stamp_ = nextStamp();
+    }
+    p.jobs.clear();
+    PictureDecoder::Shutdown();
+}
+
+void Texture::CollectDecoded() {
+    auto& p = pool();
+    if (p.jobs.empty()) return;
+    for (auto& done : PictureDecoder::Finished()) {
+        auto it = p.jobs.find(done.job);
+        if (it == p.jobs.end()) {
+            if (done.surface) SDL_FreeSurface(done.surface);
+            continue;
+        }
+        Texture* t = it->second;
+        p.jobs.erase(it);
+        t->decodeJob_ = 0;
+        bool fits = done.surface && done.surface->w == t->width_ && done.surface->h == t->height_;
+        if (fits && !t->surface_) {
+            t->surface_ = done.surface;
+            p.resident += surfaceBytes(t->width_, t->height_);
+        } else {
+            if (done.surface) SDL_FreeSurface(done.surface);
+            if (!t->surface_) t->decodeFailed_ = true;
+        }
+        t->stamp_ = nextStamp();
+        t->Touch();
+    }
+    Trim();
+}
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    const uint64_t key = (static_cast<uint64_t>(x) << 32) | static_cast<uint32_t>(y);
+    if (fromFile() && !surface_)
+        for (auto& [k, c] : pixelMemo_)
+            if (k == key) return c;
     SDL_Surface* s = surface();
     if (!s) return Color::Clear();
     const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
     const uint8_t* p = row + x * 4;
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    if (fromFile()) {
+        constexpr size_t kMemo = 16;
+        if (pixelMemo_.size() >= kMemo) pixelMemo_.erase(pixelMemo_.begin());
+        pixelMemo_.emplace_back(key, c);
+    }
+    return c;
 }
 
 Color Sprite::Sample(float u, float v) const {

@@ -73,6 +73,14 @@ public:
     [[nodiscard]] static std::shared_ptr<Texture> missingPicture();
     // Marks the start of a drawn frame: pictures drawn in it are the most recent and are not let go in it.
     static void BeginDrawnFrame();
+    // With this on (windows), a picture from a file is decoded on a worker the first time it is drawn
+    // and shows from the frame after its pixels are in; the frames meanwhile draw nothing in its place.
+    // Off, it is decoded inside the frame that first draws it. CPU readers (surface, GetPixel) always
+    // decode at once.
+    static void SetDecodeOffThread(bool on);
+    // Takes the pixels the workers finished; once a frame, before drawing. A picture taken gets a new
+    // stamp, so the frame is drawn again although its draw list did not change.
+    static void CollectDecoded();
 
     // A renderer destroys the copies it made when it goes; textures outliving it (kept in caches or
     // singletons) must then leave those copies alone. Renderers report their start and their end.
@@ -88,7 +96,10 @@ private:
     struct Level {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        uint64_t drawn = 0;  // the drawn frame that used it last
     };
+    void ReleaseLevel(Level& l, bool rendererAlive);
+    bool DropSurfaceIfDrawnFromCopies();
     mutable SDL_Surface* surface_ = nullptr;
     std::array<Level, 3> levels_{};
     SDL_Renderer* owner_ = nullptr;
@@ -98,6 +109,12 @@ private:
     uint64_t stamp_ = 0;
     mutable uint64_t lastDrawn_ = 0;
     mutable bool broken_ = false;
+    uint64_t decodeJob_ = 0;     // the worker's job for these pixels, 0 when none is running
+    bool decodeFailed_ = false;  // the worker could not decode: the next draw decodes here and says why
+    void CancelDecode();
+    // Pixels read from a file picture (x, y packed) with their colour, so a game that reads the same few
+    // pixels again does not decode the whole picture again once its pixels went.
+    mutable std::vector<std::pair<uint64_t, Color>> pixelMemo_;
     std::filesystem::path file_;
     std::string name_;
 };

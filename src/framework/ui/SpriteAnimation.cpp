@@ -19,6 +19,21 @@ SharedCache& cache() {
     return c;
 }
 bool flipAt(const std::vector<bool>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)]; }
+
+// After a step from `previous` has left the frames: turn back (Return), start over (Loop) or stay on the
+// last frame (Once). True when a Once animation has just ended.
+bool WrapFrame(const SpriteAnimationModel& m, int previous, int& frame, int& increment) {
+    if (frame >= 0 && frame < m.frames()) return false;
+    switch (m.playType) {
+        case SpriteAnimationModel::PlayType::Return:
+            increment = -increment;
+            frame = std::clamp(previous, 0, m.frames() - 1);
+            return false;
+        case SpriteAnimationModel::PlayType::Loop: frame = 0; return false;
+        case SpriteAnimationModel::PlayType::Once: frame = m.frames() - 1; return true;
+    }
+    return false;
+}
 }  // namespace
 
 SpriteAnimationModel::SpriteAnimationModel(std::string k, float iv, PlayType type, std::vector<std::string> names,
@@ -98,19 +113,10 @@ void SpriteAnimation::OnUpdate(float spf) {
         previous = frame_;
         frame_ += increment_;
     } while (time_ >= d);
-    if (frame_ < 0 || frame_ >= m.frames()) {
-        switch (m.playType) {
-            case SpriteAnimationModel::PlayType::Return:
-                increment_ = -increment_;
-                frame_ = std::clamp(previous, 0, m.frames() - 1);
-                break;
-            case SpriteAnimationModel::PlayType::Loop: frame_ = 0; break;
-            case SpriteAnimationModel::PlayType::Once:
-                frame_ = m.frames() - 1;
-                playing = false;
-                if (onFinished) onFinished();
-                return;
-        }
+    if (WrapFrame(m, previous, frame_, increment_)) {
+        playing = false;
+        if (onFinished) onFinished();
+        return;
     }
     ShowFrame();
 }
@@ -164,19 +170,7 @@ void ImageAnimation::OnUpdate(float spf) {
     time_ = 0;
     int previous = frame_;
     frame_ += increment_;
-    if (frame_ < 0 || frame_ >= m.frames()) {
-        switch (m.playType) {
-            case SpriteAnimationModel::PlayType::Return:
-                increment_ = -increment_;
-                frame_ = std::clamp(previous, 0, m.frames() - 1);
-                break;
-            case SpriteAnimationModel::PlayType::Loop: frame_ = 0; break;
-            case SpriteAnimationModel::PlayType::Once:
-                frame_ = m.frames() - 1;
-                playing_ = false;
-                break;
-        }
-    }
+    if (WrapFrame(m, previous, frame_, increment_)) playing_ = false;
     ShowFrame();
 }
 

@@ -57,7 +57,11 @@ std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine) {
         auto* coins = Framework::CoinManager::Instance();
         coins->onChangeValueFunction = [ctx](int value) { ctx->header().ShowCoins(value); };
         ItemThumbnailController::Instance()->Initialize();
+        // The wallet reports its balance only when it is first read; a main screen made again (back
+        // from another scene) has a new header that must be told the balance itself.
+        const bool walletWasReady = coins->initialized;
         coins->Initialize(Framework::GameConfig::BundleId);
+        if (walletWasReady) ctx->header().ShowCoins(coins->Coins());
         Framework::GemManager::Instance()->Initialize(Framework::GameConfig::BundleId);
         LoginBonusController::Instance()->Initialize();
         TimeBonusController::Instance()->Initialize();

@@ -21,11 +21,18 @@ void ItemThumbnailController::Initialize()
 {
     if (initialized) return;
     auto* resources = Framework::ResourceManager::Instance();
-    std::vector<std::string> sheets{nullSheetPath};
+    resources->LoadSpriteSheets({nullSheetPath});
+    // One sheet per card, and every request loads one path a frame: the cards go as several requests
+    // side by side, dealt out in turn (card i to request i mod n), so each frame loads the next n cards
+    // of the table and the table order of the loads stays as it is.
+    std::vector<std::vector<std::string>> requests(ParallelSheetRequests);
+    size_t cards = 0;
     if (const auto* items = Items())
         for (const ItemModel* item : items->allList())
-            if (item->GetItemType() == ItemModel::ItemType::Idol) sheets.push_back(idolSheetPathPrefix + item->thumbnail);
-    resources->LoadSpriteSheets(sheets);
+            if (item->GetItemType() == ItemModel::ItemType::Idol)
+                requests[cards++ % requests.size()].push_back(idolSheetPathPrefix + item->thumbnail);
+    for (auto& request : requests)
+        if (!request.empty()) resources->LoadSpriteSheets(request);
     resources->ResourcesLoaded([handle = handleAs<ItemThumbnailController>()] {
         if (auto* self = handle.get()) self->_isReady = true;
     });

@@ -21,6 +21,9 @@ public:
     // Where the rarity frames come from when the layout gives none: frame_1 … frame_6.
     static constexpr const char* frameSheetPath = "Sprites/UI/frameSheet";
     static constexpr int FrameCount = 6;
+    // How many requests the card sheets are spread over at start-up; each loads one sheet a frame, so
+    // the cards are in after (cards / this) frames.
+    static constexpr size_t ParallelSheetRequests = 36;
 
     // Preloads the card sheets, builds the products and fills the frame list once.
     void Initialize() override;

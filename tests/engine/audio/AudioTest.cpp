@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,96 @@ TEST_F(AudioTest, PausingTheGamePausesSoundButNotWhatTheGamePaused) {
     EXPECT_FALSE(null->channel(0).paused);
     EXPECT_TRUE(m.isPlaying());
     EXPECT_FALSE(v.isPlaying()) << "the voice was paused by the game and stays so";
+}
+
+// The null backend's books, with a mixer that may lack the Vorbis decoder.
+class BackendWithoutOgg final : public AudioBackend {
+public:
+    const char* name() const override { return "no-ogg"; }
+    int channelCount() const override { return inner.channelCount(); }
+    bool Decodes(AudioClip::Format f) const override { return f != AudioClip::Format::Ogg; }
+    bool Play(int ch, const std::shared_ptr<AudioClip>& clip, bool loop) override { return inner.Play(ch, clip, loop); }
+    void Stop(int ch) override { inner.Stop(ch); }
+    void Pause(int ch) override { inner.Pause(ch); }
+    void Resume(int ch) override { inner.Resume(ch); }
+    bool IsActive(int ch) const override { return inner.IsActive(ch); }
+    void SetVolume(int ch, float v) override { inner.SetVolume(ch, v); }
+    NullAudioBackend inner{20};
+};
+
+TEST_F(AudioTest, MusicInBothFormatsLoadsAsOggWhereTheMixerDecodesItAndAsWavOtherwise) {
+    auto write = [&](const std::string& rel, const std::vector<uint8_t>& bytes) {
+        std::ofstream(sounds.path() / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("Sounds/BGM/both.wav", Wav(2.0));
+    write("Sounds/BGM/both.ogg", Ogg(44100 * 20, 44100));
+    struct Case {
+        const char* backend;
+        const char* path;
+        AudioClip::Format format;
+        double length;
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"null", "Sounds/BGM/both", AudioClip::Format::Ogg, 20.0, true},
+        {"no-ogg", "Sounds/BGM/both", AudioClip::Format::Wav, 2.0, false},
+        {"no-ogg", "Sounds/BGM/other", AudioClip::Format::Ogg, 3.0, false},  // only Ogg there: still found
+        {"null", "Sounds/BGM/other", AudioClip::Format::Ogg, 3.0, false},    // short: decoded whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.backend) + " " + c.path);
+        std::unique_ptr<AudioBackend> backend;
+        if (std::string(c.backend) == "null") backend = std::make_unique<NullAudioBackend>(20);
+        else backend = std::make_unique<BackendWithoutOgg>();
+        audio.reset();
+        audio = std::make_unique<AudioSystem>(*eng, std::move(backend));
+        auto clip = audio->LoadClip(c.path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->format(), c.format);
+        EXPECT_NEAR(clip->length(), c.length, 1e-6);
+        EXPECT_EQ(clip->streamed(), c.streamed);
+        EXPECT_EQ(clip->bytes().size(), std::filesystem::file_size(sounds.path() / (std::string(c.path) + (c.format == AudioClip::Format::Ogg ? ".ogg" : ".wav"))));
+    }
+    audio.reset();
+}
+
+// The real mixer on SDL's dummy device with the game's generated music: the track streams (it is never
+// decoded whole), effects play beside it, and one stream sounds at a time.
+TEST(MixerAudioTest, MusicStreamsBesideEffectsAndOneStreamPlaysAtATime) {
+    auto mixer = MixerAudioBackend::Open(16);
+    if (!mixer) GTEST_SKIP() << "no audio device";
+    if (!mixer->Decodes(AudioClip::Format::Ogg)) GTEST_SKIP() << "this SDL_mixer has no Vorbis decoder";
+    auto load = [](const std::string& path) -> std::shared_ptr<AudioClip> {
+        std::stringstream roots(LUMIROSE_RESOURCE_DIRS);
+        std::filesystem::path file;
+        for (std::string root; std::getline(roots, root, ':') && file.empty();)
+            for (const char* ext : {".ogg", ".wav"})
+                if (std::filesystem::exists(std::filesystem::path(root) / (path + ext))) file = std::filesystem::path(root) / (path + ext);
+        if (file.empty()) return nullptr;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return AudioClip::FromBytes(path, std::move(bytes));
+    };
+    auto title = load("Sounds/BGM/tw009"), game = load("Sounds/BGM/yumekatari"), click = load("Sounds/SE/click");
+    ASSERT_TRUE(title && game && click);
+    if (!title->streamed()) GTEST_SKIP() << "the music was generated as WAV (no libvorbis at build time)";
+    ASSERT_TRUE(mixer->Play(0, title, true));
+    EXPECT_TRUE(mixer->IsActive(0));
+    EXPECT_EQ(title->decoded, nullptr) << "a streamed track is not decoded whole";
+    ASSERT_TRUE(mixer->Play(5, click, false));
+    EXPECT_TRUE(mixer->IsActive(0) && mixer->IsActive(5));
+    mixer->Pause(0);
+    EXPECT_TRUE(mixer->IsActive(0)) << "paused counts as active";
+    mixer->Resume(0);
+    ASSERT_TRUE(mixer->Play(1, game, true));
+    EXPECT_FALSE(mixer->IsActive(0)) << "the first stream ended when the second started";
+    EXPECT_TRUE(mixer->IsActive(1));
+    mixer->Stop(1);
+    EXPECT_FALSE(mixer->IsActive(1));
+    auto broken = AudioClip::FromBytes("broken", Ogg(44100 * 30, 44100));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(mixer->Play(0, broken, true)) << "garbage Vorbis is refused, not played";
+    EXPECT_FALSE(mixer->IsActive(0));
 }
 
 TEST_F(AudioTest, HeadlessRunsUseTheNullBackend) {

@@ -101,6 +101,14 @@ protected:
     }
 };
 
+// Layout checks pass for what is drawn on top and for boxes apart; "Name[k]" picks among namesakes.
+TEST_F(Scripts, LayoutChecksPassForWhatIsOnTopAndApart) {
+    auto run = Play({"frames 1", "expect-top Canvas/Plus/Label Canvas/Plus", "expect-top Canvas/Plus",
+                     "expect-clear Canvas/Counter Canvas/Plus", "tap Canvas/Plus[0]/Label",
+                     "expect-text Canvas/Counter Taps: 1"});
+    EXPECT_FALSE(run.failed) << run.failure;
+}
+
 TEST_F(Scripts, TapsReachTheButtonAndTheNextLineSeesTheirEffect) {
     auto run = Play({"frames 1", "tap Canvas/Plus", "expect-text Canvas/Counter Taps: 1", "tap Canvas/Plus/Label",
                      "tap Canvas/Plus", "expect-text Canvas/Counter Taps: 3"});
@@ -144,6 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"Exists", {"expect-exists Canvas/Plus", "expect-exists Canvas/Minus"}, "stage.script:2: expect-exists: no object at Canvas/Minus"},
         FailCase{"LogLine", {"tap Canvas/Plus", "expect-log counter now 2"}, R"(stage.script:2: expect-log: no log line contains "counter now 2")"},
         FailCase{"TapNothing", {"tap Canvas/Nope"}, "stage.script:1: tap: no active object at Canvas/Nope"},
+        FailCase{"TopButCovered", {"frames 1", "expect-top Canvas/Plus Canvas/Counter"},
+                 "stage.script:2: expect-top: a touch at Canvas/Plus lands on Canvas/Plus"},
+        FailCase{"TopOfInactive", {"frames 1", "expect-top Canvas/Hidden"}, "expect-top: no active object at Canvas/Hidden"},
+        FailCase{"ClearButOverlapping", {"frames 1", "expect-clear Canvas/Plus Canvas/Plus/Label"},
+                 "stage.script:2: expect-clear: Canvas/Plus and Canvas/Plus/Label overlap by 240 x 90"},
+        FailCase{"ClearOfInactive", {"expect-clear Canvas/Plus Canvas/Hidden"}, "expect-clear: no active object at Canvas/Hidden"},
+        FailCase{"IndexPastTheLast", {"tap Canvas/Plus[1]"}, "tap: no active object at Canvas/Plus[1]"},
         FailCase{"TapInactive", {"tap Canvas/Hidden"}, "tap: no active object at Canvas/Hidden"},
         FailCase{"WaitForTimesOut", {"wait-for Canvas/Later/Panel 0.2"}, "stage.script:1: wait-for: Canvas/Later/Panel did not become active within"},
         FailCase{"UnknownCommand", {"frames 1", "jump Canvas/Plus"}, "stage.script:2: unknown command jump"},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
@@ -42,13 +44,19 @@ protected:
         SDL_FreeSurface(s);
         return file;
     }
-    // One frame drawing each picture in a square of the given side, side by side from the left.
-    void Frame(const std::vector<Texture*>& pictures, float side = 64) {
+    // One frame drawing each picture in a square of the given side, side by side from the left, turned
+    // by the angle (radians) about its centre.
+    void Frame(const std::vector<Texture*>& pictures, float side = 64, float angle = 0) {
         renderer->BeginFrame(Color::Black());
         float x = 0;
+        const float c = std::cos(angle), s = std::sin(angle);
         for (auto* t : pictures) {
-            Vertex v[4] = {{{x, 0}, {0, 1}, Color::White()}, {{x + side, 0}, {1, 1}, Color::White()},
-                           {{x, side}, {0, 0}, Color::White()}, {{x + side, side}, {1, 0}, Color::White()}};
+            auto at = [&](float px, float py) {
+                float cx = x + side / 2, cy = side / 2, dx = px - cx, dy = py - cy;
+                return engine::Vec2{cx + dx * c - dy * s, cy + dx * s + dy * c};
+            };
+            Vertex v[4] = {{at(x, 0), {0, 1}, Color::White()}, {at(x + side, 0), {1, 1}, Color::White()},
+                           {at(x, side), {0, 0}, Color::White()}, {at(x + side, side), {1, 0}, Color::White()}};
             renderer->DrawQuads(t, v, 1);
             x += side;
         }
@@ -114,16 +122,67 @@ TEST_F(TextureBudget, PicturesDrawnSmallComeFromASmallerCopy) {
     struct Case {
         float side;
         size_t bytes;
+        float angle = 0;
     };
-    for (auto c : {Case{16, 32 * 32 * 4}, Case{64, 64 * 64 * 4}, Case{100, 128 * 128 * 4}}) {
+    // Turned by 0.6 rad (a spinning glow) the picture is measured along its own edges.
+    for (auto c : {Case{16, 32 * 32 * 4}, Case{64, 64 * 64 * 4}, Case{100, 128 * 128 * 4}, Case{30, 32 * 32 * 4, 0.6f},
+                   Case{60, 64 * 64 * 4, 0.6f}, Case{100, 128 * 128 * 4, 0.6f}}) {
         pic->Evict();
-        Frame({pic.get()}, c.side);
-        EXPECT_EQ(pic->residentBytes(), c.bytes) << "drawn " << c.side << " wide";
+        Frame({pic.get()}, c.side, c.angle);
+        EXPECT_EQ(pic->residentBytes(), c.bytes) << "drawn " << c.side << " wide, turned by " << c.angle;
         Color px = At(static_cast<int>(c.side / 2));
         EXPECT_NEAR(px.r, 1.0f, 0.02f);
         EXPECT_NEAR(px.g, 1.0f, 0.02f);
         EXPECT_NEAR(px.b, 0.0f, 0.02f);
     }
+}
+
+TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastFrameDrew) {
+    auto pic = Texture::Load(WritePng("shrinking", {0, 1, 1, 1}, 128));
+    ASSERT_TRUE(pic);
+    // A card flying in large and settling small, then growing again: one copy at a time.
+    struct Step {
+        float side;
+        size_t bytes;
+    };
+    for (auto step : {Step{100, 128 * 128 * 4}, Step{16, 32 * 32 * 4}, Step{64, 64 * 64 * 4}, Step{100, 128 * 128 * 4}}) {
+        Frame({pic.get()}, step.side);
+        EXPECT_EQ(pic->residentBytes(), step.bytes) << "drawn " << step.side << " wide";
+        EXPECT_NEAR(At(static_cast<int>(step.side / 2)).g, 1.0f, 0.02f);
+    }
+    // Drawn at two sizes in one frame, it keeps both.
+    renderer->BeginFrame(Color::Black());
+    for (float x : {0.0f, 200.0f}) {
+        float side = x == 0 ? 100.0f : 16.0f;
+        Vertex v[4] = {{{x, 0}, {0, 1}, Color::White()}, {{x + side, 0}, {1, 1}, Color::White()},
+                       {{x, side}, {0, 0}, Color::White()}, {{x + side, side}, {1, 0}, Color::White()}};
+        renderer->DrawQuads(pic.get(), v, 1);
+    }
+    renderer->Invalidate();
+    renderer->EndFrame();
+    EXPECT_EQ(pic->residentBytes(), 128u * 128 * 4 + 32 * 32 * 4);
+}
+
+TEST_F(TextureBudget, ReadingAPixelOfADrawnPictureDoesNotKeepItsWholeDecodedPicture) {
+    auto pic = Texture::Load(WritePng("read", {1, 0, 1, 1}, 128));
+    ASSERT_TRUE(pic);
+    Frame({pic.get()}, 16);
+    const size_t copy = 32 * 32 * 4, decoded = 128 * 128 * 4;
+    ASSERT_EQ(pic->residentBytes(), copy);
+    EXPECT_NEAR(pic->GetPixel(3, 3).b, 1.0f, 0.02f);
+    EXPECT_EQ(pic->residentBytes(), copy + decoded) << "decoded for the read";
+    // Over budget the decoded pixels go, though the picture is on screen: it draws from its copy.
+    Texture::SetBudget(Texture::residentTotal() - decoded / 2);
+    EXPECT_EQ(pic->residentBytes(), copy);
+    Frame({pic.get()}, 16);
+    EXPECT_NEAR(At(8).r, 1.0f, 0.02f);
+    // The same pixel again is known without decoding; another one is decoded again.
+    EXPECT_NEAR(pic->GetPixel(3, 3).r, 1.0f, 0.02f);
+    EXPECT_EQ(pic->residentBytes(), copy);
+    EXPECT_NEAR(pic->GetPixel(100, 7).b, 1.0f, 0.02f);
+    EXPECT_EQ(pic->residentBytes(), copy + decoded);
+    Frame({pic.get()}, 16);
+    EXPECT_EQ(pic->residentBytes(), copy) << "still over budget, they go at the next trim";
 }
 
 TEST_F(TextureBudget, AFileGoneBeforeItIsDecodedAgainDrawsTheMissingPictureWithOneLogLine) {

@@ -32,6 +32,39 @@ TEST_F(ResourceManagerTest, OnePathPerFrameAndTwiceRequestedLoadsOnce) {
     EXPECT_EQ(loadedLines, 1);
 }
 
+// Requests side by side: each loads one path a frame, a path both ask for (or one that failed) is read
+// once, and the callback waits for the longest of them.
+TEST_F(ResourceManagerTest, ParallelRequestsShareProgressAndLoadEachPathOnce) {
+    engine::Resources::quiet = true;
+    auto* rm = ResourceManager::Instance();
+    rm->LoadTextAssets({"Texts/Master/RootMaster", "Texts/Master/ItemMaster", "Texts/Master/GachaMaster"});
+    rm->LoadTextAssets({"Texts/Nothing/Here", "Texts/Master/ItemMaster"});
+    EXPECT_EQ(rm->progress, 5);
+    int calls = 0;
+    rm->ResourcesLoaded([&] { ++calls; });
+    auto loads = [&] {
+        std::vector<std::string> lines(log.begin(), log.end());
+        std::erase_if(lines, [](const std::string& l) { return l.find("] is ") == std::string::npos; });
+        return lines;
+    };
+    // The first path of each request at once, in the order the requests came; then one a frame each.
+    EXPECT_EQ(loads(), (std::vector<std::string>{"[Texts/Master/RootMaster] is loaded", "[Texts/Nothing/Here] is FAILED"}));
+    Frames(1);
+    EXPECT_EQ(loads().size(), 3u) << "the second request finds ItemMaster loaded by the first";
+    Frames(1);
+    EXPECT_EQ(calls, 0) << "the longer request is still loading";
+    EXPECT_TRUE(rm->IsLoading());
+    Frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rm->progress, 0);
+    for (const char* path : {"Texts/Master/RootMaster", "Texts/Master/ItemMaster", "Texts/Master/GachaMaster", "Texts/Nothing/Here"}) {
+        int lines = 0;
+        for (auto& l : log) lines += l.rfind(std::string("[") + path + "] is ", 0) == 0;
+        EXPECT_EQ(lines, 1) << path;
+    }
+    engine::Resources::quiet = false;
+}
+
 TEST_F(ResourceManagerTest, FailedLoadIsCachedAndNotRetried) {
     engine::Resources::quiet = true;
     auto* rm = ResourceManager::Instance();

@@ -83,5 +83,24 @@ TEST_F(EconomyWiringTest, WithoutADialogServiceTheStartGoesOnAndLogsTheMessages)
     EXPECT_TRUE(Logged("[OkDialog] 离线奖金"));
 }
 
+TEST_F(EconomyWiringTest, AMainScreenMadeAgainShowsTheBalanceInItsNewHeader)
+{
+    std::vector<int> coinDisplay;
+    context->SetHeader(std::make_unique<RecordingHeader>(coinDisplay));
+    ASSERT_TRUE(eng->world().LoadSceneNow("BootScene"));
+    ASSERT_TRUE(RunToIdle());
+    ASSERT_EQ(Framework::CoinManager::Instance()->Coins(), 1500);
+
+    // Away to another scene and back: the wallet is not read again, yet the new header shows 1500.
+    log.clear();
+    coinDisplay.clear();
+    ASSERT_TRUE(eng->world().LoadSceneNow("BoidScene"));
+    Frames(5);
+    ASSERT_TRUE(eng->world().LoadSceneNow("DungeonScene"));
+    ASSERT_TRUE(RunToIdle());
+    ASSERT_FALSE(coinDisplay.empty());
+    EXPECT_EQ(coinDisplay.back(), 1500);
+}
+
 }  // namespace
 }  // namespace Client::Game

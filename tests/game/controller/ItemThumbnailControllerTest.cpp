@@ -53,12 +53,31 @@ TEST_F(ItemThumbnailControllerTest, EachKindOfItemHasItsSheetAndSpriteName)
 TEST_F(ItemThumbnailControllerTest, TheCardSheetsArePreloadedAtStart)
 {
     auto& thumbnails = Thumbnails();
-    EXPECT_FALSE(thumbnails.IsReady());
-    for (int frame = 0; frame < 400 && !thumbnails.IsReady(); ++frame) Frames(1);
-    EXPECT_TRUE(thumbnails.IsReady());
     auto* resources = Framework::ResourceManager::Instance();
+    EXPECT_FALSE(thumbnails.IsReady());
+    // The 144 cards are ready within a few frames, not one frame per card; IsReady waits for the last.
+    int frames = 0;
+    for (; frames < 400 && !thumbnails.IsReady(); ++frames) {
+        EXPECT_TRUE(resources->IsLoading()) << "ready late, at frame " << frames;
+        Frames(1);
+    }
+    EXPECT_TRUE(thumbnails.IsReady());
+    EXPECT_FALSE(resources->IsLoading());
+    EXPECT_LE(frames, 10);
     EXPECT_TRUE(resources->IsGetSprite("Sprites/Thumbnail/Idols/idol_0001", "idol_0001"));
+    EXPECT_TRUE(resources->IsGetSprite("Sprites/Thumbnail/Idols/idol_0144", "idol_0144"));
     EXPECT_TRUE(resources->IsGetSprite("Sprites/Thumbnail/null", "null"));
+
+    // Loaded in the order of the item table, the placeholder first, each once.
+    std::vector<std::string> expected{"[Sprites/Thumbnail/null] is loaded"};
+    for (const ItemModel* item : thumbnails.itemMaster->allList())
+        if (item->GetItemType() == ItemModel::ItemType::Idol)
+            expected.push_back("[Sprites/Thumbnail/Idols/" + item->thumbnail + "] is loaded");
+    std::vector<std::string> loaded;
+    for (auto& line : log)
+        if (line.find("[Sprites/Thumbnail/") != std::string::npos && line.find("] is ") != std::string::npos)
+            loaded.push_back(line.substr(line.find('[')));
+    EXPECT_EQ(loaded, expected);
 }
 
 TEST_F(ItemThumbnailControllerTest, ProductPicturesAndCaptions)

@@ -38,7 +38,7 @@ TEST_F(SoundRestartTest, VolumesMuteAndMusicSurviveARestart) {
            "call SoundManager SoundManager.SetBGMVolume 0.3\n"
            "call SoundManager SoundManager.SetSEVolume 0.8\n"
            "call SoundManager SoundManager.SetMute true\n"
-           "tap SideButtons/Buttons/MenuButton\nwait 0.6\n"
+           "tap Canvas/Header/Buttons/MenuButton\nwait 0.6\n"
            "tap SideButtons/MenuDialog/Frame/Scroll/Content/MenuButton6\nwait 0.5\n"
            "tap DialogManager/BGMSelectDialog/Frame/Scroll/Content/BGMButton1\nwait 0.5\n"
            "tap DialogManager/BGMSelectDialog/Confirm/Frame/YesButton\nwait 0.5\n"

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Decodes picture files on worker threads, so a frame that first draws a large picture does not stop
+// for it. The main thread asks for a file and, on a later frame, takes what is finished; it owns the
+// surfaces it takes. Nothing here touches the renderer or any texture.
+class PictureDecoder {
+public:
+    struct Done {
+        uint64_t job = 0;
+        SDL_Surface* surface = nullptr;  // RGBA32; nullptr when the file could not be decoded
+    };
+    // Queues the file; the number names the job in Finished() and Cancel().
+    static uint64_t Start(const std::filesystem::path& file);
+    // Jobs finished since the last call, in the order they finished. Cancelled jobs never appear.
+    [[nodiscard]] static std::vector<Done> Finished();
+    // The job's result is no longer wanted (its picture went, or was decoded another way).
+    static void Cancel(uint64_t job);
+    // Waits for the workers to stop and frees every result not taken.
+    static void Shutdown();
+    [[nodiscard]] static size_t pending();
+};
+
+}  // namespace engine
