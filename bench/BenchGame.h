@@ -63,7 +63,6 @@ public:
             error_ = "the headless engine did not start";
             return;
         }
-        engine::TweenManager::Install(*engine_);
         ok_ = true;
     }
     ~BenchGame() {

@@ -41,8 +41,7 @@ Tween Motion(int i, Cards& cards) {
     }
 }
 
-void RunFrames(benchmark::State& state) {
-    auto& manager = engine::TweenManager::Get();
+void RunFrames(benchmark::State& state, engine::TweenManager& manager) {
     manager.Update(kFrame, kFrame);  // every tween has started
     for (auto _ : state) manager.Update(kFrame, kFrame);
     state.counters["played"] = static_cast<double>(manager.ActiveCount());  // tweens or sequences
@@ -54,14 +53,16 @@ void RunFrames(benchmark::State& state) {
 
 void BM_TweenFrame10000(benchmark::State& state) {
     Cards cards(kTweens);
-    for (int i = 0; i < kTweens; ++i) Motion(i, cards).Play();
-    RunFrames(state);
+    engine::TweenManager manager;
+    for (int i = 0; i < kTweens; ++i) manager.Add(Motion(i, cards));
+    RunFrames(state, manager);
 }
 BENCHMARK(BM_TweenFrame10000)->Unit(benchmark::kMicrosecond);
 
 // The same 10,000 tweens grouped four to a looping sequence, as the flying coins and card reveals are.
 void BM_TweenFrame10000InSequences(benchmark::State& state) {
     Cards cards(kTweens);
+    engine::TweenManager manager;
     for (int i = 0; i < kTweens; i += 4) {
         engine::Sequence s;
         s.Append(Motion(i, cards).SetLoops(4, LoopType::Yoyo))
@@ -70,9 +71,9 @@ void BM_TweenFrame10000InSequences(benchmark::State& state) {
             .Join(Motion(i + 3, cards).SetLoops(1))
             .AppendCallback([] {});
         s.SetLoops(-1);
-        s.Play();
+        manager.Add(std::move(s));
     }
-    RunFrames(state);
+    RunFrames(state, manager);
 }
 BENCHMARK(BM_TweenFrame10000InSequences)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
-#include "engine/tween/TweenManager.h"
 #include "game/DialogWiring.h"
 #include "game/MembersWiring.h"
 #include "game/RankingWiring.h"
@@ -22,7 +21,6 @@
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
-    engine::TweenManager::Install(engine);
     engine::sdk::InstallAll(engine);
     auto context = Client::Game::MakeGameContext(engine);
     Client::Game::AddDialogServices(*context, engine);

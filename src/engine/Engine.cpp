@@ -18,6 +18,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdk/Sdk.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,11 @@ HttpTransport& Engine::http() {
     return *http_;
 }
 
+void Engine::SetServices(std::unique_ptr<sdk::Services> services) {
+    services_.reset();  // the ones replaced go first: each kind of service runs once at a time
+    services_ = std::move(services);
+}
+
 PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
 HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
 
@@ -55,7 +61,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
     g_engine = this;
     Time::Reset(options_.headless);
     Input::Reset();
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<World>(this);
     events_ = std::make_unique<EventSystem>();
     world_->SetSceneBuilder(&ObjectLoader::LoadSceneByName);
 }
@@ -70,7 +76,10 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (initialized_) world_->Quit();
+    tweens_.KillAll();
     quitHooks_.Emit();
+    // The services have let go of the world in their own quit hooks.
+    services_.reset();
     if (prefs_) prefs_->Flush();
     // Transfers still running end now, while the objects their callbacks reach are all still there.
     http_.reset();
@@ -226,6 +235,7 @@ bool Engine::Step() {
     if (quit_) return false;
 
     if (http_) http_->Poll();
+    tweens_.Update(Time::deltaTime(), Time::unscaledDeltaTime());
     beforeUpdate_.Emit();
     events_->Process(canvas_);
     world_->RunStartAndUpdate();

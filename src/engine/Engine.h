@@ -11,10 +11,15 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/PrefStore.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
+
+namespace sdk {
+struct Services;
+}
 
 struct EngineOptions {
     bool headless = false;
@@ -56,6 +61,8 @@ public:
     [[nodiscard]] Renderer* renderer() const { return renderer_.get(); }
     EventSystem& events() { return *events_; }
     CanvasPass& canvas() { return canvas_; }
+    // The tweens played while this engine runs: updated before the components' Update, killed at quit.
+    TweenManager& tweens() { return tweens_; }
     [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] const std::filesystem::path& dataDir() const { return options_.dataDir; }
     [[nodiscard]] bool drawingThisFrame() const { return drawing_; }
@@ -83,6 +90,10 @@ public:
     [[nodiscard]] Connection AddEventHook(std::function<void(const void* sdlEvent, bool& consumed)> hook) {
         return eventHooks_.Connect(std::move(hook));
     }
+    // The platform services (audio, adverts, analytics, ...; sdk::InstallAll makes them). They end after
+    // the quit hooks have run, before the world goes; null until installed.
+    void SetServices(std::unique_ptr<sdk::Services> services);
+    [[nodiscard]] sdk::Services* services() const { return services_.get(); }
     // The game's context: kept until after the world is destroyed (tests install one with fakes).
     void SetContext(std::unique_ptr<AppContext> context) { context_ = std::move(context); }
     [[nodiscard]] AppContext* context() const { return context_.get(); }
@@ -99,6 +110,7 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<HttpTransport> http_;
     CanvasPass canvas_;
+    TweenManager tweens_;
     [[nodiscard]] bool windowVisible() const;
     bool frameTimes_ = false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
     double longestFrameMs_ = 0;
@@ -109,6 +121,7 @@ private:
     Signal<bool> pauseHooks_;
     Signal<Renderer*> overlays_;
     Signal<const void*, bool&> eventHooks_;
+    std::unique_ptr<sdk::Services> services_;
     std::unique_ptr<AppContext> context_;
     std::function<void()> automation_;
     Engine* previous_ = nullptr;

@@ -11,7 +11,6 @@
 
 namespace engine {
 namespace {
-AudioSystem* g_current = nullptr;
 // Channels: the music's two (for crossfades), the voice, the effect bank, then spare ones for one-shots.
 constexpr int kVoiceChannel = 2, kFirstEffectChannel = 3;
 }  // namespace
@@ -84,7 +83,6 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend, 
     firstOneShot_ = kFirstEffectChannel + n;
     oneShots_.resize(static_cast<size_t>(std::max(0, backend_->channelCount() - firstOneShot_)));
     master_ = std::clamp(static_cast<float>(Settings::GetDouble("audio.masterVolume", 1.0)), 0.0f, 1.0f);
-    g_current = this;
     link_.OnFrame([this](float dt) { Update(dt); });
     link_.OnPause([this](bool paused) { Pause(paused); });
     link_.OnQuit([this] { StopAll(); });
@@ -93,10 +91,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend, 
 
 AudioSystem::~AudioSystem() {
     StopAll();
-    if (g_current == this) g_current = nullptr;
 }
-
-AudioSystem* AudioSystem::Current() { return g_current; }
 
 std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless, int effectSources) {
     int channels = kFirstEffectChannel + std::max(kMinEffectSources, effectSources) + kOneShotChannels;

@@ -57,7 +57,6 @@ public:
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
-    [[nodiscard]] static AudioSystem* Current();
     // The backend the settings ask for; the null one when the device cannot be opened or headless.
     [[nodiscard]] static std::unique_ptr<AudioBackend> CreateBackend(bool headless, int effectSources = kMinEffectSources);
 

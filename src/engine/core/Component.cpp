@@ -32,6 +32,11 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
+Engine* Component::engine() const {
+    auto* world = object_ ? object_->world() : nullptr;
+    return world ? world->engine() : nullptr;
+}
+
 std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

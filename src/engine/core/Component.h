@@ -8,6 +8,7 @@
 namespace engine {
 
 class SceneObject;
+class Engine;
 struct RectTransform;
 struct TypeInfo;
 
@@ -34,6 +35,8 @@ public:
     virtual void OnApplicationQuit() {}
 
     [[nodiscard]] SceneObject* sceneObject() const { return object_; }
+    // The engine whose world the component's object is in; null while it is in none.
+    [[nodiscard]] Engine* engine() const;
     [[nodiscard]] RectTransform& rectTransform() const;
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool on);

@@ -29,7 +29,7 @@ std::shared_ptr<SceneObject> SceneObject::New(std::string name) {
 bool SceneObject::activeInHierarchy() const {
     for (auto* o = this; o; o = o->parent_)
         if (!o->active_) return false;
-    return inWorld_ && !destroyed_;
+    return world_ && !destroyed_;
 }
 
 void SceneObject::RunActivation(bool becomingActive) {
@@ -67,9 +67,9 @@ void SceneObject::SetActive(bool active) {
     if (was != now) RunActivation(now);
 }
 
-void SceneObject::SetInWorld(bool in) {
-    inWorld_ = in;
-    for (auto& ch : children_) ch->SetInWorld(in);
+void SceneObject::SetInWorld(World* world) {
+    world_ = world;
+    for (auto& ch : children_) ch->SetInWorld(world);
 }
 
 int SceneObject::siblingIndex() const {
@@ -95,13 +95,13 @@ void SceneObject::DetachFromParent() {
         auto& list = parent_->children_;
         std::erase_if(list, [this](auto& p) { return p.get() == this; });
         parent_ = nullptr;
-    } else if (inWorld_) {
+    } else if (world_) {
         if (auto* w = World::Current()) w->RemoveRoot(this);
     }
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
-    if (newParent == parent_ && (newParent || inWorld_)) return;
+    if (newParent == parent_ && (newParent || world_)) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) {
         Log::Error("SetParent: '" + name_ + "' cannot be placed under its own descendant");
         return;
@@ -113,11 +113,11 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent) {
         parent_ = newParent;
         newParent->children_.push_back(self);
-        SetInWorld(newParent->inWorld_);
+        SetInWorld(newParent->world_);
     } else if (auto* w = World::Current()) {
         // AddRoot runs the activation change from outside the world; without this it would compare
         // against the object already detached from its old (perhaps inactive) parent.
-        if (!was) SetInWorld(false);
+        if (!was) SetInWorld(nullptr);
         w->AddRoot(self);  // AddRoot handles activation
         if (worldPositionStays) setPosition(oldPos);
         return;

@@ -69,7 +69,9 @@ public:
     void SetParent(SceneObject* newParent, bool worldPositionStays = false);
     void AddChild(std::shared_ptr<SceneObject> child);
     [[nodiscard]] SceneObject* root();
-    [[nodiscard]] bool inWorld() const { return inWorld_; }
+    [[nodiscard]] bool inWorld() const { return world_ != nullptr; }
+    // The world the object is in; null while it is in none.
+    [[nodiscard]] World* world() const { return world_; }
     [[nodiscard]] bool IsChildOf(const SceneObject* ancestor) const;
 
     // "A/B/C" from this object; ".." steps to the parent, "." is this object, and "B[2]" is the third
@@ -145,14 +147,14 @@ private:
     friend class Component;
     explicit SceneObject(std::string name);
     void Attach(std::shared_ptr<Component> c);
-    void SetInWorld(bool in);
+    void SetInWorld(World* world);
     void RunActivation(bool becomingActive);
     void DetachFromParent();
 
     std::string name_;
     int id_ = 0;
     bool active_ = true;
-    bool inWorld_ = false;
+    World* world_ = nullptr;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     bool persistent_ = false;

@@ -11,7 +11,7 @@ namespace {
 World* g_world = nullptr;
 }
 
-World::World() : previous_(g_world) {
+World::World(Engine* engine) : engine_(engine), previous_(g_world) {
     g_world = this;
     RoutineScheduler::SetCurrent(&routines_);
 }
@@ -39,7 +39,7 @@ void World::AddRoot(std::shared_ptr<SceneObject> root) {
     root->parent_ = nullptr;
     if (root->persistent_) persistentRoots_.push_back(root);
     else sceneRoots_.push_back(root);
-    root->SetInWorld(true);
+    root->SetInWorld(this);
     bool now = root->activeInHierarchy();
     if (was != now) root->RunActivation(now);
 }
@@ -177,7 +177,7 @@ void World::DestroyTree(SceneObject* obj) {
     obj->destroyed_ = true;
     obj->DetachFromParent();
     RemoveRoot(obj);
-    obj->inWorld_ = false;
+    obj->world_ = nullptr;
 }
 
 void World::EndFrame() {

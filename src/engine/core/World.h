@@ -10,15 +10,19 @@
 
 namespace engine {
 
+class Engine;
+
 // The loaded scene and the objects that survive scene loads, with the per-frame lifecycle passes.
 class World {
 public:
-    World();
+    // The engine the world runs in, when it has one (a test may build a world of its own).
+    explicit World(Engine* engine = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     static World* Current();
+    [[nodiscard]] Engine* engine() const { return engine_; }
     static World& Get();
 
     void AddRoot(std::shared_ptr<SceneObject> root);
@@ -81,6 +85,7 @@ private:
     std::string pendingScene_;
     SceneBuilder builder_;
     RoutineScheduler routines_;
+    Engine* engine_ = nullptr;
     World* previous_ = nullptr;
     bool paused_ = false;
 };

@@ -18,8 +18,6 @@
 namespace engine {
 namespace {
 
-DevOverlay* g_current = nullptr;
-
 // The game's CJK face through fontconfig, so window captions in Chinese and Japanese show.
 bool findCjkFont(std::string& file, int& index) {
     if (!FcInit()) return false;
@@ -60,7 +58,6 @@ bool isKeyboardEvent(Uint32 type) {
 DevOverlay::DevOverlay(Engine& engine) : DevOverlay(engine, Options{}) {}
 
 DevOverlay::DevOverlay(Engine& engine, Options options) : link_(engine), options_(options) {
-    g_current = this;
     active_ = !link_.headless() || options_.allowHeadless || Settings::GetBool("devOverlay.headless", false);
     if (!active_) return;
     link_.OnOverlay([this](Renderer* r) { Draw(r); });
@@ -77,10 +74,7 @@ DevOverlay::DevOverlay(Engine& engine, Options options) : link_(engine), options
 
 DevOverlay::~DevOverlay() {
     if (link_.engineAlive()) Shutdown();
-    if (g_current == this) g_current = nullptr;
 }
-
-DevOverlay* DevOverlay::Current() { return g_current; }
 
 void DevOverlay::AddWindow(const std::string& name, std::function<void()> draw, bool open) {
     for (auto& w : windows_)

@@ -29,7 +29,6 @@ public:
     ~DevOverlay();
     DevOverlay(const DevOverlay&) = delete;
     DevOverlay& operator=(const DevOverlay&) = delete;
-    [[nodiscard]] static DevOverlay* Current();
 
     // Adds (or replaces) a window; open says whether it starts open.
     void AddWindow(const std::string& name, std::function<void()> draw, bool open = true);

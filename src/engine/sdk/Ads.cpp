@@ -16,8 +16,6 @@
 namespace engine::sdk {
 namespace {
 
-AdNetwork* g_current = nullptr;
-
 // Above message boxes and scene fades; below native alerts and the review sheet.
 constexpr int kBannerOrder = 5000;
 constexpr int kOverlayOrder = 6000;
@@ -149,7 +147,6 @@ void AdNetwork::EmitFor(Ad& ad, F call) {
 }
 
 AdNetwork::AdNetwork(Engine& engine) : link_(engine), ui_(std::make_unique<Ui>()) {
-    g_current = this;
     link_.OnFrame([this](float dt) { Frame(dt); });
     link_.OnQuit([this] { Teardown(); });
 }
@@ -157,10 +154,7 @@ AdNetwork::AdNetwork(Engine& engine) : link_(engine), ui_(std::make_unique<Ui>()
 AdNetwork::~AdNetwork() {
     if (link_.engineAlive()) Teardown();
     life_.End();
-    if (g_current == this) g_current = nullptr;
 }
-
-AdNetwork* AdNetwork::Current() { return g_current; }
 
 void AdNetwork::Teardown() {
     timers_.Clear();

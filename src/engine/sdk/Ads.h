@@ -168,8 +168,6 @@ public:
     ~AdNetwork();
     AdNetwork(const AdNetwork&) = delete;
     AdNetwork& operator=(const AdNetwork&) = delete;
-    // The network of the running game (the one InstallAll made), or null.
-    [[nodiscard]] static AdNetwork* Current();
 
     // Starts the network; onComplete gets the state of each mediation adapter.
     void Initialize(std::function<void(const std::vector<AdapterStatus>&)> onComplete);

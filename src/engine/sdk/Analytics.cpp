@@ -14,8 +14,6 @@
 namespace engine::sdk {
 namespace {
 
-Analytics* g_current = nullptr;
-
 constexpr const char* kStatusNames[] = {"Available",          "UnavailableDisabled", "UnavailableInvalid",
                                         "UnavailableMissing", "UnavailablePermission", "UnavailableUpdating",
                                         "UnavailableUpdaterequired", "UnavailableOther"};
@@ -67,16 +65,12 @@ std::string Parameter::ToString() const {
 }
 
 Analytics::Analytics(Engine& engine) : link_(engine), session_(newSession()) {
-    g_current = this;
     link_.OnFrame([this](float dt) { Frame(dt); });
 }
 
 Analytics::~Analytics() {
     life_.End();
-    if (g_current == this) g_current = nullptr;
 }
-
-Analytics* Analytics::Current() { return g_current; }
 
 std::filesystem::path Analytics::file() const {
     const auto& dir = link_.engine().dataDir();

@@ -79,7 +79,6 @@ public:
     ~Analytics();
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
-    [[nodiscard]] static Analytics* Current();
 
     // Checks (and would fix) what the SDK needs. The answer comes on the main thread a frame or more later;
     // analytics.dependencyStatus (a status name) makes the check answer something other than Available.

@@ -14,7 +14,6 @@
 namespace engine::sdk {
 namespace {
 
-NativeAlert* g_current = nullptr;
 constexpr int kAlertOrder = 7000;  // platform alerts cover adverts and every other SDK screen
 
 constexpr float kPanelWidth = 560, kTextWidth = 480, kPad = 40, kButtonHeight = 72;
@@ -29,17 +28,13 @@ struct NativeAlert::Ui {
 };
 
 NativeAlert::NativeAlert(Engine& engine) : link_(engine), ui_(std::make_unique<Ui>()) {
-    g_current = this;
     link_.OnFrame([this](float) { queue_.Drain(); });
     link_.OnQuit([this] { Teardown(); });
 }
 
 NativeAlert::~NativeAlert() {
     if (link_.engineAlive()) Teardown();
-    if (g_current == this) g_current = nullptr;
 }
-
-NativeAlert* NativeAlert::Current() { return g_current; }
 
 void NativeAlert::Teardown() {
     queue_.Clear();

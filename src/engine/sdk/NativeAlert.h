@@ -26,7 +26,6 @@ public:
     ~NativeAlert();
     NativeAlert(const NativeAlert&) = delete;
     NativeAlert& operator=(const NativeAlert&) = delete;
-    [[nodiscard]] static NativeAlert* Current();
 
     // The plugin's calls. Each show returns the alert's id.
     int ShowSubmitDialog(const std::string& message);

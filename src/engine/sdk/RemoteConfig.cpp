@@ -16,8 +16,6 @@
 namespace engine::sdk {
 namespace {
 
-RemoteConfig* g_current = nullptr;
-
 int64_t toMs(DeviceClock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
@@ -103,7 +101,6 @@ double ConfigValue::DoubleValue() const {
 }
 
 RemoteConfig::RemoteConfig(Engine& engine) : link_(engine) {
-    g_current = this;
     link_.OnFrame([this](float) { queue_.Drain(); });
     Load();
 }
@@ -111,10 +108,7 @@ RemoteConfig::RemoteConfig(Engine& engine) : link_(engine) {
 RemoteConfig::~RemoteConfig() {
     life_.End();
     if (request_ && link_.engineAlive()) request_->Abort();
-    if (g_current == this) g_current = nullptr;
 }
-
-RemoteConfig* RemoteConfig::Current() { return g_current; }
 
 std::filesystem::path RemoteConfig::file() const {
     const auto& dir = link_.engine().dataDir();

@@ -77,7 +77,6 @@ public:
     ~RemoteConfig();
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
-    [[nodiscard]] static RemoteConfig* Current();
 
     void SetDefaultsAsync(const std::map<std::string, DefaultValue>& defaults, std::function<void()> done);
     // Asks the server unless a successful fetch is younger than cacheExpiration (zero: always ask).

@@ -16,23 +16,11 @@
 #include "engine/sdk/Vibrator.h"
 
 namespace engine::sdk {
-namespace {
-// The services of the running engine: one engine runs at a time, and its quit ends them.
-std::unique_ptr<Services>& installed() {
-    static std::unique_ptr<Services> s;
-    return s;
-}
-Connection& endOnQuit() {
-    static Connection c;
-    return c;
-}
-}  // namespace
-
 Services::Services() = default;
 Services::~Services() = default;
 
 Services& InstallAll(Engine& engine) {
-    installed().reset();
+    engine.SetServices(nullptr);  // the ones replaced go before their successors start
     auto s = std::make_unique<Services>();
     bool headless = engine.options().headless;
     s->audio = std::make_unique<AudioSystem>(engine, AudioSystem::CreateBackend(headless));
@@ -45,25 +33,46 @@ Services& InstallAll(Engine& engine) {
     s->urls = std::make_unique<UrlOpener>(engine);
     s->devOverlay = std::make_unique<DevOverlay>(engine);
     Services* raw = s.get();
-    installed() = std::move(s);
-    // Registered after the services' own quit hooks, so they have let go of the world by now.
-    endOnQuit() = engine.AddQuitHook([raw] {
-        if (installed().get() == raw) installed().reset();
-    });
+    engine.SetServices(std::move(s));
     return *raw;
 }
 
-Services* Installed() { return installed().get(); }
+namespace {
+template <class T>
+T* On(Engine* engine, std::unique_ptr<T> Services::*member) {
+    auto* s = engine ? engine->services() : nullptr;
+    return s ? (s->*member).get() : nullptr;
+}
+template <class T>
+T* On(Engine& engine, std::unique_ptr<T> Services::*member) {
+    return On(&engine, member);
+}
+}  // namespace
+
+template <> AudioSystem* ServiceOf<AudioSystem>(Engine* e) { return On(e, &Services::audio); }
+template <> AdNetwork* ServiceOf<AdNetwork>(Engine* e) { return On(e, &Services::ads); }
+template <> Analytics* ServiceOf<Analytics>(Engine* e) { return On(e, &Services::analytics); }
+template <> RemoteConfig* ServiceOf<RemoteConfig>(Engine* e) { return On(e, &Services::remoteConfig); }
+template <> StoreReview* ServiceOf<StoreReview>(Engine* e) { return On(e, &Services::storeReview); }
+template <> Vibrator* ServiceOf<Vibrator>(Engine* e) { return On(e, &Services::vibrator); }
+template <> NativeAlert* ServiceOf<NativeAlert>(Engine* e) { return On(e, &Services::alerts); }
+template <> UrlOpener* ServiceOf<UrlOpener>(Engine* e) { return On(e, &Services::urls); }
+template <> DevOverlay* ServiceOf<DevOverlay>(Engine* e) { return On(e, &Services::devOverlay); }
+
+Services& ServicesOf(Engine& engine) {
+    if (!engine.services()) engine.SetServices(std::make_unique<Services>());
+    return *engine.services();
+}
 
 void InstallScriptCommands(Engine& engine, ScriptRunner& runner) {
-    runner.AddCommand("ad-close", [](const std::string&) -> std::string {
-        auto* ads = AdNetwork::Current();
+    runner.AddCommand("ad-close", [&engine](const std::string&) -> std::string {
+        auto* ads = On(engine, &Services::ads);
         if (!ads || !ads->fullScreenOpen()) return "no advert is on screen";
         ads->CloseShowing();
         return "";
     });
-    runner.AddCommand("expect-ad", [](const std::string& args) -> std::string {
-        auto* ads = AdNetwork::Current();
+    runner.AddCommand("expect-ad", [&engine](const std::string& args) -> std::string {
+        auto* ads = On(engine, &Services::ads);
         auto shown = ads ? ads->showingFormat() : std::nullopt;
         std::string now = "none";
         if (shown) {
@@ -72,39 +81,38 @@ void InstallScriptCommands(Engine& engine, ScriptRunner& runner) {
         }
         return now == args ? "" : "the advert on screen is " + now + ", expected " + args;
     });
-    runner.AddCommand("alert", [](const std::string& args) -> std::string {
-        auto* alerts = NativeAlert::Current();
+    runner.AddCommand("alert", [&engine](const std::string& args) -> std::string {
+        auto* alerts = On(engine, &Services::alerts);
         if (!alerts || alerts->shownId() == 0) return "no alert is on screen";
         if (args == "submit") alerts->Submit();
         else if (args == "cancel") alerts->Cancel();
         else return "alert wants submit or cancel";
         return "";
     });
-    runner.AddCommand("expect-music", [](const std::string& args) -> std::string {
-        auto* audio = AudioSystem::Current();
+    runner.AddCommand("expect-music", [&engine](const std::string& args) -> std::string {
+        auto* audio = On(engine, &Services::audio);
         if (!audio) return "no audio system";
         auto& m = audio->music();
         std::string now = m.clip && m.isPlaying() ? m.clip->name() : "none";
         return now == args ? "" : "the music is " + now + ", expected " + args;
     });
-    runner.AddCommand("expect-vibration", [](const std::string& args) -> std::string {
-        auto* v = Vibrator::Current();
+    runner.AddCommand("expect-vibration", [&engine](const std::string& args) -> std::string {
+        auto* v = On(engine, &Services::vibrator);
         if (!v || v->history().empty()) return "nothing vibrated";
         std::string last = std::to_string(v->history().back());
         return last == args ? "" : "the latest vibration lasted " + last + " ms, expected " + args;
     });
-    runner.AddCommand("expect-url", [](const std::string& args) -> std::string {
-        auto* u = UrlOpener::Current();
+    runner.AddCommand("expect-url", [&engine](const std::string& args) -> std::string {
+        auto* u = On(engine, &Services::urls);
         if (!u || u->opened().empty()) return "no address was opened";
         return u->opened().back() == args ? "" : "the latest address was " + u->opened().back() + ", expected " + args;
     });
-    runner.AddCommand("expect-event", [](const std::string& args) -> std::string {
-        auto* a = Analytics::Current();
+    runner.AddCommand("expect-event", [&engine](const std::string& args) -> std::string {
+        auto* a = On(engine, &Services::analytics);
         if (!a) return "no analytics";
         const auto& names = a->recentEvents();
         return std::find(names.begin(), names.end(), args) != names.end() ? "" : "no analytics event " + args + " was logged";
     });
-    (void)engine;
 }
 
 }  // namespace engine::sdk

@@ -15,7 +15,6 @@
 namespace engine::sdk {
 namespace {
 
-StoreReview* g_current = nullptr;
 constexpr int kSheetOrder = 6500;
 constexpr const char* kErrorNames[] = {"NoError", "StoreNotFound", "NetworkError", "InvalidRequest", "InternalError", "FlowAlreadyUsed"};
 
@@ -58,7 +57,6 @@ struct StoreReview::Ui {
 };
 
 StoreReview::StoreReview(Engine& engine) : link_(engine), ui_(std::make_unique<Ui>()) {
-    g_current = this;
     link_.OnFrame([this](float dt) {
         timers_.Advance(dt);
         queue_.Drain();
@@ -69,10 +67,7 @@ StoreReview::StoreReview(Engine& engine) : link_(engine), ui_(std::make_unique<U
 StoreReview::~StoreReview() {
     life_.End();
     if (link_.engineAlive()) Teardown();
-    if (g_current == this) g_current = nullptr;
 }
-
-StoreReview* StoreReview::Current() { return g_current; }
 
 void StoreReview::Teardown() {
     timers_.Clear();

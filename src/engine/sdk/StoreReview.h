@@ -54,7 +54,6 @@ public:
     ~StoreReview();
     StoreReview(const StoreReview&) = delete;
     StoreReview& operator=(const StoreReview&) = delete;
-    [[nodiscard]] static StoreReview* Current();
 
     [[nodiscard]] std::shared_ptr<ReviewOperation> RequestReviewFlow();
     [[nodiscard]] std::shared_ptr<ReviewOperation> LaunchReviewFlow(const ReviewInfo& info);

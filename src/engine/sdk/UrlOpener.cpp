@@ -15,7 +15,6 @@ extern char** environ;
 
 namespace engine::sdk {
 namespace {
-UrlOpener* g_current = nullptr;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -28,16 +27,12 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 UrlOpener::UrlOpener(Engine& engine) : UrlOpener(engine, !engine.options().headless) {}
 
 UrlOpener::UrlOpener(Engine& engine, bool launch) : link_(engine), launch_(launch) {
-    g_current = this;
     link_.OnFrame([this](float) { Reap(); });
 }
 
 UrlOpener::~UrlOpener() {
     Reap();
-    if (g_current == this) g_current = nullptr;
 }
-
-UrlOpener* UrlOpener::Current() { return g_current; }
 
 bool UrlOpener::IsAllowed(std::string_view url) {
     if (url.empty() || url.size() > 8192) return false;

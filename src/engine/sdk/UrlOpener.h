@@ -25,7 +25,6 @@ public:
     ~UrlOpener();
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
-    [[nodiscard]] static UrlOpener* Current();
 
     [[nodiscard]] static bool IsAllowed(std::string_view url);
     // False when the address is refused or the opener could not be started.

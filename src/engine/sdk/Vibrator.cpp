@@ -12,12 +12,10 @@
 
 namespace engine::sdk {
 namespace {
-Vibrator* g_current = nullptr;
 constexpr int64_t kLongest = 10000;  // a vibration longer than this is a mistake of the caller
 }  // namespace
 
 Vibrator::Vibrator(Engine& engine) : link_(engine) {
-    g_current = this;
     // Headless runs have no controllers to rumble; a window may have one plugged in now or later.
     if (!link_.headless()) {
         subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -31,10 +29,7 @@ Vibrator::Vibrator(Engine& engine) : link_(engine) {
 Vibrator::~Vibrator() {
     if (link_.engineAlive()) CloseController();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (g_current == this) g_current = nullptr;
 }
-
-Vibrator* Vibrator::Current() { return g_current; }
 
 bool Vibrator::hasVibrator() const { return Settings::GetBool("vibrator.enabled", true); }
 

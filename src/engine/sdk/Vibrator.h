@@ -21,7 +21,6 @@ public:
     ~Vibrator();
     Vibrator(const Vibrator&) = delete;
     Vibrator& operator=(const Vibrator&) = delete;
-    [[nodiscard]] static Vibrator* Current();
 
     [[nodiscard]] bool hasVibrator() const;
     void Vibrate(int64_t milliseconds);

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/tween/Path.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenManager.h"
@@ -300,8 +303,30 @@ Tween& Tween::OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn)
 Tween& Tween::OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
 Tween& Tween::OnStepComplete(std::function<void()> fn) { onStepComplete_ = std::move(fn); return *this; }
 
-TweenHandle Tween::Play() const& { return TweenManager::Get().Add(Tween(*this)); }
-TweenHandle Tween::Play() && { return TweenManager::Get().Add(std::move(*this)); }
+namespace {
+// The manager of the engine whose world holds the tween's object; a tween of no object (or of one in no
+// world yet) goes to the running engine's.
+TweenManager* ManagerFor(const Tween& tween) {
+    if (auto* target = tween.Target(); target && target->world() && target->world()->engine())
+        return &target->world()->engine()->tweens();
+    if (auto* e = Engine::Current()) return &e->tweens();
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("tween: played with no engine running; nothing will move");
+    }
+    return nullptr;
+}
+}  // namespace
+
+TweenHandle Tween::Play() const& {
+    auto* m = ManagerFor(*this);
+    return m ? m->Add(Tween(*this)) : TweenHandle();
+}
+TweenHandle Tween::Play() && {
+    auto* m = ManagerFor(*this);
+    return m ? m->Add(std::move(*this)) : TweenHandle();
+}
 
 // ---- Reading ---------------------------------------------------------------------------------------
 

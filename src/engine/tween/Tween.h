@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 
@@ -26,6 +27,7 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
 class Tween;
 class TweenHandle;
+class TweenManager;
 
 namespace detail {
 class TweenCore;
@@ -63,8 +65,8 @@ struct Progress {
 }  // namespace detail
 
 // A tween is a plain value: it describes what to move, over how long, how, and what to call; it also
-// carries its own progress. Build one with a factory and the chained setters, then either hand it to
-// the global manager with Play() (the usual way) or drive it by hand with Update().
+// carries its own progress. Build one with a factory and the chained setters, then either hand it to its
+// engine's manager with Play() (the usual way) or drive it by hand with Update().
 //
 // Targets are held by handle and the start values are read when the tween starts (after its delay),
 // so one value can be played many times on objects that moved in between. A tween whose target has
@@ -118,7 +120,9 @@ public:
     Tween& OnUpdate(std::function<void()> fn);
     Tween& OnStepComplete(std::function<void()> fn);                  // after each pass
 
-    // Hands a copy to the global manager, which updates it every frame from the next one.
+    // Hands a copy to the manager of the engine whose world holds its object (a tween of no object: the
+    // running engine's), which updates it every frame from the next one. With no engine nothing plays
+    // and the handle is empty.
     TweenHandle Play() const&;
     TweenHandle Play() &&;
 
@@ -233,7 +237,11 @@ public:
 
 private:
     friend class TweenManager;
-    TweenHandle(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
+    TweenHandle(TweenManager* manager, Lifetime::Watch alive, uint32_t index, uint32_t generation)
+        : manager_(manager), alive_(std::move(alive)), index_(index), generation_(generation) {}
+    [[nodiscard]] TweenManager* manager() const;  // null once it is gone
+    TweenManager* manager_ = nullptr;
+    Lifetime::Watch alive_;
     uint32_t index_ = 0;
     uint32_t generation_ = 0;  // 0: never played
 };

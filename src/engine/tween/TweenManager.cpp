@@ -10,34 +10,7 @@
 
 namespace engine {
 
-TweenManager& TweenManager::Get() {
-    static TweenManager manager;
-    return manager;
-}
-
-void TweenManager::Install(Engine& engine) {
-    auto& m = Get();
-    if (m.installedOn_ == &engine) return;
-    m.installedOn_ = &engine;
-    m.hooks_.Clear();
-    m.hooks_ += engine.AddBeforeUpdateHook([] {
-        Get().Update(Time::deltaTime(), Time::unscaledDeltaTime());
-    });
-    m.hooks_ += engine.AddQuitHook([] {
-        auto& mgr = Get();
-        mgr.KillAll();
-        mgr.installedOn_ = nullptr;
-        mgr.hooks_.Clear();
-    });
-}
-
-bool TweenManager::InstalledOn(const Engine& engine) { return Get().installedOn_ == &engine; }
-
 TweenHandle TweenManager::Add(Tween tween) {
-    if (auto* e = Engine::Current(); e && installedOn_ != e && !warnedNotInstalled_) {
-        warnedNotInstalled_ = true;
-        Log::Warning("tween: played before TweenManager::Install; nothing will move");
-    }
     tween.ResetProgress();
     uint32_t index;
     if (!free_.empty()) {
@@ -56,7 +29,7 @@ TweenHandle TweenManager::Add(Tween tween) {
     slot.pending = Pending::None;
     ++active_;
     (updating_ ? added_ : order_).push_back(index);
-    return TweenHandle(index, slot.generation);
+    return TweenHandle(this, lifetime_.watch(), index, slot.generation);
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
@@ -244,20 +217,40 @@ void TweenManager::Compact() {
 
 // ---- Handles ---------------------------------------------------------------------------------------
 
-bool TweenHandle::IsActive() const { return TweenManager::Get().IsActive(*this); }
-bool TweenHandle::IsPlaying() const { return TweenManager::Get().IsPlaying(*this); }
+TweenManager* TweenHandle::manager() const { return alive_ ? manager_ : nullptr; }
+
+bool TweenHandle::IsActive() const {
+    auto* m = manager();
+    return m && m->IsActive(*this);
+}
+bool TweenHandle::IsPlaying() const {
+    auto* m = manager();
+    return m && m->IsPlaying(*this);
+}
 double TweenHandle::Elapsed() const {
-    const Tween* t = TweenManager::Get().Find(*this);
+    auto* m = manager();
+    const Tween* t = m ? m->Find(*this) : nullptr;
     return t ? t->Elapsed() : 0.0;
 }
 int64_t TweenHandle::CompletedLoops() const {
-    const Tween* t = TweenManager::Get().Find(*this);
+    auto* m = manager();
+    const Tween* t = m ? m->Find(*this) : nullptr;
     return t ? t->CompletedLoops() : 0;
 }
-void TweenHandle::Kill(bool complete) const { TweenManager::Get().Kill(*this, complete); }
-void TweenHandle::Complete() const { TweenManager::Get().Complete(*this); }
-void TweenHandle::Pause() const { TweenManager::Get().SetPaused(*this, true); }
-void TweenHandle::Play() const { TweenManager::Get().SetPaused(*this, false); }
-void TweenHandle::Restart() const { TweenManager::Get().Restart(*this); }
+void TweenHandle::Kill(bool complete) const {
+    if (auto* m = manager()) m->Kill(*this, complete);
+}
+void TweenHandle::Complete() const {
+    if (auto* m = manager()) m->Complete(*this);
+}
+void TweenHandle::Pause() const {
+    if (auto* m = manager()) m->SetPaused(*this, true);
+}
+void TweenHandle::Play() const {
+    if (auto* m = manager()) m->SetPaused(*this, false);
+}
+void TweenHandle::Restart() const {
+    if (auto* m = manager()) m->Restart(*this);
+}
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/core/Signal.h"
+#include "engine/core/Lifetime.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -12,22 +12,22 @@ namespace engine {
 class Engine;
 class SceneObject;
 
-// The tweening library's one manager: it owns every played tween and updates them once per frame.
+// The manager of one engine's tweens (Engine::tweens()): it owns every played tween and updates them once
+// per frame.
 //
-// Ticking: Install(engine) hooks Update into the engine's frame before the components' Update, with the
-// frame's scaled and unscaled times (each tween picks one, SetUpdate). The game installs it once at
-// start-up; tests install it on their own engine. A tween played in a frame gets its first step in the
-// next frame. When the engine shuts down every tween is killed.
+// Ticking: the engine runs Update in its frame before the components' Update, with the frame's scaled
+// and unscaled times (each tween picks one, SetUpdate). A tween played in a frame gets its first step in
+// the next frame. When the engine shuts down every tween is killed. Handles remember their manager and
+// read as inactive once it is gone.
 //
 // Finished tweens are dropped (their handles read as inactive). A tween whose target was destroyed is
 // dropped without its callbacks. A callback may play, kill or complete any tween, its own included;
 // work on the tween that is running is done right after its step.
 class TweenManager {
 public:
-    static TweenManager& Get();
-    // Hooks the manager into the engine's frame (once per engine).
-    static void Install(Engine& engine);
-    [[nodiscard]] static bool InstalledOn(const Engine& engine);
+    TweenManager() = default;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
 
     TweenHandle Add(Tween tween);
     void Update(float deltaTime, float unscaledDeltaTime);
@@ -84,9 +84,7 @@ private:
     std::vector<uint32_t> released_;    // released slots still listed in order_
     size_t active_ = 0;
     bool updating_ = false;
-    const Engine* installedOn_ = nullptr;
-    bool warnedNotInstalled_ = false;
-    Connections hooks_;  // on the engine it is installed on
+    Lifetime lifetime_;  // what the handles watch
 };
 
 }  // namespace engine

@@ -153,7 +153,7 @@ void InputField::OnSelect() {
     if (focused_) return;
     focused_ = true;
     SetCaretPosition(static_cast<int>(value_.size()));
-    auto* eng = Engine::Current();
+    auto* eng = engine();
     Renderer* r = eng ? eng->renderer() : nullptr;
     if (r && !r->headless() && r->sdl() && sceneObject()) placeImeBox(*r, sceneObject()->screenRect());
 }

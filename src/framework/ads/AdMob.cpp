@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
@@ -49,7 +51,7 @@ void AdMob::Awake() {
 
 void AdMob::OnDestroy() { life_.End(); }
 
-sdk::AdNetwork* AdMob::network() const { return sdk::AdNetwork::Current(); }
+sdk::AdNetwork* AdMob::network() const { return engine::sdk::ServiceOf<engine::sdk::AdNetwork>(engine()); }
 
 bool AdMob::IsRemoveAd() { return PlayerPrefsEx::GetString(RemoveAdKey) == RemoveAdKey; }
 

@@ -1,11 +1,13 @@
 #include "framework/analytics/AnalyticsEx.h"
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/Analytics.h"
 
 namespace Client::Framework {
 namespace {
 void send(const std::string& eventKey, const nlohmann::json& values) {
-    if (auto* service = engine::sdk::Analytics::Current()) service->CustomEvent(eventKey, values);
+    if (auto* service = engine::sdk::ServiceOf<engine::sdk::Analytics>(engine::Engine::Current())) service->CustomEvent(eventKey, values);
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Registry.h"
 
 namespace Client::Framework {
@@ -25,7 +27,7 @@ void FirebaseAnaliticsManager::Initialize(std::function<void()> onCompletedCallb
     Log::Info("[Analitics] Initalize");
     onCompleted = std::move(onCompletedCallback);
     step = Step::Initalizeing;
-    auto* service = sdk::Analytics::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::Analytics>(engine());
     if (!service) {
         OnDependencyResult(sdk::DependencyStatus::UnavailableMissing);
         return;
@@ -56,7 +58,7 @@ void FirebaseAnaliticsManager::Update() {
 }
 
 void FirebaseAnaliticsManager::Send(const std::string& key, const std::vector<sdk::Parameter>& parameters) {
-    if (auto* service = sdk::Analytics::Current()) service->LogEvent(key, parameters);
+    if (auto* service = engine::sdk::ServiceOf<engine::sdk::Analytics>(engine())) service->LogEvent(key, parameters);
 }
 
 void FirebaseAnaliticsManager::LogEvent(const std::string& key) {

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
@@ -136,7 +138,7 @@ void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>&
     }
     onCompleted = onCompletedCallback ? std::move(onCompletedCallback) : [] {};
     debugMode = Log::IsDebugBuild();
-    auto* service = sdk::RemoteConfig::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine());
     if (!service) {
         Log::Warning("[RemoteConfig] there is no remote-configuration service; the defaults stay");
         _Complete();
@@ -149,7 +151,7 @@ void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>&
 }
 
 void FirebaseRemoteConfigManager::_Fetch() {
-    auto* service = sdk::RemoteConfig::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine());
     if (!service) {
         _Complete();
         return;
@@ -169,7 +171,7 @@ void FirebaseRemoteConfigManager::Update() {
     if (limit <= 0 || wallSeconds() - fetchStarted_ < limit) return;
     fetching_ = false;
     Log::Warning("[RemoteConfig] no answer within " + floatText(static_cast<float>(limit)) + " seconds; keeping the defaults");
-    if (auto* service = sdk::RemoteConfig::Current()) service->CancelFetch();
+    if (auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine())) service->CancelFetch();
 }
 
 void FirebaseRemoteConfigManager::_FetchComplete(const sdk::FetchTask& task) {
@@ -190,7 +192,7 @@ void FirebaseRemoteConfigManager::_FetchComplete(const sdk::FetchTask& task) {
         _Complete();
         return;
     }
-    auto* service = sdk::RemoteConfig::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine());
     if (!service) {
         _Complete();
         return;
@@ -216,7 +218,7 @@ void FirebaseRemoteConfigManager::_FetchComplete(const sdk::FetchTask& task) {
 }
 
 void FirebaseRemoteConfigManager::_Activate() {
-    auto* service = sdk::RemoteConfig::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine());
     if (!service) {
         _Complete();
         return;
@@ -232,7 +234,7 @@ void FirebaseRemoteConfigManager::_Activate() {
 
 void FirebaseRemoteConfigManager::_RefrectProperties() {
     Log::Info("[RemoteConfig] _RefrectProperties");
-    auto* service = sdk::RemoteConfig::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine());
     if (!service) return;
     const auto snapshot = modelDict;
     for (const auto& key : service->ServerKeys()) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
@@ -46,7 +48,7 @@ void DebugMenuBase::Start() {
     initialized_ = true;
     // The scene's log window collects lines from here on.
     DebugLogWindow::Instance();
-    if (auto* overlay = engine::DevOverlay::Current(); overlay && overlay->active()) {
+    if (auto* overlay = engine::sdk::ServiceOf<engine::DevOverlay>(engine()); overlay && overlay->active()) {
         auto self = handleAs<DebugMenuBase>();
         overlay->AddLayer(LayerName(), [self] {
             if (auto* menu = self.get()) menu->Draw();
@@ -56,7 +58,7 @@ void DebugMenuBase::Start() {
 
 void DebugMenuBase::OnDestroy() {
     if (!initialized_) return;
-    if (auto* overlay = engine::DevOverlay::Current()) {
+    if (auto* overlay = engine::sdk::ServiceOf<engine::DevOverlay>(engine())) {
         overlay->RemoveLayer(LayerName());
         if (debugOpened_) overlay->SetCaptureInput(false);
     }
@@ -115,7 +117,7 @@ void DebugMenuBase::AddInputField(const std::string& id, const std::string& inpu
 void DebugMenuBase::SwitchDebugWindow(bool isOpen) {
     debugOpened_ = isOpen;
     // While the menu is open the game's own widgets get no touches.
-    if (auto* overlay = engine::DevOverlay::Current()) overlay->SetCaptureInput(isOpen);
+    if (auto* overlay = engine::sdk::ServiceOf<engine::DevOverlay>(engine())) overlay->SetCaptureInput(isOpen);
 }
 
 bool DebugMenuBase::Press(const std::string& name) {

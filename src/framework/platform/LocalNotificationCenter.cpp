@@ -23,7 +23,7 @@ int64_t unixNow() {
 }  // namespace
 
 std::filesystem::path LocalNotificationCenter::File() const {
-    auto* e = engine::Engine::Current();
+    auto* e = engine();
     std::filesystem::path dir = e && !e->dataDir().empty() ? e->dataDir() : std::filesystem::path(".");
     return dir / "Notifications.json";
 }

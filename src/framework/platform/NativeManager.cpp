@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -13,7 +15,7 @@
 namespace Client::Framework {
 
 void VibrationAndroid::Vibrate(int64_t milliseconds) {
-    if (auto* v = engine::sdk::Vibrator::Current()) v->Vibrate(milliseconds);
+    if (auto* v = engine::sdk::ServiceOf<engine::sdk::Vibrator>(engine::Engine::Current())) v->Vibrate(milliseconds);
 }
 
 void NativeHelperDesktop::SetLocalNotification(const std::string& comment, TimePoint dateTime) {

@@ -56,7 +56,7 @@ engine::Routine ScreenShot::CaptureRoutine(std::string file, std::function<void(
 }
 
 void ScreenShot::Update() {
-    auto* e = engine::Engine::Current();
+    auto* e = engine();
     if (!e || e->options().headless || !engine::Input::GetKeyDown(engine::Key::F12)) return;
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     char stamp[32];

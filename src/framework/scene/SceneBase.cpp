@@ -21,7 +21,9 @@ void SceneBase::Initialize() { engine::Log::Info("SceneBase.Initalize"); }
 void SceneBase::Start() { StartScene(); }
 
 SceneContext& SceneBase::context() const {
-    auto* e = engine::Engine::Current();
+    // The engine the scene runs in; a scene object outside any world falls back on the running one.
+    auto* e = engine();
+    if (!e) e = engine::Engine::Current();
     return SceneContext::Of(*e);
 }
 
@@ -45,7 +47,6 @@ void SceneBase::OnReady() {
     // One-time service set-up.
     if (!initalized_) {
         engine::Time::setTargetFrameRate(60);
-        if (auto* e = engine::Engine::Current(); e && !engine::TweenManager::InstalledOn(*e)) engine::TweenManager::Install(*e);
         for (auto& step : context().oneTimeSetUp) step();
         initalized_ = true;
     }
@@ -63,13 +64,13 @@ void SceneBase::LateUpdate() { OnLateUpdate(); }
 void SceneBase::OnApplicationPause(bool paused) {
     if (paused) {
         if (auto& pauseAll = context().pauseAll) pauseAll();
-        else engine::TweenManager::Get().PauseAll();
+        else if (auto* e = engine()) e->tweens().PauseAll();
         OnSuspend();
         return;
     }
     if (!started_) return;
     if (auto& restartAll = context().restartAll) restartAll();
-    else engine::TweenManager::Get().RestartAll();
+    else if (auto* e = engine()) e->tweens().RestartAll();
     if (!initalized_) {
         StartScene();
     } else {

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -43,7 +44,7 @@ bool KeepsArg1(const std::string& command) {
     return command == "Bgm" || command == "SE" || command == "StopSE" || command == "LoadSound";
 }
 
-engine::AudioSystem* Audio() { return engine::AudioSystem::Current(); }
+engine::AudioSystem* Audio() { return engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current()); }
 
 ScriptEngine::Services DefaultServices() {
     ScriptEngine::Services s;
@@ -174,7 +175,7 @@ void ScriptEngine::Finish() { Continue(); }
 void ScriptEngine::End() {
     StopWait();
     ++token_;
-    if (auto* e = engine::Engine::Current(); e && engine::TweenManager::InstalledOn(*e)) engine::TweenManager::Get().KillAll();
+    if (auto* e = engine::Engine::Current()) e->tweens().KillAll();
     if (auto* c = container()) c->End();
     currentScriptID = SCRIPT_ID_NONE;
     pending_ = SCRIPT_ID_NONE;

@@ -1,5 +1,7 @@
 #include "framework/server/ForceUpdateManager.h"
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/sdk/NativeAlert.h"
@@ -71,15 +73,15 @@ void ForceUpdateManager::ShowDialog(const std::string& url)
 {
     if (!initialized) return;
     storeUrl_ = url;
-    auto* alerts = engine::sdk::NativeAlert::Current();
+    auto* alerts = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine());
     auto open = [this, handle = handleAs<ForceUpdateManager>()](const std::string& idText) {
         if (!handle.get() || idText != std::to_string(alertId_)) return;
-        if (auto* opener = engine::sdk::UrlOpener::Current()) opener->Open(storeUrl_);
+        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine())) opener->Open(storeUrl_);
         else engine::Log::Warning("ForceUpdate: no way to open " + storeUrl_);
     };
     if (!alerts) {
         engine::Log::Warning("ForceUpdate: no alert service; opening the store at once");
-        if (auto* opener = engine::sdk::UrlOpener::Current()) opener->Open(url);
+        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine())) opener->Open(url);
         return;
     }
     alerts->SetMessageTarget(open, open);

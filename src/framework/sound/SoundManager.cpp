@@ -1,5 +1,7 @@
 #include "framework/sound/SoundManager.h"
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -11,7 +13,7 @@ namespace {
 // The resource manager reads sound clips through the running audio system.
 [[maybe_unused]] const bool audioLoader = [] {
     ResourceManager::RegisterAudioLoader(typeid(engine::AudioClip), [](const std::string& path) -> std::shared_ptr<void> {
-        auto* audio = engine::AudioSystem::Current();
+        auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current());
         return audio ? audio->LoadClip(path) : nullptr;
     });
     return true;
@@ -33,12 +35,12 @@ std::string SoundManager::EffectPath(const std::string& name) {
 }
 
 engine::AudioSource* SoundManager::BGMsource() const {
-    auto* audio = engine::AudioSystem::Current();
+    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine());
     return audio ? &audio->music() : nullptr;
 }
 
 engine::AudioSource* SoundManager::SEsource(int index) const {
-    auto* audio = engine::AudioSystem::Current();
+    auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine());
     if (!audio || index < 0 || index >= SEBankCount || index >= audio->effectCount()) return nullptr;
     return &audio->effect(index);
 }

@@ -68,7 +68,7 @@ engine::Vec2 InputManager::GetTouchDeltaPosition(int index) const {
 }
 
 engine::SceneObject* InputManager::GetTouchObject() const {
-    auto* e = engine::Engine::Current();
+    auto* e = engine();
     if (!e || touchCount() == 0) return nullptr;
     auto* g = e->canvas().Raycast(GetTouchScreenPosition(0));
     return g ? g->sceneObject() : nullptr;
@@ -162,7 +162,7 @@ void SpriteTouchEvent::Update() {
     auto* im = InputManager::Instance();
     if (im->touchCount() == 0) return;
     auto* o = sceneObject();
-    auto* e = engine::Engine::Current();
+    auto* e = engine();
     if (!o || !e) return;
     engine::Vec2 p = im->GetTouchScreenPosition(0);
     auto r = o->screenRect();

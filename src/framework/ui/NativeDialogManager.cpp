@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/sdk/NativeAlert.h"
@@ -9,7 +11,7 @@
 namespace Client::Framework {
 namespace {
 engine::sdk::NativeAlert* plugin() {
-    auto* p = engine::sdk::NativeAlert::Current();
+    auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current());
     if (!p) engine::Log::Warning("NativeDialogManager: the platform has no alert dialogs");
     return p;
 }
@@ -19,7 +21,7 @@ void NativeDialogManager::Init() {
     if (initalized_) return;
     _delegates.clear();
     SetLabel("YES", "NO", "CLOSE");
-    if (auto* p = engine::sdk::NativeAlert::Current()) {
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) {
         auto self = handleAs<NativeDialogManager>();
         p->SetMessageTarget([self](const std::string& id) { if (auto* m = self.get()) m->OnSubmit(id); },
                             [self](const std::string& id) { if (auto* m = self.get()) m->OnCancel(id); });
@@ -61,11 +63,11 @@ int NativeDialogManager::ShowSelectDialog(const std::string& title, const std::s
 }
 
 void NativeDialogManager::SetLabel(const std::string& decide, const std::string& cancel, const std::string& close) {
-    if (auto* p = engine::sdk::NativeAlert::Current()) p->SetLabel(decide, cancel, close);
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->SetLabel(decide, cancel, close);
 }
 
 void NativeDialogManager::DissmissDialog(int id) {
-    if (auto* p = engine::sdk::NativeAlert::Current()) p->DissmissDialog(static_cast<int32_t>(id));
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->DissmissDialog(static_cast<int32_t>(id));
     Settle(std::to_string(id), false);
 }
 
@@ -88,7 +90,7 @@ void NativeDialogManager::Settle(const std::string& idText, bool answer) {
 void NativeDialogManager::OnDestroy() {
     _delegates.clear();
     initalized_ = false;
-    if (auto* p = engine::sdk::NativeAlert::Current()) p->SetMessageTarget({}, {});
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->SetMessageTarget({}, {});
 }
 
 LUMIROSE_COMPONENT(NativeDialogManager, "NativeDialogManager") {

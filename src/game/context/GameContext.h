@@ -8,6 +8,7 @@
 #include "framework/core/AdService.h"
 #include "framework/core/Dialogs.h"
 #include "game/context/GameServices.h"
+#include "game/screen/ResultHooks.h"
 
 namespace engine {
 class SceneObject;
@@ -48,6 +49,11 @@ public:
         std::vector<std::function<void()>> idleSteps;                                 // once the screen is idle
     };
     MainScreen mainScreen;
+
+    // The draw result view's doors to the review prompt, the interstitial and the advert busy gate.
+    ResultHooks result;
+    // Whether a rewarded video is playing (the review prompt waits while one is); none when empty.
+    std::function<bool()> videoPlaying;
 
     // The game context installed on the engine, or null.
     [[nodiscard]] static GameContext* Of(engine::Engine& engine);

@@ -11,7 +11,10 @@
 namespace Client::Game {
 
 GameContext& MainScene::game() const {
-    auto& engine = *engine::Engine::Current();
+    // The engine the scene runs in; a scene object outside any world falls back on the running one.
+    auto* running = this->engine();
+    if (!running) running = engine::Engine::Current();
+    auto& engine = *running;
     if (auto* context = GameContext::Of(engine)) return *context;
     if (!plainContext_) plainContext_ = std::make_unique<GameContext>(engine);
     return *plainContext_;

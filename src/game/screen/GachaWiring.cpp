@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -40,7 +42,7 @@ std::shared_ptr<HouseVideo>& currentVideo() {
 }
 
 void ShowHouseVideo(std::function<void(bool)> onClosed) {
-    auto* network = engine::sdk::AdNetwork::Current();
+    auto* network = engine::sdk::ServiceOf<engine::sdk::AdNetwork>(engine::Engine::Current());
     if (!network) {
         engine::Log::Warning("[GachaWiring] no ad network: the rewarded video is not shown");
         if (onClosed) onClosed(false);

@@ -1,5 +1,7 @@
 #include "game/screen/MenuContainer.h"
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
@@ -119,7 +121,7 @@ void MenuContainer::OnClick(int index) {
             break;
         }
         case ButtonType::Report:
-            if (auto* o = engine::sdk::UrlOpener::Current())
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine()))
                 o->Open(ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
             return;
         case ButtonType::HitDispOFF: {

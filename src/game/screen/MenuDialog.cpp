@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -136,10 +137,10 @@ void MenuDialog::Initialize() {
     buttonList.push_back({Feedback, "改善要求和错误报告", [] {
                               std::string id = Framework::UserIdManager::Instance()->userId;
                               std::string url = FeedbackURL(Framework::NativeManager::Instance()->GetVersion(), id);
-                              if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(url);
+                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(url);
                           }});
     buttonList.push_back({Review, "评价", [] {
-                              if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(GameConfig::StoreURL());
+                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(GameConfig::StoreURL());
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0) buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -191,7 +192,7 @@ void MenuDialog::Show(std::function<void()> closed) {
     if (auto* t = userIdText.get()) t->text = "用户ID : " + Framework::UserIdManager::Instance()->userId;
     if (auto* t = versionText.get()) t->text = "Ver. " + Framework::NativeManager::Instance()->GetVersion();
     if (auto* t = dataDirText.get()) {
-        auto* e = engine::Engine::Current();
+        auto* e = engine();
         std::string dir = e ? std::filesystem::absolute(e->dataDir()).lexically_normal().string() : std::string();
         t->text = "存档位置 : " + dir;
     }
@@ -232,8 +233,8 @@ void MenuDialog::AskPromotionCode() {
 }
 
 void MenuDialog::OpenDataFolder() {
-    auto* e = engine::Engine::Current();
-    auto* opener = engine::sdk::UrlOpener::Current();
+    auto* e = engine();
+    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(e);
     if (!e || !opener || !opener->OpenFolder(e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir()))
         Framework::DialogManager::Instance()->ShowOkDialog("打开数据文件夹", "无法打开数据文件夹");
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
+#include "engine/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -194,7 +195,7 @@ void ResultDialogContainer::Land(Entry& entry, bool animate) {
         return;
     }
     if (!animate) {
-        engine::TweenManager::Get().Kill(obj);
+        if (auto* e = engine()) e->tweens().Kill(obj);
         obj->rect().localScale = {1, 1, 1};
         if (auto* gacha = dynamic_cast<GachaItemFrameContainer*>(frame)) gacha->ShowRevealed();
         else frame->StartAnimation(0);
@@ -340,7 +341,7 @@ void ResultDialogContainer::_AllItemDestroy() {
     auto* pool = Framework::ObjectPool::Instance();
     for (auto& h : _itemFrameContainerList)
         if (auto* frame = h.get()) {
-            engine::TweenManager::Get().Kill(frame->sceneObject());
+            if (auto* e = engine()) e->tweens().Kill(frame->sceneObject());
             frame->onClick = nullptr;
             pool->DestroyPool(frame->sceneObject());
         }

@@ -2,22 +2,29 @@
 
 #include "engine/core/Log.h"
 #include "framework/ads/AdMob.h"
-#include "framework/core/Singleton.h"
+#include "game/context/GameContext.h"
 #include "game/screen/ReviewDialog.h"
+#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 
-ResultHooks& ResultHooks::Get() { return *Framework::Singleton<ResultHooks>::Instance(); }
+namespace {
+const ResultHooks& Doors() {
+    static const ResultHooks none;
+    auto* context = ScreenContext();
+    return context ? context->result : none;
+}
+}  // namespace
 
 bool ResultHooks::ReviewExecute(int count)
 {
-    if (auto& execute = Get().reviewExecute) return execute(count);
+    if (auto& execute = Doors().reviewExecute) return execute(count);
     return ReviewDialog::ExecuteAt(count);
 }
 
 void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
 {
-    if (auto& show = Get().showInterstitial) {
+    if (auto& show = Doors().showInterstitial) {
         show(std::move(onClosed));
         return;
     }
@@ -31,7 +38,7 @@ void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
 
 std::shared_ptr<void> ResultHooks::HoldBusy(const std::string& reason)
 {
-    if (auto& hold = Get().holdBusy) return hold(reason);
+    if (auto& hold = Doors().holdBusy) return hold(reason);
     return Framework::AdMob::Hold(reason);
 }
 

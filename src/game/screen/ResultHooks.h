@@ -1,9 +1,10 @@
 #pragma once
 
 // The doors from the draw result view to the store review prompt, the interstitial advert and the
-// advert controller's busy gate. A door left empty goes to the game's own service: the scene's
-// ReviewDialog, and the AdMob controller when one is running (without one no interstitial is shown and
-// the view goes on at once). Tests set the doors to watch the calls.
+// advert controller's busy gate, held by the game context (GameContext::result). A door left empty goes
+// to the game's own service: the scene's ReviewDialog, and the AdMob controller when one is running
+// (without one no interstitial is shown and the view goes on at once). Tests set the doors of the
+// context they build to watch the calls.
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,7 @@ struct ResultHooks {
     // Keeps adverts the game starts on its own off the screen while the token lives.
     std::function<std::shared_ptr<void>(const std::string& reason)> holdBusy;
 
-    [[nodiscard]] static ResultHooks& Get();
-
+    // Through the doors of the running game's context (the game's own services when there is none).
     [[nodiscard]] static bool ReviewExecute(int count);
     static void ShowInterstitial(std::function<void()> onClosed);
     [[nodiscard]] static std::shared_ptr<void> HoldBusy(const std::string& reason);

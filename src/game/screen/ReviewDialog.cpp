@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/sdk/StoreReview.h"
@@ -11,7 +13,9 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/model/master/RemoteConfigMaster.h"
+#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -44,7 +48,7 @@ bool ReviewDialog::Execute(int count) {
     if (std::find(reviewTimingList.begin(), reviewTimingList.end(), count) == reviewTimingList.end()) return false;
     if (!ReviewActive()) return false;
     engine::Log::Info("ReviewDialog.Execute");
-    auto* store = engine::sdk::StoreReview::Current();
+    auto* store = engine::sdk::ServiceOf<engine::sdk::StoreReview>(engine());
     if (!store) {
         engine::Log::Warning("Review request Error:StoreNotFound");
         return true;
@@ -59,7 +63,7 @@ bool ReviewDialog::Execute(int count) {
             if (me) me->requesting_ = false;
             return;
         }
-        auto* s = engine::sdk::StoreReview::Current();
+        auto* s = engine::sdk::ServiceOf<engine::sdk::StoreReview>(me ? me->engine() : nullptr);
         if (!s || !me) return;
         auto launch = s->LaunchReviewFlow(answer.result());
         launch->onDone = [self](engine::sdk::ReviewOperation& ended) {
@@ -97,11 +101,6 @@ const char* EvaluateController::Key(SaveKey key) {
     return "";
 }
 
-std::function<bool()>& EvaluateController::isVideoPlaying() {
-    static std::function<bool()> fn = [] { return false; };
-    return fn;
-}
-
 void EvaluateController::Start() {
     if (checkOnStart) Check();
 }
@@ -112,7 +111,7 @@ void EvaluateController::Check() {
     if (d) d->SetActive(false);
     if (PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateResult), 0) > 0) return;
     if (Framework::DialogManager::Instance()->IsActive()) return;
-    if (auto& playing = isVideoPlaying(); playing && playing()) return;
+    if (auto* context = ScreenContext(); context && context->videoPlaying && context->videoPlaying()) return;
     if (onShowableFunction && !onShowableFunction()) return;
     int c = PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateCount), 0);
     PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateCount), c + 1);
@@ -133,7 +132,7 @@ void EvaluateController::Check() {
         if (result == EvaluateDialog::Result::Later) return;
         PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateResult), r);
         if (result == EvaluateDialog::Result::Evaluate)
-            if (auto* o = engine::sdk::UrlOpener::Current()) o->Open(Framework::GameConfig::StoreURL());
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(Framework::GameConfig::StoreURL());
     });
 }
 

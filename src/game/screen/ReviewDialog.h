@@ -61,8 +61,6 @@ public:
     // Counts and checks as the component starts; off where the scene calls Check itself (the main
     // screen does once it is idle, so the prompt never lands among the start-up messages).
     bool checkOnStart = true;
-    // Whether a rewarded video is playing (the advert layer answers; none playing by default).
-    static std::function<bool()>& isVideoPlaying();
 
     void Start() override;
     // One start of the scene: counts it and shows the dialog when its count has come.

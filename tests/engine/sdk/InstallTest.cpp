@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/Engine.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/debug/DevOverlay.h"
 #include "engine/sdk/Ads.h"
@@ -20,18 +21,18 @@ namespace {
 
 using InstallTest = sdktest::SdkTest;
 
-TEST_F(InstallTest, EveryServiceIsReachableUntilTheEngineQuits) {
+TEST_F(InstallTest, TheEngineOwnsEveryServiceUntilItQuits) {
     Services& s = InstallAll(*eng);
-    EXPECT_EQ(Installed(), &s);
-    EXPECT_EQ(AudioSystem::Current(), s.audio.get());
+    EXPECT_EQ(eng->services(), &s);
+    EXPECT_EQ(ServiceOf<AudioSystem>(eng.get()), s.audio.get());
     EXPECT_STREQ(s.audio->backend().name(), "null");
-    EXPECT_EQ(AdNetwork::Current(), s.ads.get());
-    EXPECT_EQ(Analytics::Current(), s.analytics.get());
-    EXPECT_EQ(RemoteConfig::Current(), s.remoteConfig.get());
-    EXPECT_EQ(StoreReview::Current(), s.storeReview.get());
-    EXPECT_EQ(Vibrator::Current(), s.vibrator.get());
-    EXPECT_EQ(NativeAlert::Current(), s.alerts.get());
-    EXPECT_EQ(UrlOpener::Current(), s.urls.get());
+    EXPECT_EQ(ServiceOf<AdNetwork>(eng.get()), s.ads.get());
+    EXPECT_EQ(ServiceOf<Analytics>(eng.get()), s.analytics.get());
+    EXPECT_EQ(ServiceOf<RemoteConfig>(eng.get()), s.remoteConfig.get());
+    EXPECT_EQ(ServiceOf<StoreReview>(eng.get()), s.storeReview.get());
+    EXPECT_EQ(ServiceOf<Vibrator>(eng.get()), s.vibrator.get());
+    EXPECT_EQ(ServiceOf<NativeAlert>(eng.get()), s.alerts.get());
+    EXPECT_EQ(ServiceOf<UrlOpener>(eng.get()), s.urls.get());
     EXPECT_FALSE(s.devOverlay->active()) << "headless";
 
     auto ad = s.ads->CreateRewarded("unit");
@@ -53,9 +54,6 @@ TEST_F(InstallTest, EveryServiceIsReachableUntilTheEngineQuits) {
     EXPECT_FALSE(runner.failed()) << runner.failure();
 
     eng.reset();
-    EXPECT_EQ(Installed(), nullptr);
-    EXPECT_EQ(AdNetwork::Current(), nullptr);
-    EXPECT_EQ(AudioSystem::Current(), nullptr);
 }
 
 TEST_F(InstallTest, ScriptCommandsFailWithAReason) {

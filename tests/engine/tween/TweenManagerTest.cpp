@@ -26,7 +26,6 @@ protected:
         o.headless = true;
         eng = std::make_unique<engine::Engine>(o);
         ASSERT_TRUE(eng->Init());
-        TweenManager::Install(*eng);
         eng->Step();  // the first frame has no time
         obj = engine::SceneObject::New("Card").get();
         image = obj->AddComponent<engine::Image>();
@@ -42,7 +41,7 @@ protected:
     Tween MoveX(float to, float seconds) {
         return std::move(Tween::AnchorMoveTo(obj, {to, 0}, seconds).SetEase(Ease::Linear));
     }
-    static TweenManager& manager() { return TweenManager::Get(); }
+    TweenManager& manager() const { return eng->tweens(); }
 
     std::unique_ptr<engine::Engine> eng;
     engine::SceneObject* obj = nullptr;
@@ -217,11 +216,45 @@ TEST_F(TweenManagerTest, HandlesOfFinishedTweensStayDeadWhenTheirPlaceIsReused) 
     EXPECT_TRUE(second.IsActive());
 }
 
-TEST_F(TweenManagerTest, ShuttingTheEngineDownKillsEveryTween) {
-    Tween::RotateBy(obj, 360, 1).SetLoops(-1, engine::LoopType::Incremental).Play();
+TEST_F(TweenManagerTest, ShuttingTheEngineDownKillsEveryTweenAndItsHandlesGoDead) {
+    bool completed = false;
+    auto h = Tween::RotateBy(obj, 360, 1).SetLoops(-1, engine::LoopType::Incremental).OnComplete([&] { completed = true; }).Play();
     EXPECT_EQ(manager().ActiveCount(), 1u);
     eng.reset();
-    EXPECT_EQ(manager().ActiveCount(), 0u);
+    EXPECT_FALSE(completed);
+    // The handle outlives the engine and its manager: it reads as inactive and its calls do nothing.
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_EQ(h.Elapsed(), 0.0);
+    h.Kill(true);
+    h.Restart();
+}
+
+TEST_F(TweenManagerTest, ATweenGoesToTheEngineWhoseWorldHoldsItsObject) {
+    EXPECT_EQ(image->engine(), eng.get());
+    auto loose = engine::SceneObject::NewDetached("Loose");
+    EXPECT_EQ(loose->AddComponent<engine::Image>()->engine(), nullptr);
+
+    engine::EngineOptions o;
+    o.headless = true;
+    auto second = std::make_unique<engine::Engine>(o);  // now the running engine
+    MoveX(30, 1).Play();
+    Tween::Interval(1).Play();  // no object: the running engine's
+    EXPECT_EQ(manager().ActiveCount(), 1u);
+    EXPECT_EQ(second->tweens().ActiveCount(), 1u);
+    second.reset();
+}
+
+TEST_F(TweenManagerTest, WithNoEngineRunningNothingPlays) {
+    eng.reset();
+    auto lone = engine::SceneObject::NewDetached("Lone");
+    auto h = Tween::AnchorMoveTo(lone.get(), {10, 0}, 1).Play();
+    EXPECT_FALSE(h.IsActive());
+    // A manager of one's own still drives tweens by hand.
+    TweenManager own;
+    auto mine = own.Add(Tween::AnchorMoveTo(lone.get(), {10, 0}, 1).SetEase(Ease::Linear));
+    own.Update(0.5f, 0.5f);
+    EXPECT_TRUE(mine.IsActive());
+    EXPECT_FLOAT_EQ(lone->rect().anchoredPosition.x, 5.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Settings.h"
+#include "engine/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/Ads.h"
 #include "engine/sdk/Sdk.h"
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(ads->IsInterstitialReady());
         ASSERT_TRUE(ads->IsRewardReady());
     }
-    engine::sdk::AdNetwork& net() { return *engine::sdk::AdNetwork::Current(); }
+    engine::sdk::AdNetwork& net() { return *engine::sdk::ServiceOf<engine::sdk::AdNetwork>(eng.get()); }
     [[nodiscard]] std::optional<AdFormat> onScreen() { return net().showingFormat(); }
     void Resume() {
         eng->SetPaused(true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/Vibrator.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
@@ -20,7 +21,7 @@ using namespace Client::Framework;
 class PlatformTest : public HeadlessGame {};
 
 TEST_F(PlatformTest, VibrationLengthsFollowTheStrengthAndTheSwitch) {
-    engine::sdk::Vibrator vibrator(*eng);
+    auto& vibrator = *(engine::sdk::ServicesOf(*eng).vibrator = std::make_unique<engine::sdk::Vibrator>(*eng));
     auto* nm = NativeManager::Instance();
     using T = NativeManager::VibrationType;
     struct Case { int power; T type; int64_t ms; };
@@ -58,7 +59,7 @@ TEST_F(PlatformTest, TrackingPromptAnswersAtOnce) {
 }
 
 TEST_F(PlatformTest, PlatformAlertsAnswerOnceById) {
-    engine::sdk::NativeAlert alerts(*eng);
+    auto& alerts = *(engine::sdk::ServicesOf(*eng).alerts = std::make_unique<engine::sdk::NativeAlert>(*eng));
     auto* nd = NativeDialogManager::Instance();
     std::vector<std::string> answers;
     int first = nd->ShowSelectDialog("标题", "更新吗？", [&](bool ok) { answers.push_back(ok ? "first yes" : "first no"); });

@@ -58,7 +58,6 @@ class ScriptEngineTest : public HeadlessGame {
 protected:
     void SetUp() override {
         HeadlessGame::SetUp();
-        engine::TweenManager::Install(*eng);
         SceneManager::Instance()->Initialize();
         auto obj = engine::SceneObject::New("Script");
         container = obj->AddComponent<RecordingContainer>();

@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/net/HttpTestServer.h"
 #include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/HeadlessGame.h"
 #include "framework/core/GameConfig.h"
@@ -250,10 +251,9 @@ protected:
 TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
 {
     ASSERT_EQ(lumirose::server::ReferenceServer::CompareVersions("1.10", "1.9"), 1);
-    auto alertService = std::make_unique<engine::sdk::NativeAlert>(*eng);
-    auto openerService = std::make_unique<engine::sdk::UrlOpener>(*eng, false);
-    auto* alerts = alertService.get();
-    auto* opener = openerService.get();
+    auto& services = engine::sdk::ServicesOf(*eng);
+    auto* alerts = (services.alerts = std::make_unique<engine::sdk::NativeAlert>(*eng)).get();
+    auto* opener = (services.urls = std::make_unique<engine::sdk::UrlOpener>(*eng, false)).get();
     ForceUpdateManager::Instance()->Initialize(kBundle);
     bool goesOn = false;
     ForceUpdateManager::Instance()->UpdateCheck([&] { goesOn = true; });
@@ -269,8 +269,7 @@ TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
 
 TEST_F(ForceUpdateTest, TheStartUpAsksAfterTheUserIdAndStopsAtTheStoreAlert)
 {
-    auto alertService = std::make_unique<engine::sdk::NativeAlert>(*eng);
-    auto* alerts = alertService.get();
+    auto* alerts = (engine::sdk::ServicesOf(*eng).alerts = std::make_unique<engine::sdk::NativeAlert>(*eng)).get();
     Boot::ResetForTests();
     bool ready = false;
     Boot::Instance()->Initialize(kBundle, nullptr, [&] { ready = true; });

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
@@ -23,11 +25,13 @@ protected:
         StartAudio();
     }
     void TearDown() override {
-        audio.reset();
+        audio = nullptr;  // the engine's, it goes with it
         HeadlessGame::TearDown();
     }
     void StartAudio() {
-        audio = std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::CreateBackend(true));
+        audio = (engine::sdk::ServicesOf(*eng).audio =
+                     std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::CreateBackend(true)))
+                    .get();
         sound = SoundManager::Instance();
         sound->LoadBGM({"tw009", "yumekatari"});
         sound->LoadSE({"click", "click2"});
@@ -44,7 +48,7 @@ protected:
             if (sound->SEsource(i)->isPlaying()) ++n;
         return n;
     }
-    std::unique_ptr<engine::AudioSystem> audio;
+    engine::AudioSystem* audio = nullptr;
     SoundManager* sound = nullptr;
 };
 
@@ -98,7 +102,7 @@ TEST_F(SoundManagerTest, ButtonsPlayTheirEffect) {
     EXPECT_EQ(se->seName, "click");
     button->Press();
     ASSERT_EQ(EffectsPlaying(), 1);
-    EXPECT_EQ(sound->SEsource(0)->clip, engine::AudioSystem::Current()->LoadClip("Sounds/SE/click"));
+    EXPECT_EQ(sound->SEsource(0)->clip, audio->LoadClip("Sounds/SE/click"));
     // A button set up twice is still heard once per press.
     obj->SetActive(false);
     obj->SetActive(true);
@@ -123,7 +127,7 @@ TEST_F(SoundManagerTest, VolumesAreSavedAsPercentagesAndSurviveARestart) {
     EXPECT_TRUE(sound->BGMsource()->mute());
     EXPECT_FLOAT_EQ(sound->SEsource(2)->volume(), 0.25f);
 
-    audio.reset();
+    audio = nullptr;
     StartEngine();
     StartAudio();
     sound->volume.Initialize();

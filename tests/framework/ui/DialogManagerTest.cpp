@@ -253,7 +253,6 @@ TEST_F(DialogManagerTest, RequestWhileTheSceneUnloadsIsAnsweredAtOnce) {
 }
 
 TEST_F(DialogManagerTest, ScaledDialogGrowsOpenAndShrinksClosed) {
-    if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
     auto obj = engine::SceneObject::New("Panel");
     auto* d = obj->AddComponent<DialogBase>();
     obj->SetActive(false);

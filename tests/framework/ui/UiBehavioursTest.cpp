@@ -103,7 +103,6 @@ TEST_F(UiBehavioursTest, CoinsLeaveInWavesAndEveryActionRuns) {
     EXPECT_FLOAT_EQ(starts[4], 0.05f);
     EXPECT_FLOAT_EQ(starts[19], 0.2f);
 
-    if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
     auto tmpl = engine::Resources::LoadTemplate("Prefabs/Objects/Coin");
     ASSERT_TRUE(tmpl);
     auto layer = engine::SceneObject::New("Layer");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "AdsStartUpSupport.h"
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/Ads.h"
 #include "engine/sdk/Analytics.h"
 #include "framework/ads/AdMob.h"
@@ -27,7 +29,7 @@ protected:
             answered = true;
         });
         Seconds(6);
-        if (auto* net = engine::sdk::AdNetwork::Current(); net && net->fullScreenOpen()) net->CloseShowing();
+        if (auto* net = engine::sdk::ServiceOf<engine::sdk::AdNetwork>(eng.get()); net && net->fullScreenOpen()) net->CloseShowing();
         Seconds(0.5);
         return answered && earned;
     }
@@ -102,12 +104,12 @@ TEST_F(AnalyticsSessionTest, WithAnalyticsOffNothingIsRecorded) {
     ASSERT_TRUE(UntilRemoteSettings());
     ASSERT_TRUE(WatchVideo("HeartVideo"));
     EXPECT_FALSE(std::filesystem::exists(dataDir / "analytics.jsonl"));
-    EXPECT_EQ(engine::sdk::Analytics::Current()->eventsLogged(), 0u);
+    EXPECT_EQ(engine::sdk::ServiceOf<engine::sdk::Analytics>(eng.get())->eventsLogged(), 0u);
 }
 
 TEST_F(AnalyticsSessionTest, TheFileRotatesAtItsLimitKeepingOneEarlierFile) {
     engine::Settings::Set("analytics.maxFileBytes", 4096);
-    auto* service = engine::sdk::Analytics::Current();
+    auto* service = engine::sdk::ServiceOf<engine::sdk::Analytics>(eng.get());
     for (int i = 0; i < 200; ++i) service->CustomEvent("Tick", {{"n", i}});
     auto current = std::filesystem::file_size(service->file());
     auto previous = std::filesystem::file_size(service->previousFile());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AdsStartUpSupport.h"
+#include "engine/Engine.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/debug/DevOverlay.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -71,7 +73,7 @@ TEST_F(DebugMenuTest, EachSceneGetsItsMenuWithTheSharedEntriesFirst) {
     // The corner button opens the menu; the menu's Close closes it; the overlay keeps taps from the game meanwhile.
     main->SwitchDebugWindow(true);
     EXPECT_TRUE(main->debugOpened());
-    if (auto* overlay = engine::DevOverlay::Current()) EXPECT_TRUE(overlay->capturesInput());
+    if (auto* overlay = engine::sdk::ServiceOf<engine::DevOverlay>(eng.get())) EXPECT_TRUE(overlay->capturesInput());
     EXPECT_TRUE(main->Press("Close"));
     EXPECT_FALSE(main->debugOpened());
     EXPECT_EQ(main->ReadoutText().rfind("Mem: ", 0), 0u);

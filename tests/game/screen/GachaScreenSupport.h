@@ -41,19 +41,12 @@ protected:
 
     void SetUp() override {
         EconomyGame::SetUp();
-        if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
         context->SetAds(std::make_unique<FakeAds>(*this));
-        ResultHooks::Get() = ResultHooks{};
-        ResultHooks::Get().showInterstitial = [this](std::function<void()> closed) {
+        context->result.showInterstitial = [this](std::function<void()> closed) {
             ++interstitials;
             if (holdInterstitial) heldInterstitial = std::move(closed);
             else if (closed) closed();
         };
-    }
-
-    void TearDown() override {
-        ResultHooks::Get() = ResultHooks{};
-        EconomyGame::TearDown();
     }
 
     void StartGame(int coins, std::initializer_list<const char*> tables = {"ItemMaster", "EquipmentMaster", "GachaMaster",

@@ -152,7 +152,6 @@ class MembersScreen : public Testing::EconomyGame {
 protected:
     void SetUp() override {
         EconomyGame::SetUp();
-        if (!engine::TweenManager::InstalledOn(*eng)) engine::TweenManager::Install(*eng);
         LoadShippedTables({"ItemMaster", "EquipmentMaster", "ProductMaster"});
     }
 

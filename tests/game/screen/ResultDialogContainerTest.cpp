@@ -140,7 +140,7 @@ TEST_F(ResultViewTest, AlwaysSkipIsRememberedAndLandsEveryDraw) {
 
 TEST_F(ResultViewTest, TheReviewPromptTakesTheInterstitialsTurn) {
     std::vector<int> asked;
-    ResultHooks::Get().reviewExecute = [&](int count) {
+    context->result.reviewExecute = [&](int count) {
         asked.push_back(count);
         return count == 2;
     };

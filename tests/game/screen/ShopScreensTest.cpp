@@ -4,6 +4,7 @@
 #include "game/controller/EconomyTestSupport.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/sdk/StoreReview.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
 #include "framework/platform/NativeManager.h"
@@ -273,7 +274,7 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     EXPECT_EQ(menu->effectModeText->text, "低画质处理 ON");
     EXPECT_EQ(PlayerPrefsEx::GetInt("EffectOffMode"), 1);
 
-    engine::sdk::UrlOpener urls(*eng, false);
+    auto& urls = *(engine::sdk::ServicesOf(*eng).urls = std::make_unique<engine::sdk::UrlOpener>(*eng, false));
     menu->OnClickButtons(MenuDialog::Feedback);
     menu->OnClickButtons(MenuDialog::Review);
     ASSERT_EQ(urls.opened().size(), 2u);
@@ -331,7 +332,7 @@ TEST_F(ShopScreensTest, SettingsPanelCyclesVibrationAndAsksBeforeTheReset) {
 }
 
 TEST_F(ShopScreensTest, ReviewSheetOnlyAtItsCountsAndWhileTheSwitchIsOn) {
-    engine::sdk::StoreReview store(*eng);
+    auto& store = *(engine::sdk::ServicesOf(*eng).storeReview = std::make_unique<engine::sdk::StoreReview>(*eng));
     auto* review = ReviewDialog::Instance();
     EXPECT_TRUE(ReviewDialog::ReviewActive());  // the table's default
     EXPECT_FALSE(review->Execute(11));
@@ -356,7 +357,7 @@ TEST_F(ShopScreensTest, RatingDialogComesAtItsStartCountsUntilAnswered) {
     auto* controller = holder->AddComponent<EvaluateController>();
     controller->dialog = dialog->handleAs<EvaluateDialog>();
     controller->checkOnStart = false;  // each Check below is one start
-    engine::sdk::UrlOpener urls(*eng, false);
+    auto& urls = *(engine::sdk::ServicesOf(*eng).urls = std::make_unique<engine::sdk::UrlOpener>(*eng, false));
     std::vector<int> shownAt;
     for (int start = 1; start <= 12; ++start) {
         controller->Check();
@@ -371,6 +372,26 @@ TEST_F(ShopScreensTest, RatingDialogComesAtItsStartCountsUntilAnswered) {
     EXPECT_EQ(shownAt, (std::vector<int>{6, 11}));
     EXPECT_EQ(PlayerPrefsEx::GetInt("EvaluateResult"), 1);
     EXPECT_EQ(urls.opened(), std::vector<std::string>{Framework::GameConfig::StoreURL()});
+}
+
+TEST_F(ShopScreensTest, RatingDialogWaitsWhileARewardedVideoPlays) {
+    auto* dialog = Make<EvaluateDialog>("Prefabs/Review/EvaluateDialog");
+    auto holder = engine::SceneObject::New("Evaluate");
+    auto* controller = holder->AddComponent<EvaluateController>();
+    controller->dialog = dialog->handleAs<EvaluateDialog>();
+    controller->checkOnStart = false;
+    bool playing = true;
+    context->videoPlaying = [&] { return playing; };
+    PlayerPrefsEx::SetInt("EvaluateCount", 5);
+    controller->Check();  // the prompt's turn, but a video is on: neither counted nor shown
+    Frames(30);
+    EXPECT_FALSE(dialog->IsActive());
+    EXPECT_EQ(PlayerPrefsEx::GetInt("EvaluateCount"), 5);
+    playing = false;
+    controller->Check();
+    Frames(30);
+    EXPECT_TRUE(dialog->IsActive());
+    EXPECT_EQ(PlayerPrefsEx::GetInt("EvaluateCount"), 6);
 }
 
 TEST_F(ShopScreensTest, BadgeCountsWaitingGifts) {
