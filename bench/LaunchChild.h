@@ -197,7 +197,9 @@ public:
                     setenv("SDL_VIDEODRIVER", "x11", 1);
                 }
             }
-            std::vector<std::string> args{LUMIROSE_BINARY, "--data-dir", dataDir.string(), "--script", script.string(),
+            // LUMIROSE_GAME runs another build of the game the same way (a before/after figure).
+            const char* game = getenv("LUMIROSE_GAME");
+            std::vector<std::string> args{game && *game ? game : LUMIROSE_BINARY, "--data-dir", dataDir.string(), "--script", script.string(),
                                           "--set", "debug.frameTimes=true", "--log", fifo.string()};
             if (window) args.insert(args.end(), {"--window", "360x640"});
             else args.emplace_back("--headless");

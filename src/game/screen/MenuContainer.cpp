@@ -20,26 +20,6 @@ namespace {
 using Framework::GameConfig;
 using Framework::PlayerPrefsEx;
 
-std::string Replace(std::string text, const std::string& token, const std::string& value) {
-    auto at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
-}
-
-std::string Encode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 const std::string kVibration = GameConfig::Key(GameConfig::SaveKey::Vibration);
 const std::string kPower = GameConfig::Key(GameConfig::SaveKey::AndroidVibrationPower);
 
@@ -57,9 +37,7 @@ bool MenuContainer::IsActive() const {
 std::string MenuContainer::ReportURL(const std::string& version, const std::string& userId) {
     std::string url = engine::Settings::GetString("menu.reportURL",
                                                   "https://lumirose.example/report?platform={0}&version={1}&user={2}");
-    url = Replace(url, "{0}", "android");
-    url = Replace(url, "{1}", Encode(version));
-    return Replace(url, "{2}", Encode(userId.empty() ? std::string("none") : userId));
+    return MenuDialog::FillLink(std::move(url), version, userId.empty() ? std::string("none") : userId);
 }
 
 void MenuContainer::Write(ButtonType type, const std::string& text) {

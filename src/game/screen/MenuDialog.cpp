@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
+#include "engine/net/HttpClient.h"
 #include "engine/resources/Resources.h"
 #include "engine/sdk/UrlOpener.h"
 #include "engine/ui/EventSystem.h"
@@ -35,20 +36,6 @@ std::string Replace(std::string text, const std::string& token, const std::strin
     for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
         text.replace(at, token.size(), value);
     return text;
-}
-
-std::string Encode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 bool DialogOpen() { return Framework::DialogManager::Instance()->IsActive(); }
@@ -83,9 +70,13 @@ float MenuDialog::NextVolume(float volume) {
 std::string MenuDialog::FeedbackURL(const std::string& version, const std::string& userId) {
     std::string url = engine::Settings::GetString(
         "menu.formURL", "https://lumirose.example/feedback?entry.platform={0}&entry.version={1}&entry.user={2}&entry.text=");
-    url = Replace(url, "{0}", "android");
-    url = Replace(url, "{1}", Encode(version));
-    return Replace(url, "{2}", Encode(userId));
+    return FillLink(std::move(url), version, userId);
+}
+
+std::string MenuDialog::FillLink(std::string url, const std::string& version, const std::string& userId) {
+    url = Replace(std::move(url), "{0}", "android");
+    url = Replace(std::move(url), "{1}", engine::HttpTransport::UrlEncode(version));
+    return Replace(std::move(url), "{2}", engine::HttpTransport::UrlEncode(userId));
 }
 
 std::string MenuDialog::PromotionCode() { return engine::Settings::GetString("menu.promotionCode", "0510"); }

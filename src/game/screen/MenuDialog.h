@@ -56,6 +56,8 @@ public:
     [[nodiscard]] static float NextVolume(float volume);
     // The feedback form with its prefilled platform, version and user id.
     [[nodiscard]] static std::string FeedbackURL(const std::string& version, const std::string& userId);
+    // A link setting with {0} the platform, {1} the version and {2} the user id, the last two URL-encoded.
+    [[nodiscard]] static std::string FillLink(std::string url, const std::string& version, const std::string& userId);
     // The promotion code (a setting), compared as text.
     [[nodiscard]] static std::string PromotionCode();
     // Checks an entered code: a match grants the pre-registration bundle into the inbox once the

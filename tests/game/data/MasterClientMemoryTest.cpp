@@ -2,7 +2,7 @@
 // and what they make of each kind of answer, without a server. MasterServerTest covers the real wire.
 #include "engine/core/Settings.h"
 #include "engine/net/MemoryHttp.h"
-#include "framework/HeadlessGame.h"
+#include "MasterBoot.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
@@ -11,11 +11,10 @@
 
 using namespace Client::Framework;
 
-class MasterClientMemoryTest : public HeadlessGame {
+class MasterClientMemoryTest : public MasterBootGame {
 protected:
     void SetUp() override {
-        HeadlessGame::SetUp();
-        Heap::Instance().AllClear();
+        MasterBootGame::SetUp();
         auto transport = std::make_unique<engine::MemoryHttp>();
         http = transport.get();
         eng->SetHttp(std::move(transport));
@@ -23,28 +22,6 @@ protected:
         engine::Settings::Set("master.serverUrl", "https://masters.example/master/");
         http->On("GET", "/master/get_rootmaster.php",
                  engine::MemoryHttp::Answer{200, R"([{"id":1,"masterName":"ItemMaster","version":3}])", ""});
-    }
-    void TearDown() override {
-        engine::Settings::Set("master.serverMode", "Local");
-        engine::Settings::Set("master.serverUrl", "");
-        Heap::Instance().AllClear();
-        HeadlessGame::TearDown();
-    }
-    // Root master, sync and load as the boot does; true when every step reported within 120 frames.
-    bool Boot(bool& rootOk) {
-        auto* mm = MasterManager::Instance();
-        mm->Initialize();
-        bool done = false;
-        mm->LoadRootMaster([&](bool ok) {
-            rootOk = ok;
-            if (!ok) {
-                done = true;
-                return;
-            }
-            mm->SyncServer([&] { mm->LoadAll([&] { done = true; }); }, true);
-        });
-        for (int i = 0; i < 120 && !done; ++i) Frames(1);
-        return done;
     }
     engine::MemoryHttp* http = nullptr;
 };

@@ -1,7 +1,7 @@
 // The master-data server loader against a real HTTP server on 127.0.0.1 serving the two master scripts.
 #include "engine/core/Settings.h"
 #include "engine/net/HttpTestServer.h"
-#include "framework/HeadlessGame.h"
+#include "MasterBoot.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
@@ -9,31 +9,7 @@
 
 using namespace Client::Framework;
 
-class MasterServerTest : public HeadlessGame {
-protected:
-    void SetUp() override {
-        HeadlessGame::SetUp();
-        Heap::Instance().AllClear();
-    }
-    void TearDown() override {
-        engine::Settings::Set("master.serverMode", "Local");
-        engine::Settings::Set("master.serverUrl", "");
-        Heap::Instance().AllClear();
-        HeadlessGame::TearDown();
-    }
-    // Runs root master, sync and load as the boot does; true when every step reported.
-    bool Boot(bool& rootOk) {
-        auto* mm = MasterManager::Instance();
-        mm->Initialize();
-        bool done = false;
-        mm->LoadRootMaster([&](bool ok) {
-            rootOk = ok;
-            if (!ok) { done = true; return; }
-            mm->SyncServer([&] { mm->LoadAll([&] { done = true; }); }, true);
-        });
-        return RunUntil([&] { return done; });
-    }
-};
+class MasterServerTest : public MasterBootGame {};
 
 #if LUMIROSE_HAVE_TEST_SERVER
 TEST_F(MasterServerTest, ServerTablesAreCachedAsReceived) {

@@ -9,7 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/net/HttpTestServer.h"
 #include "engine/net/TestCertificate.h"
-#include "framework/HeadlessGame.h"
+#include "MasterBoot.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
@@ -45,34 +45,20 @@ struct AnswerCase {
 
 }  // namespace
 
-class ServerAnswersTest : public HeadlessGame {
+class ServerAnswersTest : public MasterBootGame {
 protected:
     void TearDown() override {
-        for (const char* key : {"master.serverMode", "master.serverUrl", "http.caFile"}) engine::Settings::Set(key, "");
-        engine::Settings::Set("master.serverMode", "Local");
+        engine::Settings::Set("http.caFile", "");
         engine::Settings::Set("http.timeoutMs", 5000);
         engine::Settings::Set("http.maxBodyBytes", static_cast<int>(16 * 1024 * 1024));
-        Heap::Instance().AllClear();
-        HeadlessGame::TearDown();
+        MasterBootGame::TearDown();
     }
 
     // A start-up as the boot runs it, on a fresh engine (whose HTTP client reads the settings).
     bool Boot(bool& rootOk) {
-        Heap::Instance().AllClear();
+        Client::Framework::Heap::Instance().AllClear();
         StartEngine();
-        auto* mm = MasterManager::Instance();
-        mm->Initialize();
-        bool done = false;
-        rootOk = false;
-        mm->LoadRootMaster([&](bool ok) {
-            rootOk = ok;
-            if (!ok) {
-                done = true;
-                return;
-            }
-            mm->SyncServer([&] { mm->LoadAll([&] { done = true; }); });
-        });
-        return RunUntil([&] { return done; }, 15.0);
+        return MasterBootGame::Boot(rootOk, false, 15.0);
     }
 
     [[nodiscard]] std::string Cached() const {
