@@ -25,7 +25,7 @@ void InstallServices(engine::Engine& engine) {
     auto context = Client::Game::MakeGameContext(engine);
     Client::Game::AddDialogServices(*context, engine);
     Client::Game::WireAds(*context);
-    Client::Game::AddGachaServices(*context);
+    Client::Game::AddGachaServices(*context, engine);
     Client::Game::AddMembersServices(*context);
     engine.SetContext(std::move(context));
     Client::Game::WireRanking();

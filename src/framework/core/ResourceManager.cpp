@@ -7,18 +7,18 @@ namespace {
 std::map<std::type_index, ResourceManager::Loader>& loaders() {
     static std::map<std::type_index, ResourceManager::Loader> m = [] {
         std::map<std::type_index, ResourceManager::Loader> d;
-        d[typeid(const engine::Template)] = [](const std::string& p) -> std::shared_ptr<void> {
+        d[typeid(const engine::Template)] = [](engine::Engine*, const std::string& p) -> std::shared_ptr<void> {
             return std::const_pointer_cast<engine::Template>(engine::Resources::LoadTemplate(p));
         };
-        d[typeid(TextAsset)] = [](const std::string& p) -> std::shared_ptr<void> {
+        d[typeid(TextAsset)] = [](engine::Engine*, const std::string& p) -> std::shared_ptr<void> {
             auto text = engine::Resources::LoadText(p);
             if (!text) return nullptr;
             return std::make_shared<TextAsset>(TextAsset{*text});
         };
-        d[typeid(engine::Sprite)] = [](const std::string& p) -> std::shared_ptr<void> {
+        d[typeid(engine::Sprite)] = [](engine::Engine*, const std::string& p) -> std::shared_ptr<void> {
             return engine::Resources::LoadSpriteSheet(p);
         };
-        d[typeid(engine::Texture)] = [](const std::string& p) -> std::shared_ptr<void> {
+        d[typeid(engine::Texture)] = [](engine::Engine*, const std::string& p) -> std::shared_ptr<void> {
             return engine::Resources::LoadTexture(p);
         };
         return d;
@@ -51,7 +51,7 @@ void ResourceManager::LoadNow(const std::string& path, std::type_index type, boo
     e.type = type;
     e.all = all;
     auto it = loaders().find(type);
-    if (it != loaders().end()) e.object = it->second(path);
+    if (it != loaders().end()) e.object = it->second(engine(), path);
     cache[path] = e;
     if (_output) engine::Log::Info("[" + path + (e.object ? "] is loaded" : "] is FAILED"));
 }

@@ -56,8 +56,9 @@ public:
     [[nodiscard]] bool IsGetSprite(const std::string& path, const std::string& spriteName) const;
     [[nodiscard]] std::shared_ptr<engine::Sprite> GetSprite(const std::string& path, const std::string& spriteName) const;
 
-    // How one resource kind is read from the packaged resources; the audio layer adds its clips.
-    using Loader = std::function<std::shared_ptr<void>(const std::string& path)>;
+    // How one resource kind is read from the packaged resources (with the engine the manager runs on);
+    // the audio layer adds its clips.
+    using Loader = std::function<std::shared_ptr<void>(engine::Engine* engine, const std::string& path)>;
     static void RegisterLoader(std::type_index type, Loader loader);
     static void RegisterAudioLoader(std::type_index type, Loader loader);
 

@@ -22,8 +22,7 @@ bool IDaoLoader::IsSafeMasterName(const std::string& name) {
     return true;
 }
 
-fs::path IDaoLoader::CacheFolder() {
-    auto* e = engine::Engine::Current();
+fs::path IDaoLoader::CacheFolder(const engine::Engine* e) {
     fs::path base = e && !e->dataDir().empty() ? e->dataDir() : fs::path(".");
     return base / "Master";
 }
@@ -56,7 +55,7 @@ bool IDaoLoader::ReadFile(const fs::path& file, std::string& out) {
 
 // ---- packaged loader ----
 
-void ResoucesDaoLoader::Initialize() { folder_ = CacheFolder(); }
+void ResoucesDaoLoader::Initialize(const engine::Engine* engine) { folder_ = CacheFolder(engine); }
 
 fs::path ResoucesDaoLoader::GetFilePath(const std::string& fileName) const { return folder_ / fileName; }
 
@@ -120,7 +119,7 @@ void ResoucesDaoLoader::LoadJson(const std::string& masterName, std::function<vo
 
 // ---- server loader ----
 
-void ServerDaoLoader::Initialize() { folder_ = CacheFolder(); }
+void ServerDaoLoader::Initialize(const engine::Engine* engine) { folder_ = CacheFolder(engine); }
 
 fs::path ServerDaoLoader::GetFilePath(const std::string& fileName) const { return folder_ / (fileName + ".json"); }
 

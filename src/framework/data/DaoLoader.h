@@ -3,13 +3,18 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Framework {
 
 // Where master tables come from and where their local copies are kept.
 class IDaoLoader {
 public:
     virtual ~IDaoLoader() = default;
-    virtual void Initialize() = 0;
+    // Takes its cache folder from the engine's data folder.
+    virtual void Initialize(const engine::Engine* engine) = 0;
     [[nodiscard]] virtual std::filesystem::path GetFilePath(const std::string& fileName) const = 0;
     [[nodiscard]] virtual bool ExistFile(const std::string& fileName) const;
     virtual void SaveRootMaster(std::function<void(bool)> onCompleted) = 0;
@@ -20,7 +25,8 @@ public:
 
     // A master name from the root master becomes a file name: only letters, digits and '_' are allowed.
     [[nodiscard]] static bool IsSafeMasterName(const std::string& name);
-    [[nodiscard]] static std::filesystem::path CacheFolder();
+    // "Master" in the engine's data folder (the working folder without one).
+    [[nodiscard]] static std::filesystem::path CacheFolder(const engine::Engine* engine);
     static bool WriteFile(const std::filesystem::path& file, const std::string& content);
     [[nodiscard]] static bool ReadFile(const std::filesystem::path& file, std::string& out);
 };
@@ -28,7 +34,7 @@ public:
 // Copies tables from the packaged resources into the cache, wrapped in the text envelope.
 class ResoucesDaoLoader : public IDaoLoader {
 public:
-    void Initialize() override;
+    void Initialize(const engine::Engine* engine) override;
     [[nodiscard]] std::filesystem::path GetFilePath(const std::string& fileName) const override;
     void SaveRootMaster(std::function<void(bool)> onCompleted) override;
     void SaveMaster(const std::string& file, std::function<void(bool)> onCompleted) override;
@@ -44,7 +50,7 @@ private:
 // Downloads tables from the master-data server into the cache as received.
 class ServerDaoLoader : public IDaoLoader {
 public:
-    void Initialize() override;
+    void Initialize(const engine::Engine* engine) override;
     [[nodiscard]] std::filesystem::path GetFilePath(const std::string& fileName) const override;
     void SaveRootMaster(std::function<void(bool)> onCompleted) override;
     void SaveMaster(const std::string& file, std::function<void(bool)> onCompleted) override;

@@ -33,7 +33,7 @@ std::unique_ptr<IDaoLoader> MasterManager::MakeLoader(LoaderType type) const {
     std::unique_ptr<IDaoLoader> loader;
     if (type == LoaderType::Local) loader = std::make_unique<ResoucesDaoLoader>();
     else loader = std::make_unique<ServerDaoLoader>();
-    loader->Initialize();
+    loader->Initialize(engine());
     return loader;
 }
 

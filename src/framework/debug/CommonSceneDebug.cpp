@@ -15,7 +15,7 @@ void CommonSceneDebug::SetupDebugMenu() {
     AddLabel("通用菜单");
     AddButton("Close", [this] { SwitchDebugWindow(false); });
     AddButton("SaveClear", [this] {
-        SaveClear();
+        SaveClear(engine());
         SwitchDebugWindow(false);
     });
     AddButton("DebugLog", [] {
@@ -27,13 +27,13 @@ void CommonSceneDebug::SetupDebugMenu() {
     if (!engine::sdk::Analytics::Enabled()) AddLabel("数据统计已关闭（analytics=false）：不记录任何事件");
 }
 
-void CommonSceneDebug::SaveClear() {
+void CommonSceneDebug::SaveClear(const engine::Engine* engine) {
     PlayerPrefsEx::DeleteAll();
     PlayerPrefsEx::Save();
     // The cached master files go too, so the next start fetches every table again. The tables in
     // memory stay: the screens that are open keep working until the game is restarted.
     std::error_code ec;
-    auto folder = IDaoLoader::CacheFolder();
+    auto folder = IDaoLoader::CacheFolder(engine);
     for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
     }

@@ -10,8 +10,9 @@ class CommonSceneDebug : public DebugMenuBase {
 public:
     void SetupDebugMenu() override;
     void _ToggleBGM();
-    // Deletes every saved preference and the cached master data; the game in memory stays until restart.
-    static void SaveClear();
+    // Deletes every saved preference and the cached master data (in the engine's data folder); the game
+    // in memory stays until restart.
+    static void SaveClear(const engine::Engine* engine);
 };
 
 }  // namespace Client::Framework

@@ -14,8 +14,8 @@
 
 namespace Client::Framework {
 
-void VibrationAndroid::Vibrate(int64_t milliseconds) {
-    if (auto* v = engine::sdk::ServiceOf<engine::sdk::Vibrator>(engine::Engine::Current())) v->Vibrate(milliseconds);
+void VibrationAndroid::Vibrate(engine::Engine* engine, int64_t milliseconds) {
+    if (auto* v = engine::sdk::ServiceOf<engine::sdk::Vibrator>(engine)) v->Vibrate(milliseconds);
 }
 
 void NativeHelperDesktop::SetLocalNotification(const std::string& comment, TimePoint dateTime) {

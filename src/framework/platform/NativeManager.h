@@ -20,10 +20,10 @@ public:
     virtual void ClearLocalNitification() = 0;
 };
 
-// The phone's system vibrator.
+// The system vibrator of the engine's device.
 class VibrationAndroid {
 public:
-    static void Vibrate(int64_t milliseconds);
+    static void Vibrate(engine::Engine* engine, int64_t milliseconds);
     [[nodiscard]] static bool isAndroid() { return true; }
 };
 
@@ -40,7 +40,7 @@ class NativeHelperAndroid : public INativeHelper {
 public:
     static constexpr const char* targetName = "Android";
     void ShortVibration() override {}
-    void Vibration(int64_t millisec) override { VibrationAndroid::Vibrate(millisec); }
+    void Vibration(int64_t millisec) override { VibrationAndroid::Vibrate(engine(), millisec); }
     void VibrationCount(int) override {}
     void SetLocalNotification(const std::string&, TimePoint) override {}
     void ClearLocalNitification() override {}

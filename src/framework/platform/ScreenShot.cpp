@@ -12,7 +12,7 @@
 
 namespace Client::Framework {
 
-std::filesystem::path ScreenShot::PathFor(const std::string& file) {
+std::filesystem::path ScreenShot::PathFor(const engine::Engine* e, const std::string& file) {
     std::string name;
     for (char c : file) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
@@ -21,7 +21,6 @@ std::filesystem::path ScreenShot::PathFor(const std::string& file) {
     while (!name.empty() && name.front() == '.') name.erase(name.begin());
     if (name.empty()) name = "screenshot";
     if (name.size() < 4 || name.substr(name.size() - 4) != ".png") name += ".png";
-    auto* e = engine::Engine::Current();
     std::filesystem::path dir = e && !e->dataDir().empty() ? e->dataDir() : std::filesystem::path(".");
     return dir / Folder / name;
 }
@@ -42,10 +41,10 @@ engine::Routine ScreenShot::CaptureRoutine(std::string file, std::function<void(
                                            std::function<void(const std::string&)> after) {
     if (before) before();
     co_await engine::NextFrame{};
-    auto path = PathFor(file);
+    auto path = PathFor(engine(), file);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (auto* e = engine::Engine::Current()) {
+    if (auto* e = engine()) {
         e->RequestScreenshot(path, [path](bool ok) {
             if (!ok) engine::Log::Warning("ScreenShot: could not write " + path.string());
         });

@@ -6,6 +6,10 @@
 #include "engine/core/Routine.h"
 #include "framework/core/Singleton.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Framework {
 
 // Captures the screen into a PNG file in the data folder's "Screenshots/". In a window F12 takes one.
@@ -16,9 +20,9 @@ public:
     // before → end of frame → capture → end of frame → 0.3 s → after(file)
     void Capture(const std::string& file, std::function<void()> beforeFunc = {},
                  std::function<void(const std::string&)> afterFunc = {});
-    // The PNG a name lands in: only letters, digits, '-', '_' and '.' are kept, so a name can never
-    // leave the folder.
-    [[nodiscard]] static std::filesystem::path PathFor(const std::string& file);
+    // The PNG a name lands in, under the engine's data folder (the working folder without one): only
+    // letters, digits, '-', '_' and '.' are kept, so a name can never leave the folder.
+    [[nodiscard]] static std::filesystem::path PathFor(const engine::Engine* engine, const std::string& file);
 
     void Awake() override;
     void Update() override;

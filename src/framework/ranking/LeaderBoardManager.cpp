@@ -10,12 +10,11 @@
 namespace Client::Framework {
 namespace {
 
-std::unique_ptr<LeaderBoardStore> StoreFromSettings(const std::vector<int>& seedCards)
+std::unique_ptr<LeaderBoardStore> StoreFromSettings(const engine::Engine* engine, const std::vector<int>& seedCards)
 {
     const std::string backend = engine::Settings::GetString("ranking.backend", "embedded");
     if (backend == "parse") return std::make_unique<ParseLeaderBoardStore>(ParseLeaderBoardStore::ConfigFromSettings());
     if (backend != "embedded") engine::Log::Warning("[Ranking] unknown ranking.backend '" + backend + "'; using the local one");
-    auto* engine = engine::Engine::Current();
     const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
     return std::make_unique<EmbeddedLeaderBoardStore>(folder / "ranking.sqlite3", seedCards);
 }
@@ -40,12 +39,12 @@ bool NextCodePoint(const std::string& s, size_t& i, char32_t& out)
 
 }  // namespace
 
-void LeaderBoardManager::Initialize(const std::string& className, const std::string& scoreKey)
+void LeaderBoardManager::Initialize(const engine::Engine* engine, const std::string& className, const std::string& scoreKey)
 {
     if (_initialized) return;
     _className = className;
     _scoreKey = scoreKey;
-    if (!store_) store_ = StoreFromSettings(seedCardIds ? seedCardIds() : std::vector<int>{});
+    if (!store_) store_ = StoreFromSettings(engine, seedCardIds ? seedCardIds() : std::vector<int>{});
     store_->Configure(_className, _scoreKey);
     _objectId = PlayerPrefsEx::GetString(ObjectLocalId);
     if (auto saved = PlayerPrefsEx::GetObject<UserScore>(CurrentUserScoreKey)) {

@@ -24,7 +24,9 @@ public:
     static constexpr const char* DisplayNameKey = "LobiUserName";
     static constexpr int DisplayNameMaxLength = 12;
 
-    void Initialize(const std::string& className = DefaultClassName, const std::string& scoreKey = DefaultScoreKey);
+    // The embedded store's file is kept in the engine's data folder (the working folder without one).
+    void Initialize(const engine::Engine* engine, const std::string& className = DefaultClassName,
+                    const std::string& scoreKey = DefaultScoreKey);
     // Creates the player's record, or updates it and waits for the answer. A record the store no longer
     // has is created anew and its id kept.
     void Save(const UserScore& score, std::function<void(bool)> onCompleted);

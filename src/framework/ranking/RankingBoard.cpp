@@ -19,7 +19,7 @@ void RankingBoard::Loading(bool shown)
 void RankingBoard::Open(int groupPower, const std::vector<int>& groupItemIds)
 {
     auto* board = LeaderBoardManager::Instance();
-    board->Initialize(LeaderBoardManager::DefaultClassName, LeaderBoardManager::DefaultScoreKey);
+    board->Initialize(engine, LeaderBoardManager::DefaultClassName, LeaderBoardManager::DefaultScoreKey);
     auto& record = board->currentUserScore;
     record.score = groupPower;
     record.idolIdList = groupItemIds;

@@ -7,6 +7,10 @@
 
 #include "framework/ranking/UserScore.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Framework {
 
 // What the ranking tab does, without its widgets: posts the player's record when it changed, loads
@@ -42,6 +46,8 @@ public:
     std::function<void(const std::vector<Row>&)> onRows;
     std::function<void(const std::string& title, const std::string& message)> onOkDialog;
 
+    // The engine whose data folder keeps the embedded ranking store (the working folder when none).
+    const engine::Engine* engine = nullptr;
     int currentRankingType = Top;
     std::optional<UserScore> rankingUserScoreCashe;  // the last posted record as loaded
     // The page shown: its first rank (0-based skip) and whether the store answered.

@@ -44,11 +44,12 @@ bool KeepsArg1(const std::string& command) {
     return command == "Bgm" || command == "SE" || command == "StopSE" || command == "LoadSound";
 }
 
-engine::AudioSystem* Audio() { return engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current()); }
-
-ScriptEngine::Services DefaultServices() {
+// The audio system of the engine the script engine runs on, asked at each call.
+ScriptEngine::Services DefaultServices(const ScriptEngine& owner) {
+    const ScriptEngine* self = &owner;
+    auto Audio = [self]() -> engine::AudioSystem* { return engine::sdk::ServiceOf<engine::AudioSystem>(self->engine()); };
     ScriptEngine::Services s;
-    s.playBgm = [](const std::string& name) {
+    s.playBgm = [Audio](const std::string& name) {
         auto* audio = Audio();
         if (!audio) return;
         auto clip = audio->LoadClip("Sounds/BGM/" + name);
@@ -56,20 +57,20 @@ ScriptEngine::Services DefaultServices() {
         audio->music().loop = true;
         audio->CrossFadeMusic(clip, 0.5f);
     };
-    s.stopBgm = [] {
+    s.stopBgm = [Audio] {
         if (auto* audio = Audio()) audio->music().Stop();
     };
-    s.playSe = [](const std::string& name) {
+    s.playSe = [Audio](const std::string& name) {
         auto* audio = Audio();
         if (!audio) return;
         if (auto clip = audio->LoadClip("Sounds/SE/" + name)) audio->effect(0).PlayOneShot(clip);
     };
-    s.stopSe = [] {
+    s.stopSe = [Audio] {
         auto* audio = Audio();
         if (!audio) return;
         for (int i = 0; i < audio->effectCount(); ++i) audio->effect(i).Stop();
     };
-    s.loadSound = [](const std::string& kind, const std::string& path, std::function<void()> done) {
+    s.loadSound = [Audio](const std::string& kind, const std::string& path, std::function<void()> done) {
         if (auto* audio = Audio()) {
             auto clip = audio->LoadClip(path);
             if (clip && kind == "BGM") audio->music().clip = clip;
@@ -100,7 +101,7 @@ const std::vector<std::string>& ScriptEngine::CommandNames() {
     return names;
 }
 
-ScriptEngine::ScriptEngine() : services(DefaultServices()) {
+ScriptEngine::ScriptEngine() : services(DefaultServices(*this)) {
     handlers_ = {
         {"SceneLoad", &ScriptEngine::CmdSceneLoad},       {"PlayLabel", &ScriptEngine::CmdPlayLabel},
         {"End", &ScriptEngine::CmdEnd},                   {"ExecFunction", &ScriptEngine::CmdExecFunction},
@@ -175,7 +176,7 @@ void ScriptEngine::Finish() { Continue(); }
 void ScriptEngine::End() {
     StopWait();
     ++token_;
-    if (auto* e = engine::Engine::Current()) e->tweens().KillAll();
+    if (auto* e = engine()) e->tweens().KillAll();
     if (auto* c = container()) c->End();
     currentScriptID = SCRIPT_ID_NONE;
     pending_ = SCRIPT_ID_NONE;

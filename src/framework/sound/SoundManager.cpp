@@ -12,8 +12,8 @@ namespace Client::Framework {
 namespace {
 // The resource manager reads sound clips through the running audio system.
 [[maybe_unused]] const bool audioLoader = [] {
-    ResourceManager::RegisterAudioLoader(typeid(engine::AudioClip), [](const std::string& path) -> std::shared_ptr<void> {
-        auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine::Engine::Current());
+    ResourceManager::RegisterAudioLoader(typeid(engine::AudioClip), [](engine::Engine* engine, const std::string& path) -> std::shared_ptr<void> {
+        auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine);
         return audio ? audio->LoadClip(path) : nullptr;
     });
     return true;

@@ -10,8 +10,8 @@
 
 namespace Client::Framework {
 namespace {
-engine::sdk::NativeAlert* plugin() {
-    auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine::Engine::Current());
+engine::sdk::NativeAlert* plugin(engine::Engine* engine) {
+    auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine);
     if (!p) engine::Log::Warning("NativeDialogManager: the platform has no alert dialogs");
     return p;
 }
@@ -36,28 +36,28 @@ int NativeDialogManager::Store(int id, Delegate del) {
 
 int NativeDialogManager::ShowSubmitDialog(const std::string& msg, Delegate del) {
     Init();
-    auto* p = plugin();
+    auto* p = plugin(engine());
     if (!p) { if (del) del(false); return -1; }
     return Store(p->ShowSubmitDialog(msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSubmitDialog(const std::string& title, const std::string& msg, Delegate del) {
     Init();
-    auto* p = plugin();
+    auto* p = plugin(engine());
     if (!p) { if (del) del(false); return -1; }
     return Store(p->ShowSubmitTitleDialog(title, msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSelectDialog(const std::string& msg, Delegate del) {
     Init();
-    auto* p = plugin();
+    auto* p = plugin(engine());
     if (!p) { if (del) del(false); return -1; }
     return Store(p->ShowSelectDialog(msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSelectDialog(const std::string& title, const std::string& msg, Delegate del) {
     Init();
-    auto* p = plugin();
+    auto* p = plugin(engine());
     if (!p) { if (del) del(false); return -1; }
     return Store(p->ShowSelectTitleDialog(title, msg), std::move(del));
 }

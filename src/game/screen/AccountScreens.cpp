@@ -158,15 +158,14 @@ void OpenTransferPasswordInput() {
     });
 }
 
-std::filesystem::path SaveArchivePath() {
-    auto* engine = engine::Engine::Current();
+std::filesystem::path SaveArchivePath(const engine::Engine* engine) {
     const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
     return folder / "lumirose-save.json";
 }
 
-void ExportSaveFile() {
+void ExportSaveFile(const engine::Engine* engine) {
     std::string error;
-    const auto file = SaveArchivePath();
+    const auto file = SaveArchivePath(engine);
     if (!Framework::SaveArchive::Export(file, &error)) {
         engine::Log::Warning("[Save] export failed: " + error);
         Ok("导出存档", "无法导出存档。");
@@ -177,8 +176,8 @@ void ExportSaveFile() {
                        "\n复制到另一台电脑的数据文件夹后\n即可导入。");
 }
 
-void ImportSaveFile() {
-    const auto file = SaveArchivePath();
+void ImportSaveFile(const engine::Engine* engine) {
+    const auto file = SaveArchivePath(engine);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         Ok("导入存档", "数据文件夹里没有 " + file.filename().string() + "：\n" + ShortFolder(file.parent_path()));

@@ -2,6 +2,10 @@
 #include <filesystem>
 #include <functional>
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Game {
 
 // The player's account entries: display name, device transfer and save file. The ranking tab reaches
@@ -16,11 +20,11 @@ void OpenTransferPasswordCreation();
 // New device: asks for the password and redeems it; the id and gems take effect at the next start.
 void OpenTransferPasswordInput();
 
-// The save file in the data folder, written and read whole.
-[[nodiscard]] std::filesystem::path SaveArchivePath();
-void ExportSaveFile();
+// The save file in the engine's data folder (the working folder without an engine), written and read whole.
+[[nodiscard]] std::filesystem::path SaveArchivePath(const engine::Engine* engine);
+void ExportSaveFile(const engine::Engine* engine);
 // Asks first; the imported save is what the next start loads.
-void ImportSaveFile();
+void ImportSaveFile(const engine::Engine* engine);
 
 // The small panel listing the transfer and save entries.
 void OpenAccountPanel();

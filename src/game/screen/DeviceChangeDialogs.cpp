@@ -29,14 +29,16 @@ void AccountPanel::OnClickInputPassword() {
 
 void AccountPanel::OnClickExport() {
     if (closing() || !IsActive()) return;
+    auto* host = engine();
     Close();
-    ExportSaveFile();
+    ExportSaveFile(host);
 }
 
 void AccountPanel::OnClickImport() {
     if (closing() || !IsActive()) return;
+    auto* host = engine();
     Close();
-    ImportSaveFile();
+    ImportSaveFile(host);
 }
 
 LUMIROSE_COMPONENT(DeviceChangeShowPasswordDialog, "DeviceChangeShowPasswordDialog") {

@@ -192,7 +192,7 @@ void GachaDialog::_OnClickBanner(int gachaId, ButtonType buttonType) {
             _ShowRewardAds();
             return;
         }
-        ScreenDialogs().ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？", [this](int answer) {
+        ScreenDialogs(engine()).ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？", [this](int answer) {
             if (answer == 1) _ShowRewardAds();
         });
         return;
@@ -201,7 +201,7 @@ void GachaDialog::_OnClickBanner(int gachaId, ButtonType buttonType) {
         int minutes = TimeBonusController::Instance()->RestTime();
         std::string message = "金币不够。需要看广告视频获得金币吗？{0}（下一轮奖金在{1}分钟后）";
         message = ReplaceAll(ReplaceAll(message, "{0}", "\n"), "{1}", std::to_string(minutes));
-        ScreenDialogs().ShowYesNoDialog("金币不足", message, [this, gachaId](int answer) {
+        ScreenDialogs(engine()).ShowYesNoDialog("金币不足", message, [this, gachaId](int answer) {
             if (answer == 1) _OnClickBanner(gachaId, ButtonType::Ads);
         });
         return;
@@ -253,13 +253,13 @@ void GachaDialog::_OnResultButtonClick(int index) {
 
 void GachaDialog::_ShowRewardAds() {
     Framework::PlayerPrefsEx::SetInt(AdsCountKey, Framework::PlayerPrefsEx::GetInt(AdsCountKey, 0) + 1);
-    ScreenAds().ShowReward([](bool success) {
+    ScreenAds(engine()).ShowReward([host = engine()](bool success) {
         if (success) {
             int reward = Framework::AMath::Rand(400, 600);
             Framework::CoinManager::Instance()->Add(reward);
-            ScreenDialogs().ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！", {});
+            ScreenDialogs(host).ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！", {});
         } else {
-            ScreenDialogs().ShowOkDialog("视频播放失败", "视频广告播放失败", {});
+            ScreenDialogs(host).ShowOkDialog("视频播放失败", "视频广告播放失败", {});
         }
     });
 }

@@ -41,8 +41,8 @@ std::shared_ptr<HouseVideo>& currentVideo() {
     return video;
 }
 
-void ShowHouseVideo(std::function<void(bool)> onClosed) {
-    auto* network = engine::sdk::ServiceOf<engine::sdk::AdNetwork>(engine::Engine::Current());
+void ShowHouseVideo(engine::Engine& engine, std::function<void(bool)> onClosed) {
+    auto* network = engine::sdk::ServiceOf<engine::sdk::AdNetwork>(&engine);
     if (!network) {
         engine::Log::Warning("[GachaWiring] no ad network: the rewarded video is not shown");
         if (onClosed) onClosed(false);
@@ -81,8 +81,12 @@ void ShowHouseVideo(std::function<void(bool)> onClosed) {
 // The engine's house network as the game's advert service, until the advert controller takes the slot.
 class HouseAds : public Framework::IAds {
 public:
-    void ShowReward(std::function<void(bool)> onClosed) override { ShowHouseVideo(std::move(onClosed)); }
+    explicit HouseAds(engine::Engine& engine) : engine_(engine) {}
+    void ShowReward(std::function<void(bool)> onClosed) override { ShowHouseVideo(engine_, std::move(onClosed)); }
     void LogEvent(const std::string&, const std::string&) override {}
+
+private:
+    engine::Engine& engine_;
 };
 
 int ParseInt(const std::string& text, bool& ok) {
@@ -114,8 +118,8 @@ std::vector<std::string> Words(const std::string& args) {
 
 }  // namespace
 
-void AddGachaServices(GameContext& context) {
-    if (dynamic_cast<Framework::NoAds*>(&context.ads())) context.SetAds(std::make_unique<HouseAds>());
+void AddGachaServices(GameContext& context, engine::Engine& engine) {
+    if (dynamic_cast<Framework::NoAds*>(&context.ads())) context.SetAds(std::make_unique<HouseAds>(engine));
     // The header's gem text follows the gem wallet too.
     GameContext* ctx = &context;
     context.mainScreen.initSteps.push_back([ctx] {

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Engine;
 class ScriptRunner;
 }
 
@@ -10,7 +11,7 @@ class GameContext;
 
 // Brings the gacha screen's services into the game context: the gem text of the header, and the
 // engine's house rewarded video while no advert service has taken the slot.
-void AddGachaServices(GameContext& context);
+void AddGachaServices(GameContext& context, engine::Engine& engine);
 
 // Script commands for end-to-end runs:
 //   set-coins N                  sets the coin balance

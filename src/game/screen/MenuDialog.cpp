@@ -125,13 +125,15 @@ void MenuDialog::Initialize() {
                               if (auto* d = self.get()) UpdateSoundText(d->seText.get(), "SE {0}", v.SE());
                           }});
     buttonList.push_back({EffectMode, "低画质处理 {0}", run(&MenuDialog::ToggleEffectMode)});
-    buttonList.push_back({Feedback, "改善要求和错误报告", [] {
+    buttonList.push_back({Feedback, "改善要求和错误报告", [self] {
                               std::string id = Framework::UserIdManager::Instance()->userId;
                               std::string url = FeedbackURL(Framework::NativeManager::Instance()->GetVersion(), id);
-                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(url);
+                              if (auto* d = self.get())
+                                  if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(d->engine())) o->Open(url);
                           }});
-    buttonList.push_back({Review, "评价", [] {
-                              if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(GameConfig::StoreURL());
+    buttonList.push_back({Review, "评价", [self] {
+                              if (auto* d = self.get())
+                                  if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(d->engine())) o->Open(GameConfig::StoreURL());
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0) buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -147,8 +149,12 @@ void MenuDialog::Initialize() {
     buttonList.push_back({DisplayName, "更改玩家名称", [] { OpenDisplayNamePrompt(); }});
     buttonList.push_back({TransferCreate, "机型变更：发行密码", [] { OpenTransferPasswordCreation(); }});
     buttonList.push_back({TransferInput, "机型变更：输入密码", [] { OpenTransferPasswordInput(); }});
-    buttonList.push_back({SaveExport, "导出存档", [] { ExportSaveFile(); }});
-    buttonList.push_back({SaveImport, "导入存档", [] { ImportSaveFile(); }});
+    buttonList.push_back({SaveExport, "导出存档", [self] {
+                              if (auto* d = self.get()) ExportSaveFile(d->engine());
+                          }});
+    buttonList.push_back({SaveImport, "导入存档", [self] {
+                              if (auto* d = self.get()) ImportSaveFile(d->engine());
+                          }});
 
     for (const ButtonData& entry : buttonList) {
         auto* obj = Framework::ObjectPool::Instance()->CreateObject(*tmpl);

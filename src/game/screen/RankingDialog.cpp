@@ -54,6 +54,7 @@ void RankingDialog::Begin() {
     board_.currentRankingType = RankingBoard::Top;
     UpdateTabs();
     SetStatus("");
+    board_.engine = engine();
     board_.Open(equipment->GetEffectValue(), ids);
     UpdatePlayerTexts();
 }

@@ -93,7 +93,7 @@ void ResultDialogContainer::Begin(const std::string& frameTemplate, const std::s
     int count = Framework::PlayerPrefsEx::GetInt(ShowResultDialogCountKey, 0) + 1;
     Framework::PlayerPrefsEx::SetInt(ShowResultDialogCountKey, count);
     resultCount_ = count;
-    busy_ = ResultHooks::HoldBusy("draw result");
+    busy_ = ResultHooks::HoldBusy(engine(), "draw result");
     ShowSkipControls(true);
     UpdateAlwaysSkipLook();
 }
@@ -266,11 +266,11 @@ void ResultDialogContainer::_CompletionStep() {
     auto done = [this, gen] {
         if (gen == generation_) _CompleteFunction(stepUpLevel_);
     };
-    if (ResultHooks::ReviewExecute(resultCount_)) {
+    if (ResultHooks::ReviewExecute(engine(), resultCount_)) {
         done();
         return;
     }
-    ResultHooks::ShowInterstitial(done);
+    ResultHooks::ShowInterstitial(engine(), done);
 }
 
 void ResultDialogContainer::_CompleteFunction(int stepUpLevel) {
@@ -278,7 +278,7 @@ void ResultDialogContainer::_CompleteFunction(int stepUpLevel) {
         _CheckAllItemGet();
     } else {
         _Vibration(VibrationType::Middle);
-        ScreenDialogs().ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
+        ScreenDialogs(engine()).ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
                                   [this, gen = generation_] {
                                       if (gen == generation_) _CheckAllItemGet();
                                   });
@@ -291,7 +291,7 @@ void ResultDialogContainer::_CheckAllItemGet() {
     if (Framework::PlayerPrefsEx::GetInt(AllIdolGettedKey, 0) == 1) return;
     if (!ItemPossession::Instance()->IsAllIdolGetted()) return;
     Framework::PlayerPrefsEx::SetInt(AllIdolGettedKey, 1);
-    ScreenDialogs().ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"), {});
+    ScreenDialogs(engine()).ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"), {});
 }
 
 void ResultDialogContainer::_SetActiveButton(engine::SceneObject* group, bool active) {

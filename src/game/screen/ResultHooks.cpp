@@ -9,22 +9,22 @@
 namespace Client::Game {
 
 namespace {
-const ResultHooks& Doors() {
+const ResultHooks& Doors(engine::Engine* engine) {
     static const ResultHooks none;
-    auto* context = ScreenContext();
+    auto* context = ScreenContext(engine);
     return context ? context->result : none;
 }
 }  // namespace
 
-bool ResultHooks::ReviewExecute(int count)
+bool ResultHooks::ReviewExecute(engine::Engine* engine, int count)
 {
-    if (auto& execute = Doors().reviewExecute) return execute(count);
+    if (auto& execute = Doors(engine).reviewExecute) return execute(count);
     return ReviewDialog::ExecuteAt(count);
 }
 
-void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
+void ResultHooks::ShowInterstitial(engine::Engine* engine, std::function<void()> onClosed)
 {
-    if (auto& show = Doors().showInterstitial) {
+    if (auto& show = Doors(engine).showInterstitial) {
         show(std::move(onClosed));
         return;
     }
@@ -36,9 +36,9 @@ void ResultHooks::ShowInterstitial(std::function<void()> onClosed)
     if (onClosed) onClosed();
 }
 
-std::shared_ptr<void> ResultHooks::HoldBusy(const std::string& reason)
+std::shared_ptr<void> ResultHooks::HoldBusy(engine::Engine* engine, const std::string& reason)
 {
-    if (auto& hold = Doors().holdBusy) return hold(reason);
+    if (auto& hold = Doors(engine).holdBusy) return hold(reason);
     return Framework::AdMob::Hold(reason);
 }
 

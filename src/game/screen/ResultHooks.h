@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace Client::Game {
 
 struct ResultHooks {
@@ -22,10 +26,10 @@ struct ResultHooks {
     // Keeps adverts the game starts on its own off the screen while the token lives.
     std::function<std::shared_ptr<void>(const std::string& reason)> holdBusy;
 
-    // Through the doors of the running game's context (the game's own services when there is none).
-    [[nodiscard]] static bool ReviewExecute(int count);
-    static void ShowInterstitial(std::function<void()> onClosed);
-    [[nodiscard]] static std::shared_ptr<void> HoldBusy(const std::string& reason);
+    // Through the doors of the context on the given engine (the game's own services when there is none).
+    [[nodiscard]] static bool ReviewExecute(engine::Engine* engine, int count);
+    static void ShowInterstitial(engine::Engine* engine, std::function<void()> onClosed);
+    [[nodiscard]] static std::shared_ptr<void> HoldBusy(engine::Engine* engine, const std::string& reason);
 };
 
 }  // namespace Client::Game

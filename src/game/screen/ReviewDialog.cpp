@@ -111,7 +111,7 @@ void EvaluateController::Check() {
     if (d) d->SetActive(false);
     if (PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateResult), 0) > 0) return;
     if (Framework::DialogManager::Instance()->IsActive()) return;
-    if (auto* context = ScreenContext(); context && context->videoPlaying && context->videoPlaying()) return;
+    if (auto* context = ScreenContext(engine()); context && context->videoPlaying && context->videoPlaying()) return;
     if (onShowableFunction && !onShowableFunction()) return;
     int c = PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateCount), 0);
     PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateCount), c + 1);
@@ -126,13 +126,13 @@ void EvaluateController::Check() {
         engine::Log::Warning("EvaluateController: no rating dialog in the scene");
         return;
     }
-    d->Show([](EvaluateDialog::Result result) {
+    d->Show([host = engine()](EvaluateDialog::Result result) {
         int r = static_cast<int>(result);
         engine::Log::Info("Result:" + std::to_string(r));
         if (result == EvaluateDialog::Result::Later) return;
         PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateResult), r);
         if (result == EvaluateDialog::Result::Evaluate)
-            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine::Engine::Current())) o->Open(Framework::GameConfig::StoreURL());
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(host)) o->Open(Framework::GameConfig::StoreURL());
     });
 }
 

@@ -5,19 +5,18 @@
 
 namespace Client::Game {
 
-GameContext* ScreenContext() {
-    auto* engine = engine::Engine::Current();
+GameContext* ScreenContext(engine::Engine* engine) {
     return engine ? GameContext::Of(*engine) : nullptr;
 }
 
-Framework::IDialogs& ScreenDialogs() {
-    if (auto* context = ScreenContext()) return context->dialogs();
+Framework::IDialogs& ScreenDialogs(engine::Engine* engine) {
+    if (auto* context = ScreenContext(engine)) return context->dialogs();
     static Framework::LogDialogs logged;
     return logged;
 }
 
-Framework::IAds& ScreenAds() {
-    if (auto* context = ScreenContext()) return context->ads();
+Framework::IAds& ScreenAds(engine::Engine* engine) {
+    if (auto* context = ScreenContext(engine)) return context->ads();
     static Framework::NoAds none;
     return none;
 }

@@ -111,7 +111,7 @@ TEST_F(LeaderBoardTest, TheFirstOpeningCreatesTheRecordAndTheSecondPostsNothing)
 TEST_F(LeaderBoardTest, AroundMeShowsThePlayerFourthUnlessNearTheTop)
 {
     // Rank r of a fresh board of exactly the seeded rivals: put the player right below rival r-1.
-    LeaderBoardManager::Instance()->Initialize();
+    LeaderBoardManager::Instance()->Initialize(eng.get());
     auto top = local->PageNow(0, 60);
     ASSERT_TRUE(top);
     ASSERT_EQ(top->size(), static_cast<size_t>(EmbeddedLeaderBoardStore::SeedGroupCount));
@@ -173,7 +173,7 @@ TEST_F(LeaderBoardTest, ARecordTheStoreLostIsCreatedAgainAndItsIdKept)
     PlayerPrefsEx::SetString(LeaderBoardManager::ObjectLocalId, "GoneGone42");
     std::optional<bool> saved;
     auto* manager = LeaderBoardManager::Instance();
-    manager->Initialize();
+    manager->Initialize(eng.get());
     manager->Save(UserScore{500, "", {1001}}, [&](bool ok) { saved = ok; });
     Settle();
     ASSERT_TRUE(saved && *saved);
@@ -186,7 +186,7 @@ TEST_F(LeaderBoardTest, ARecordTheStoreLostIsCreatedAgainAndItsIdKept)
 TEST_F(LeaderBoardTest, RanksComeFromTheGreaterThanCountAndTiesShareTheBetterRank)
 {
     auto* manager = LeaderBoardManager::Instance();
-    manager->Initialize();
+    manager->Initialize(eng.get());
     ASSERT_TRUE(local->InsertMany({UserScore{1000000, "a", {}}, UserScore{1000000, "b", {}}, UserScore{999999, "c", {}}}));
     std::vector<int> ranks;
     for (int score : {2000000, 1000000, 999999, 999998}) manager->FetchCurrentRanking(score, [&](int r) { ranks.push_back(r); });
@@ -250,7 +250,7 @@ TEST_F(LeaderBoardTest, TheDisplayNameReachesTheRecord)
 TEST_F(LeaderBoardTest, TheLocalStoreIsSeededOnceWithInventedRivals)
 {
     auto* manager = LeaderBoardManager::Instance();
-    manager->Initialize();
+    manager->Initialize(eng.get());
     ASSERT_TRUE(local->CountGreaterNow(-1));
     EXPECT_EQ(*local->CountGreaterNow(-1), EmbeddedLeaderBoardStore::SeedGroupCount);
     // Reopening the same file seeds nothing more.

@@ -83,6 +83,7 @@ protected:
     std::vector<RankingBoard::Row> Open(int score, const std::vector<int>& idols)
     {
         RankingBoard board;
+        board.engine = eng.get();
         std::optional<std::vector<RankingBoard::Row>> rows;
         board.onRows = [&](const std::vector<RankingBoard::Row>& r) { rows = r; };
         board.onOkDialog = [&](const std::string& t, const std::string&) { dialogs.push_back(t); };
@@ -93,6 +94,7 @@ protected:
     std::vector<RankingBoard::Row> AroundMe(int score, const std::vector<int>& idols)
     {
         RankingBoard board;
+        board.engine = eng.get();
         std::optional<std::vector<RankingBoard::Row>> rows;
         board.onRows = [&](const std::vector<RankingBoard::Row>& r) { rows = r; };
         board.Open(score, idols);

@@ -83,7 +83,7 @@ TEST_F(RankingAnswersTest, EveryGarbageAnswerEndsAsAnEmptyPageOrRankZeroWithOneL
         if (c.tls) url.replace(0, 4, "https");
         LeaderBoardManager::Instance()->SetStore(std::make_unique<ParseLeaderBoardStore>(
             ParseLeaderBoardStore::Config{url, "lumirose", "rest"}));
-        LeaderBoardManager::Instance()->Initialize();
+        LeaderBoardManager::Instance()->Initialize(eng.get());
 
         std::optional<std::vector<UserScore>> page;
         LeaderBoardManager::Instance()->FetchRanking(0, 10, [&](std::vector<UserScore> l) { page = std::move(l); });

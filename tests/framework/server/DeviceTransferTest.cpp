@@ -223,7 +223,7 @@ TEST_F(TransferTest, TheServerLoaderDownloadsThePackagedTablesFromTheReferenceSe
 {
     engine::Settings::Set("master.serverUrl", server->MasterUrl());
     ServerDaoLoader loader;
-    loader.Initialize();
+    loader.Initialize(eng.get());
     std::optional<bool> root, table, unknown;
     loader.SaveRootMaster([&](bool ok) { root = ok; });
     loader.SaveMaster("ItemMaster", [&](bool ok) { table = ok; });
