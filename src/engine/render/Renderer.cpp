@@ -16,6 +16,8 @@ SDL_Color toSdl(const Color& c) {
     return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
 }
 SDL_FPoint toScreen(Vec2 p) { return {p.x, kCanvasHeight - p.y}; }
+bool coversCanvas(const Rect& r);
+bool opaqueOverCanvas(const Vertex* v);
 }  // namespace
 
 Renderer::~Renderer() = default;
@@ -43,17 +45,56 @@ void Renderer::Flush() {
     drawCalls_ = 0;
     Texture::BeginDrawnFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SetDrawClip(nullptr);
     SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear_.r), Color::ToByte(clear_.g), Color::ToByte(clear_.b), 255);
     SDL_RenderClear(renderer_);
-    for (auto& c : commands_) {
+    culledQuads_ = 0;
+    // The last upright quad of one opaque colour (flat, or a solid picture of full opacity) over the
+    // whole canvas, drawn with no clip or one that holds the canvas: nothing recorded before it shows.
+    // Its command, and the quad within it. The hidden pictures are still made ready as a draw would.
+    size_t coverCommand = 0;
+    int coverQuad = 0;
+    if (culling_) {
+        bool fullClip = true;
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (c.clipChange) {
+                fullClip = !c.clipped || coversCanvas(c.clip);
+                continue;
+            }
+            if (!fullClip) continue;
+            if (c.stamp != 0) {
+                auto texture = c.texture.lock();
+                if (!texture || !texture->opaque()) continue;
+            }
+            for (int q = c.count - 1; q >= 0; --q) {
+                if (opaqueOverCanvas(&vertices_[c.first + 4 * q])) {
+                    coverCommand = i;
+                    coverQuad = q;
+                    break;
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         if (c.clipChange) {
             SetSdlClip(c.clipped ? &c.clip : nullptr);
+            SetDrawClip(c.clipped ? &c.clip : nullptr);
             continue;
         }
         auto texture = c.texture.lock();
         if (c.stamp != 0 && !texture) continue;  // gone before the frame was drawn
-        DrawNow(texture.get(), &vertices_[c.first], c.count);
+        if (i < coverCommand) {
+            if (texture) TouchUnseen(texture.get(), &vertices_[c.first]);
+            culledQuads_ += c.count;
+            continue;
+        }
+        int skip = i == coverCommand ? coverQuad : 0;
+        culledQuads_ += skip;
+        DrawNow(texture.get(), &vertices_[c.first + 4 * skip], c.count - skip);
     }
+    SetDrawClip(clips_.empty() ? nullptr : &clips_.back());
     flushed_ = true;
     if (external) invalid_ = true;
 }
@@ -94,6 +135,40 @@ bool uprightAndFlat(const Vertex* v) {
 }
 }  // namespace
 
+namespace {
+bool coversCanvas(const Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight; }
+
+// An upright quad of one colour of full opacity at every corner that reaches every pixel of the canvas.
+bool opaqueOverCanvas(const Vertex* v) {
+    if (!uprightAndFlat(v) || Color::ToByte(v[0].color.a) != 255) return false;
+    float x0 = std::min(v[0].pos.x, v[3].pos.x), x1 = std::max(v[0].pos.x, v[3].pos.x);
+    float y0 = std::min(v[0].pos.y, v[3].pos.y), y1 = std::max(v[0].pos.y, v[3].pos.y);
+    return x0 <= 0 && y0 <= 0 && x1 >= kCanvasWidth && y1 >= kCanvasHeight;
+}
+
+// A quad that changes no pixel: no opacity at any corner (every blend the game draws with weighs the
+// source by its alpha), or every corner beyond one edge of the area drawn into (the canvas, or the clip
+// widened by a unit for the clip's rounding to whole pixels).
+bool unseen(const Vertex* v, const Rect* clip) {
+    float x0 = 0, y0 = 0, x1 = kCanvasWidth, y1 = kCanvasHeight;
+    if (clip) {
+        x0 = std::max(x0, clip->x - 1);
+        y0 = std::max(y0, clip->y - 1);
+        x1 = std::min(x1, clip->x + clip->w + 1);
+        y1 = std::min(y1, clip->y + clip->h + 1);
+    }
+    bool clear = true, left = true, right = true, below = true, above = true;
+    for (int k = 0; k < 4; ++k) {
+        clear = clear && Color::ToByte(v[k].color.a) == 0;
+        left = left && v[k].pos.x <= x0;
+        right = right && v[k].pos.x >= x1;
+        below = below && v[k].pos.y <= y0;
+        above = above && v[k].pos.y >= y1;
+    }
+    return clear || left || right || below || above;
+}
+}  // namespace
+
 void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount) {
     if (quadCount <= 0) return;
     if (!recording_) {
@@ -128,7 +203,13 @@ static int levelFor(const Texture* texture, const Vertex* v) {
     return ratio >= 4 ? 2 : ratio >= 2 ? 1 : 0;
 }
 
+void Renderer::TouchUnseen(Texture* texture, const Vertex* vertices) {
+    if (texture->broken()) return;
+    texture->sdlTexture(renderer_, texture->fromFile() ? levelFor(texture, vertices) : 0);
+}
+
 void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) {
+    if (quadCount <= 0) return;
     if (texture && texture->broken()) {
         auto missing = Texture::missingPicture();
         texture = missing && !missing->broken() ? missing.get() : nullptr;
@@ -157,6 +238,10 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
     };
     for (int q = 0; q < quadCount; ++q) {
         const Vertex* v = &vertices[q * 4];
+        if (culling_ && unseen(v, drawClipped_ ? &drawClip_ : nullptr)) {
+            ++culledQuads_;
+            continue;
+        }
         if (uprightAndFlat(v)) {
             flush();
             SDL_Color c = toSdl(v[0].color);
@@ -225,6 +310,7 @@ void Renderer::ApplyClip() {
         commands_.push_back(c);
         return;
     }
+    SetDrawClip(clips_.empty() ? nullptr : &clips_.back());
     SetSdlClip(clips_.empty() ? nullptr : &clips_.back());
 }
 

@@ -57,6 +57,12 @@ public:
     void PushClip(const Rect& canvasRect);
     void PopClip();
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
+    // Leaves out of the drawing what cannot be seen: everything under the last opaque quad that covers
+    // the whole canvas, quads with no opacity and quads wholly off the canvas. On by default; off, every
+    // recorded quad is drawn (to compare the two pictures).
+    void SetCulling(bool on) { culling_ = on; }
+    // Quads the last drawn frame left out as unseen.
+    [[nodiscard]] int culledQuads() const { return culledQuads_; }
 
 protected:
     // One entry of a frame's draw list: quads of one texture (none: flat colour), or a clip change.
@@ -72,6 +78,8 @@ protected:
     void ApplyClip();
     void SetSdlClip(const Rect* canvasRect);
     void DrawNow(Texture* texture, const Vertex* vertices, int quadCount);
+    // Keeps a hidden picture's copy made and its decoding going, as drawing it would.
+    void TouchUnseen(Texture* texture, const Vertex* vertices);
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
@@ -86,6 +94,15 @@ private:
     std::vector<Command> commands_, lastCommands_;
     std::vector<Vertex> vertices_, lastVertices_;
     int64_t framesPresented_ = 0, framesSkipped_ = 0;
+    bool culling_ = true;
+    int culledQuads_ = 0;
+    // The clip SDL draws with now.
+    bool drawClipped_ = false;
+    Rect drawClip_;
+    void SetDrawClip(const Rect* r) {
+        drawClipped_ = r != nullptr;
+        if (r) drawClip_ = *r;
+    }
 };
 
 class WindowRenderer final : public Renderer {

@@ -187,7 +187,9 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string n
     if (!s) return nullptr;
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Color::ToByte(color.r), Color::ToByte(color.g),
                                          Color::ToByte(color.b), Color::ToByte(color.a)));
-    return FromSurface(s, std::move(name));
+    auto t = FromSurface(s, std::move(name));
+    if (t) t->opaque_ = Color::ToByte(color.a) == 255;
+    return t;
 }
 
 bool Texture::Decode() const {
@@ -281,6 +283,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
 
 void Texture::MarkDirty() {
     ReleaseLevels();
+    opaque_ = false;
     pixelMemo_.clear();
     if (fromFile()) {
         // Changed in memory: no longer the file's picture, so it stays.

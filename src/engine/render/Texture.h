@@ -53,6 +53,8 @@ public:
     // frame that draws the same stamps with the same vertices shows the same picture.
     [[nodiscard]] uint64_t stamp() const { return stamp_; }
 
+    // Every pixel is of full opacity (known for solid pictures until their pixels change).
+    [[nodiscard]] bool opaque() const { return opaque_; }
     // A picture read from a file whose pixels can be let go and decoded again.
     [[nodiscard]] bool fromFile() const { return !file_.empty(); }
     // The file could not be decoded when its pixels were wanted (removed, damaged): drawn as the
@@ -107,6 +109,7 @@ private:
     [[nodiscard]] bool OwnerAlive() const;
     int width_ = 0, height_ = 0;
     uint64_t stamp_ = 0;
+    bool opaque_ = false;
     mutable uint64_t lastDrawn_ = 0;
     mutable bool broken_ = false;
     uint64_t decodeJob_ = 0;     // the worker's job for these pixels, 0 when none is running
