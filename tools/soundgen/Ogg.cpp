@@ -95,18 +95,7 @@ std::string WriteOgg(const std::filesystem::path& file, const std::vector<float>
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
 
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
-    const std::filesystem::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return "cannot write " + tmp.string();
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) return "cannot rename " + tmp.string() + ": " + ec.message();
-    return {};
+    return WriteFileAtomically(file, bytes);
 }
 
 bool ReadOgg(const std::filesystem::path& file, PcmAudio& audio, std::string& error) {

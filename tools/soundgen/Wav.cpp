@@ -50,6 +50,10 @@ std::string WriteWav(const std::filesystem::path& file, const PcmAudio& audio) {
     Put32(bytes, dataBytes);
     for (int16_t s : audio.samples) Put16(bytes, static_cast<uint16_t>(s));
 
+    return WriteFileAtomically(file, bytes);
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();

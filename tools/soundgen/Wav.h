@@ -17,6 +17,10 @@ struct PcmAudio {
 // Float samples (interleaved, nominally -1..1) rounded to 16 bits; values outside are clamped.
 [[nodiscard]] PcmAudio ToPcm(const std::vector<float>& interleaved, int channels, int sampleRate);
 
+// Writes the bytes through a temporary file and a rename, making the folder if needed. Returns an error
+// text, empty on success.
+[[nodiscard]] std::string WriteFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+
 // Writes through a temporary file and a rename. Returns an error text, empty on success.
 [[nodiscard]] std::string WriteWav(const std::filesystem::path& file, const PcmAudio& audio);
 

@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "support/SolidPng.h"
 #include "support/TempDir.h"
 
 using engine::Color;
@@ -37,12 +38,7 @@ protected:
         Texture::SetBudget(savedBudget);
     }
     std::filesystem::path WritePng(const std::string& name, Color c, int size = 64) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), 255));
-        auto file = dir.path() / (name + ".png");
-        EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
-        SDL_FreeSurface(s);
-        return file;
+        return testsupport::WriteSolidPng(dir.path(), name, c, size);
     }
     // One frame drawing each picture in a square of the given side, side by side from the left, turned
     // by the angle (radians) about its centre.

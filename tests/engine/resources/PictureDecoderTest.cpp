@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/PictureDecoder.h"
+#include "support/SolidPng.h"
 #include "support/TempDir.h"
 
 using engine::Color;
@@ -36,12 +37,7 @@ protected:
         Texture::SetMissingPicture(nullptr);
     }
     std::filesystem::path WritePng(const std::string& name, Color c, int size = 256) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), 255));
-        auto file = dir.path() / (name + ".png");
-        EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
-        SDL_FreeSurface(s);
-        return file;
+        return testsupport::WriteSolidPng(dir.path(), name, c, size);
     }
     // One frame as the engine runs it: finished decodes are taken, then the picture is drawn in a
     // 64-pixel square at the left. True when the frame was drawn and presented (not a still frame).
