@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
+#include "framework/core/Md5.h"
 
 namespace fs = std::filesystem;
 
@@ -153,6 +154,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     lumirose::InstallServices(eng);
+    // Work the first frame would otherwise stall on: opening (on a first start, creating) the save
+    // store, and the digest library loading its providers for the save's check values.
+    (void)eng.prefs();
+    (void)Client::Framework::Md5::HexDigest("lumirose");
 
     std::unique_ptr<engine::ScriptRunner> runner;
     if (!args.script.empty()) {

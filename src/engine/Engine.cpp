@@ -101,6 +101,7 @@ void Engine::Shutdown() {
 bool Engine::Init() {
     if (initialized_) return true;
     frameTimes_ = Settings::GetBool("debug.frameTimes", false);
+    slowFrameMs_ = Settings::GetDouble("debug.slowFrameMs", 33.0);
     auto phaseStart = std::chrono::steady_clock::now();
     auto phase = [&](const char* what) {
         if (!frameTimes_) return;
@@ -151,6 +152,8 @@ bool Engine::Init() {
     if (auto missing = Settings::GetString("render.missingPicture", ""); !missing.empty())
         Texture::SetMissingPicture(Resources::LoadTexture(missing));
     if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
+    // Opening the face reads its tables: done here rather than in the first frame that shows a label.
+    else if (!options_.headless) (void)FontLibrary::Get().LineSkip(24, false);
     phase("fonts");
     if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) {
         SDL_Renderer* r = w->sdl();
@@ -279,11 +282,11 @@ bool Engine::Step() {
         if (ms > longestFrameMs_) {
             longestFrameMs_ = ms;
             Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms, the longest so far");
-        } else if (ms > 33.0) {
+        } else if (ms > slowFrameMs_) {
             // Past two frames of a 60 Hz display: a stutter the player sees.
             Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms");
         }
-        if (ms > 33.0) {
+        if (ms > slowFrameMs_) {
             auto part = [](auto from, auto to) { return std::to_string(static_cast<int>(std::chrono::duration<double, std::milli>(to - from).count())); };
             Log::Info("frame " + std::to_string(Time::frameCount()) + ": logic " + part(frameStart, updated) + " ms, layout and draw " +
                       part(updated, drawn) + " ms, present " + part(drawn, std::chrono::steady_clock::now()) + " ms");

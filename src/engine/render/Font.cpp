@@ -173,7 +173,7 @@ const GlyphInfo* FontLibrary::Glyph(uint32_t codepoint, int size, bool bold) {
             SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
             SDL_Rect to{x, y, g->w, g->h};
             SDL_BlitSurface(g, nullptr, dst, &to);
-            page->texture->MarkDirty();
+            page->texture->MarkDirty(to);
             info.page = page->texture.get();
             info.x = x;
             info.y = y;

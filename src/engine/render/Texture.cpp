@@ -295,6 +295,36 @@ void Texture::MarkDirty() {
     stamp_ = nextStamp();
 }
 
+void Texture::MarkDirty(const SDL_Rect& area) {
+    Level& full = levels_[0];
+    SDL_Rect bounds{0, 0, width_, height_}, r{};
+    Uint32 format = 0;
+    if (fromFile() || !surface_ || !full.texture || full.w != width_ || full.h != height_ || !OwnerAlive() ||
+        !SDL_IntersectRect(&area, &bounds, &r) || SDL_QueryTexture(full.texture, &format, nullptr, nullptr, nullptr) != 0) {
+        MarkDirty();
+        return;
+    }
+    const auto* from = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(r.y) * surface_->pitch + r.x * 4;
+    bool updated = false;
+    if (format == surface_->format->format) {
+        updated = SDL_UpdateTexture(full.texture, &r, from, surface_->pitch) == 0;
+    } else {
+        // The renderer chose its own pixel order for the copy: the changed block is converted to it.
+        std::vector<uint8_t> block(static_cast<size_t>(r.w) * r.h * 4);
+        updated = SDL_ConvertPixels(r.w, r.h, surface_->format->format, from, surface_->pitch, format, block.data(), r.w * 4) == 0 &&
+                  SDL_UpdateTexture(full.texture, &r, block.data(), r.w * 4) == 0;
+    }
+    if (!updated) {
+        MarkDirty();
+        return;
+    }
+    const bool alive = true;
+    for (size_t i = 1; i < levels_.size(); ++i) ReleaseLevel(levels_[i], alive);
+    opaque_ = false;
+    pixelMemo_.clear();
+    stamp_ = nextStamp();
+}
+
 size_t Texture::residentBytes() const {
     size_t n = surface_ ? surfaceBytes(width_, height_) : 0;
     for (auto& l : levels_)

@@ -12,6 +12,7 @@
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -49,6 +50,9 @@ public:
     // Pixels changed on the CPU side: the GPU copy is made again on next draw (and the picture no longer
     // comes from its file).
     void MarkDirty();
+    // Only `area` changed (a glyph added to a glyph page): a copy the renderer already has is updated
+    // there in place instead of being made again. Otherwise as MarkDirty().
+    void MarkDirty(const SDL_Rect& area);
     // Names these pixels: unique among all textures of the process, and new after every MarkDirty, so a
     // frame that draws the same stamps with the same vertices shows the same picture.
     [[nodiscard]] uint64_t stamp() const { return stamp_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -121,17 +122,34 @@ void BannerAd::Destroy() {
 // ---- the network ------------------------------------------------------------------------------------
 
 struct AdNetwork::Ui {
+    struct Art {
+        std::shared_ptr<OverlayArt> overlay;
+        HouseArt house;
+    };
     std::shared_ptr<OverlayArt> art;
     HouseArt house;
     bool painted = false;
+    // The pictures take a few tens of milliseconds to paint: they are painted on a worker from the
+    // moment the network starts, so the frame that first shows a banner or an advert does not stall.
+    std::future<Art> painting;
     Handle<SceneObject> overlay, countdown, continueButton, banner, bar;
     Handle<Text> countdownText, footer;
     Handle<Image> countdownRing;
 
+    static Art PaintAll() { return {OverlayArt::Make(), HouseArt::Paint()}; }
+    void StartPainting() {
+        if (painted || painting.valid()) return;
+        try {
+            painting = std::async(std::launch::async, &Ui::PaintAll);
+        } catch (const std::system_error& e) {
+            Log::Warning(std::string("ads: painting the advert pictures where they are first needed (no worker: ") + e.what() + ")");
+        }
+    }
     void Paint() {
         if (painted) return;
-        art = OverlayArt::Make();
-        house = HouseArt::Paint();
+        Art done = painting.valid() ? painting.get() : PaintAll();
+        art = std::move(done.overlay);
+        house = std::move(done.house);
         painted = true;
     }
 };
@@ -213,6 +231,7 @@ void AdNetwork::Initialize(std::function<void(const std::vector<AdapterStatus>&)
     }
     Log::Info("ads: starting the ad network");
     initializing_ = true;
+    ui_->StartPainting();
     timers_.After(Settings::GetDouble("ads.initDelay", 0.2), answer);
 }
 

@@ -1,11 +1,18 @@
 #include "framework/data/MasterManager.h"
 
+#include <chrono>
+#include <utility>
+
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "framework/core/PlayerPrefsEx.h"
 
 namespace Client::Framework {
+
 namespace {
+// How long one frame may spend checking cached tables at the start.
+constexpr auto kCheckSlice = std::chrono::milliseconds(6);
+
 std::vector<std::function<void(MasterCatalog&)>>& registrars() {
     static std::vector<std::function<void(MasterCatalog&)>> r;
     return r;
@@ -88,6 +95,15 @@ bool MasterManager::CachedCopyUsable(const std::string& name) const {
     std::string text = daoLoader_->ReadCached(name);
     if (text.empty()) return false;
     // The same checks a fresh copy passes before it is stored: a copy that fails them is fetched again.
+    if (Catalog().Has(name)) {
+        auto built = Catalog().Build(name, text);
+        if (!built) {
+            engine::Log::Warning("Master[" + name + "] cached copy fails its checks: " + built.error);
+            return false;
+        }
+        (*checked_)[name] = Checked{std::move(text), std::move(built)};
+        return true;
+    }
     if (auto why = Catalog().Check(name, text); !why.empty()) {
         engine::Log::Warning("Master[" + name + "] cached copy fails its checks: " + why);
         return false;
@@ -101,7 +117,14 @@ engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool 
     auto loaded = std::make_shared<int>(0);
     const int total = static_cast<int>(masterList_.size());
     auto list = masterList_;
+    // Checking a cached copy means reading and building it: the checks go on in the next frame once
+    // this one has spent a few milliseconds on them, so a returning start shows no stall.
+    auto sliceStart = std::chrono::steady_clock::now();
     for (auto& row : list) {
+        if (std::chrono::steady_clock::now() - sliceStart > kCheckSlice) {
+            co_await engine::NextFrame{};
+            sliceStart = std::chrono::steady_clock::now();
+        }
         bool exists = daoLoader_->ExistFile(row.masterName);
         int localVersion = PlayerPrefsEx::GetInt(row.masterName + "Version", 0);
         engine::Log::Info("Sync Master: " + row.masterName + " / ver:" + std::to_string(row.version) +
@@ -123,6 +146,7 @@ engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool 
                 ++*loaded;
             });
             co_await engine::NextFrame{};
+            sliceStart = std::chrono::steady_clock::now();
         } else {
             ++*loaded;
         }
@@ -139,12 +163,16 @@ void MasterManager::SyncServer(std::function<void()> onSynced, bool forceUpdate)
 }
 
 bool MasterManager::CreateHeap(const std::string& masterName, const std::string& json) {
+    return CreateHeap(masterName, json, MasterBuildResult{});
+}
+
+bool MasterManager::CreateHeap(const std::string& masterName, const std::string& json, MasterBuildResult built) {
     engine::Log::Info("Set:" + masterName);
     if (Heap::Instance().HasKey(masterName)) {
         engine::Log::Warning("MasterName[" + masterName + "] がすでに登録されています");
         return false;
     }
-    auto built = Catalog().Build(masterName, json);
+    if (!built) built = Catalog().Build(masterName, json);
     if (!built) {
         engine::Log::Error("Master[" + masterName + "] refused: " + built.error);
         return false;
@@ -154,12 +182,18 @@ bool MasterManager::CreateHeap(const std::string& masterName, const std::string&
 
 void MasterManager::LoadAll(std::function<void()> onLoaded) {
     if (!daoLoader_) Initialize();
+    auto checked = std::exchange(checked_, std::make_shared<std::map<std::string, Checked>>());
     for (auto& row : masterList_) {
         std::string name = row.masterName;
-        daoLoader_->LoadJson(name, [name](const std::string& json) {
+        daoLoader_->LoadJson(name, [name, checked](const std::string& json) {
             if (json.empty()) return;
             engine::Log::Info("materName:" + name);
-            CreateHeap(name, json);
+            MasterBuildResult built;
+            if (auto found = checked->find(name); found != checked->end()) {
+                if (found->second.text == json) built = std::move(found->second.built);
+                checked->erase(found);
+            }
+            CreateHeap(name, json, std::move(built));
         });
     }
     Loaded = true;

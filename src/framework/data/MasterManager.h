@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] static MasterCatalog& Catalog();
     // Builds a table from its JSON and registers it; refused tables are logged and left out.
     static bool CreateHeap(const std::string& masterName, const std::string& json);
+    // The same, with the table already built from exactly this text (a cached copy checked at the sync).
+    static bool CreateHeap(const std::string& masterName, const std::string& json, MasterBuildResult built);
 
 private:
     void RegisterRootMaster(std::function<void(bool)> onLoaded);
@@ -46,6 +49,13 @@ private:
     [[nodiscard]] bool CachedCopyUsable(const std::string& name) const;
     std::unique_ptr<IDaoLoader> MakeLoader(LoaderType type) const;
 
+    // Tables built while their cached copy was checked, with the text they were built from: loading the
+    // same text takes the table instead of parsing and building it a second time.
+    struct Checked {
+        std::string text;
+        MasterBuildResult built;
+    };
+    std::shared_ptr<std::map<std::string, Checked>> checked_ = std::make_shared<std::map<std::string, Checked>>();
     std::unique_ptr<IDaoLoader> daoLoader_;
     std::vector<RootMasterModel> masterList_;
     bool initialized_ = false;

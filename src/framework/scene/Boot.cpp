@@ -57,6 +57,8 @@ engine::Routine Boot::LoadMaster() {
     bool force = PlayerPrefsEx::GetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 0) == 0;
     co_await engine::AwaitCallback([&](auto done) { mm->SyncServer(done, force); });
     PlayerPrefsEx::SetInt(SystemConfig::Key(SystemConfig::SaveKey::MaterForceUpdated), 1);
+    // Building every table is a frame's work of its own.
+    co_await engine::NextFrame{};
     co_await engine::AwaitCallback([&](auto done) { mm->LoadAll(done); });
 }
 

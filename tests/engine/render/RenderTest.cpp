@@ -66,6 +66,29 @@ TEST_F(Render, ChineseJapaneseAndLatinLabelsDrawTheirGlyphs) {
     EXPECT_EQ(shot->CountNot({0, 0, 640, 1136}, kBlack), inside) << "nothing is drawn outside the labels";
 }
 
+TEST_F(Render, GlyphsAddedToAPageAlreadyOnScreenShowAsAWholeNewCopyWould) {
+    // The second label's glyphs go onto the glyph page the first one already drew from, and only that
+    // part of the renderer's copy is updated: the frame must equal one drawn from a whole new copy.
+    auto canvas = MakeCanvas(Color{0.1f, 0.2f, 0.3f, 1});
+    const Vec2 size{560, 90};
+    AddLabel(AddChild(canvas.get(), "First", {0, 200}, size), "偶像卡牌", 37, Color{1, 0.8f, 0.3f, 1});
+    (void)Shoot();
+    AddLabel(AddChild(canvas.get(), "Second", {0, -200}, size), "星光闪耀 Lumi", 37, Color{0.4f, 1, 0.8f, 1});
+    auto inPlace = Shoot();
+    const Rgb backdrop{26, 51, 77};
+    EXPECT_GT(inPlace->CountNot(Box({0, -200}, size), backdrop), 400) << "the new glyphs show";
+
+    auto* glyph = engine::FontLibrary::Get().Glyph(U'星', 37, false);
+    ASSERT_TRUE(glyph && glyph->page);
+    glyph->page->MarkDirty();
+    auto whole = Shoot();
+    int differ = 0;
+    for (int y = 0; y < whole->height(); ++y)
+        for (int x = 0; x < whole->width(); ++x)
+            if (!(inPlace->At(x + 0.5f, y + 0.5f) == whole->At(x + 0.5f, y + 0.5f))) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
 struct ColourCase {
     const char* name;
     Color color, tint;

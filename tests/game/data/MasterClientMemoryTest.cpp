@@ -41,6 +41,34 @@ TEST_F(MasterClientMemoryTest, TablesAreAskedForByNameAndCachedWithTheirVersion)
     ASSERT_NE(MasterManager::Get<Client::Game::ItemMaster>(), nullptr);
 }
 
+TEST_F(MasterClientMemoryTest, ANewerVersionReplacesACachedCopyThatWasCheckedFirst) {
+    // The second start checks (and builds) the cached copy, then fetches the newer version: the table
+    // in use must be built from what was fetched, not from the copy that was checked.
+    std::string name = "金币";
+    http->On("GET", "/master/get_master.php", [&](const engine::MemoryHttp::Sent&) {
+        return engine::MemoryHttp::Answer{200, R"([{"id":2,"type":"Coin","name":")" + name + R"("}])", ""};
+    });
+    bool rootOk = false;
+    ASSERT_TRUE(Boot(rootOk, false));
+    ASSERT_NE(MasterManager::Get<Client::Game::ItemMaster>(), nullptr);
+    EXPECT_EQ(MasterManager::Get<Client::Game::ItemMaster>()->Get(2)->name, "金币");
+
+    Heap::Instance().AllClear();
+    name = "银币";
+    http->On("GET", "/master/get_rootmaster.php",
+             engine::MemoryHttp::Answer{200, R"([{"id":1,"masterName":"ItemMaster","version":4}])", ""});
+    ASSERT_TRUE(Boot(rootOk, false));
+    ASSERT_NE(MasterManager::Get<Client::Game::ItemMaster>(), nullptr);
+    EXPECT_EQ(MasterManager::Get<Client::Game::ItemMaster>()->Get(2)->name, "银币");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("ItemMasterVersion"), 4);
+
+    // A third start with nothing newer uses the cached copy it checked.
+    Heap::Instance().AllClear();
+    name = "不该再取";
+    ASSERT_TRUE(Boot(rootOk, false));
+    EXPECT_EQ(MasterManager::Get<Client::Game::ItemMaster>()->Get(2)->name, "银币");
+}
+
 TEST_F(MasterClientMemoryTest, ATableThatCannotBeFetchedKeepsItsOldVersionAndTheStartGoesOn) {
     struct Case {
         const char* name;
