@@ -126,6 +126,41 @@ bool Renderer::EndFrame() {
 }
 
 namespace {
+// SDL's software renderer turns a rectangle into pixels by cutting the scaled left edge and the scaled
+// width to whole pixels each on its own, so two pieces that meet on the canvas (the slices of a framed
+// panel) can leave a pixel's gap between them once the canvas is scaled into the window. Each edge is
+// put on the pixel edge nearest to it here, and the rectangle handed over so that the cutting lands on
+// exactly those pixels: pieces that meet on the canvas meet on the screen.
+struct PixelGrid {
+    float scaleX = 1, scaleY = 1;
+    float originX = 0, originY = 0;  // the viewport's corner in pixels
+    explicit PixelGrid(SDL_Renderer* r) {
+        SDL_RenderGetScale(r, &scaleX, &scaleY);
+        SDL_Rect vp{};
+        SDL_RenderGetViewport(r, &vp);
+        if (scaleX <= 0) scaleX = 1;
+        if (scaleY <= 0) scaleY = 1;
+        originX = static_cast<float>(vp.x) * scaleX;
+        originY = static_cast<float>(vp.y) * scaleY;
+    }
+    // One axis: [a, b) in renderer units to a start and length SDL cuts to the nearest pixel edges.
+    static void Snap(float a, float b, float scale, float origin, float& start, float& length) {
+        const float left = std::round(origin + a * scale);
+        const float right = std::max(left + 1, std::round(origin + b * scale));  // a thin line keeps a pixel
+        // A little past the pixel edge, away from zero, since SDL cuts towards zero.
+        const float nudge = 0.01f;
+        const float target = left + (left < 0 ? -nudge : nudge);
+        start = (target - origin) / scale;
+        length = (right - left + nudge) / scale;
+    }
+    [[nodiscard]] SDL_FRect Snap(const SDL_FRect& r) const {
+        SDL_FRect out{};
+        Snap(r.x, r.x + r.w, scaleX, originX, out.x, out.w);
+        Snap(r.y, r.y + r.h, scaleY, originY, out.y, out.h);
+        return out;
+    }
+};
+
 // An upright rectangle with one colour: SDL's plain copies and fills draw these several times faster
 // than triangles in the software renderer.
 bool uprightAndFlat(const Vertex* v) {
@@ -228,6 +263,7 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
     thread_local std::vector<int> indices;
     verts.clear();
     indices.clear();
+    const PixelGrid grid(renderer_);
     auto flush = [&] {
         if (verts.empty()) return;
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
@@ -248,6 +284,7 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
             SDL_FPoint a = toScreen(v[0].pos), b = toScreen(v[3].pos);
             SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
             if (dst.w <= 0 || dst.h <= 0) continue;
+            dst = grid.Snap(dst);
             int flip = SDL_FLIP_NONE;
             if ((b.x < a.x) != (v[3].uv.x < v[0].uv.x)) flip |= SDL_FLIP_HORIZONTAL;
             if ((b.y < a.y) != (v[3].uv.y < v[0].uv.y)) flip |= SDL_FLIP_VERTICAL;

@@ -141,6 +141,34 @@ TEST_F(Render, CanvasModifierAlphaReachesTheWholeSubtree) {
     EXPECT_TRUE(Near(shot->At(470, 568), {128, 128, 128})) << shot->At(470, 568);
 }
 
+TEST_F(Render, PiecesThatMeetOnTheCanvasLeaveNoGapBetweenThem) {
+    // A sliced frame is nine pictures side by side; at fractional places and sizes each piece's edges
+    // must land on the same pixel edge as its neighbour's, or a dark line shows through the panel.
+    auto white = WholeSprite(MakeTexture(30, 30, [](int, int) { return Color::White(); }));
+    white->border = {10, 10, 10, 10};
+    struct Case { Vec2 pos, size; };
+    const Case cases[] = {{{0.3f, 0.6f}, {300.4f, 150.7f}}, {{-20.7f, 100.2f}, {201.3f, 99.5f}}, {{41.5f, -300.5f}, {77.7f, 63.3f}}};
+    auto canvas = MakeCanvas();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* img = AddImage(AddChild(canvas.get(), "Frame" + std::to_string(i), cases[i].pos, cases[i].size), Color::White());
+        img->sprite = white;
+        img->type = engine::Image::Type::Sliced;
+    }
+    // Two flat pieces sharing an edge at a fraction of a pixel.
+    auto* left = AddChild(canvas.get(), "Left", {-100, 400}, {0, 80});
+    left->rect().sizeDelta = {120.7f, 80};
+    left->rect().anchoredPosition = {-100.35f, 400};
+    AddImage(left, Color::White());
+    auto* right = AddChild(canvas.get(), "Right", {0, 400}, {0, 80});
+    right->rect().sizeDelta = {99.1f, 80};
+    right->rect().anchoredPosition = {-100.35f + 120.7f / 2 + 99.1f / 2, 400};
+    AddImage(right, Color::White());
+    auto shot = Shoot();
+    auto inside = [](Vec2 pos, Vec2 size) { return Rect{320 + pos.x - size.x / 2 + 1, 568 + pos.y - size.y / 2 + 1, size.x - 2, size.y - 2}; };
+    for (const auto& c : cases) EXPECT_EQ(shot->CountNot(inside(c.pos, c.size), {255, 255, 255}, 2), 0) << c.pos.x << "," << c.pos.y;
+    EXPECT_EQ(shot->CountNot(Rect{320 - 100.35f - 60.35f + 1, 568 + 360 + 1, 120.7f + 99.1f - 2, 78}, {255, 255, 255}, 2), 0);
+}
+
 // A 30 x 30 frame: a 10-pixel red border around a blue middle, drawn 300 x 150.
 struct SliceCase {
     const char* name;
