@@ -142,6 +142,7 @@ bool Engine::Init() {
                                            Settings::GetString("render.driver", "software"));
     }
     if (!renderer_) return false;
+    if (!Settings::GetBool("render.scaledCopies", true)) renderer_->SetScaledCopies(false);
     phase("window and renderer");
     // Decoded pictures are kept under this budget (least recently drawn go first); a picture whose
     // file cannot be decoded again is drawn as the missing picture.

@@ -22,6 +22,102 @@ bool opaqueOverCanvas(const Vertex* v);
 
 Renderer::~Renderer() = default;
 
+size_t Renderer::CopyKeyHash::operator()(const CopyKey& k) const {
+    uint64_t h = k.stamp * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.level, k.sx, k.sy, k.sw, k.sh, k.w, k.h, static_cast<int>(k.tint)})
+        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void Renderer::SetScaledCopies(bool on, size_t budgetBytes) {
+    scaledBudget_ = budgetBytes;
+    if (!on) ReleaseScaledCopies();
+    scaledCopies_ = on && renderer_ != nullptr;
+}
+
+void Renderer::ReleaseScaledCopies() {
+    for (auto& [key, copy] : copies_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    copies_.clear();
+    wantedBefore_.clear();
+    wantedNow_.clear();
+    scaledBytes_ = 0;
+}
+
+// Once a drawn frame: what was wanted then is what the next frame may make copies of; copies no frame
+// used for two seconds go. A new copy that would pass the budget first makes the least recently used
+// ones go (never one the frame being drawn uses).
+void Renderer::AgeScaledCopies() {
+    ++drawnFrames_;
+    std::swap(wantedBefore_, wantedNow_);
+    wantedNow_.clear();
+    if (copies_.empty()) return;
+    constexpr uint64_t kUnusedFrames = 120;
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second.used + kUnusedFrames < drawnFrames_) {
+            SDL_DestroyTexture(it->second.texture);
+            scaledBytes_ -= it->second.bytes;
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Renderer::MakeRoomForCopy(size_t bytes) {
+    while (scaledBytes_ + bytes > scaledBudget_) {
+        auto oldest = std::min_element(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        if (oldest == copies_.end() || oldest->second.used >= drawnFrames_) return false;  // all on screen now
+        SDL_DestroyTexture(oldest->second.texture);
+        scaledBytes_ -= oldest->second.bytes;
+        copies_.erase(oldest);
+    }
+    return true;
+}
+
+SDL_Texture* Renderer::ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
+                                  uint32_t tint) {
+    if (!scaledCopies_ || w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    if (bytes > scaledBudget_ / 8) return nullptr;  // a picture that large is drawn the direct way
+    CopyKey key{texture->stamp(), level, src.x, src.y, src.w, src.h, w, h, tint};
+    if (auto it = copies_.find(key); it != copies_.end()) {
+        it->second.used = drawnFrames_;
+        return it->second.texture;
+    }
+    wantedNow_.insert(key);
+    if (!wantedBefore_.count(key)) return nullptr;  // changing from frame to frame (a tween): not worth a copy
+    if (!MakeRoomForCopy(bytes)) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) {
+        scaledCopies_ = false;  // the renderer cannot draw into textures: drawn the direct way from now on
+        Log::Warning(std::string("renderer: no scaled copies (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
+    if (made) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, tint >> 24, (tint >> 16) & 255, (tint >> 8) & 255);
+        SDL_SetTextureAlphaMod(source, tint & 255);
+        made = SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    copies_[key] = Copy{copy, bytes, drawnFrames_};
+    scaledBytes_ += bytes;
+    return copy;
+}
+
 void Renderer::BeginFrame(Color clear) {
     clips_.clear();
     commands_.clear();
@@ -44,6 +140,7 @@ void Renderer::Flush() {
     bool external = inFrame_;  // someone draws into SDL after this: the picture is not only the draw list
     drawCalls_ = 0;
     Texture::BeginDrawnFrame();
+    if (scaledCopies_) AgeScaledCopies();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SetDrawClip(nullptr);
     SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear_.r), Color::ToByte(clear_.g), Color::ToByte(clear_.b), 255);
@@ -300,6 +397,13 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
                 SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
                              static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
                 if (src.w <= 0 || src.h <= 0) continue;
+                const int pw = static_cast<int>(std::lround(dst.w * grid.scaleX)), ph = static_cast<int>(std::lround(dst.h * grid.scaleY));
+                const uint32_t tint = (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
+                if (SDL_Texture* copy = ScaledCopy(texture, tex, level, src, pw, ph, tint)) {
+                    SDL_RenderCopyExF(renderer_, copy, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                    ++drawCalls_;
+                    continue;
+                }
                 SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(tex, c.a);
                 SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -424,7 +528,11 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
     if (r->renderer_) {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->driverName_ = info.name;
+        if (SDL_GetRendererInfo(r->renderer_, &info) == 0) {
+            r->driverName_ = info.name;
+            // Scaling costs a GPU nothing; the CPU renderer keeps scaled copies.
+            r->SetScaledCopies((info.flags & SDL_RENDERER_SOFTWARE) != 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
+        }
     }
     Texture::RendererStarted(r->renderer_);
     if (!r->renderer_) {
@@ -438,6 +546,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
 }
 
 WindowRenderer::~WindowRenderer() {
+    ReleaseScaledCopies();
     Texture::RendererEnding(renderer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -465,11 +574,13 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create() {
         Log::Error(std::string("software renderer: ") + SDL_GetError());
         return nullptr;
     }
+    r->SetScaledCopies(true);
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     return r;
 }
 
 HeadlessRenderer::~HeadlessRenderer() {
+    ReleaseScaledCopies();
     Texture::RendererEnding(renderer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +12,8 @@
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -63,6 +67,13 @@ public:
     void SetCulling(bool on) { culling_ = on; }
     // Quads the last drawn frame left out as unseen.
     [[nodiscard]] int culledQuads() const { return culledQuads_; }
+    // The software renderer scales a picture, tints it and blends it in one slow step for every quad
+    // drawn at a size other than its own. A picture drawn at the same pixel size and tint in two drawn
+    // frames running is scaled and tinted once into a copy of that size, which later frames blend
+    // unscaled (several times faster). Pixels may differ from the direct way by a unit or two of a
+    // channel. On for the software renderers; `budgetBytes` bounds what the copies hold.
+    void SetScaledCopies(bool on, size_t budgetBytes = 24u << 20);
+    [[nodiscard]] size_t scaledCopyBytes() const { return scaledBytes_; }
 
 protected:
     // One entry of a frame's draw list: quads of one texture (none: flat colour), or a clip change.
@@ -80,6 +91,11 @@ protected:
     void DrawNow(Texture* texture, const Vertex* vertices, int quadCount);
     // Keeps a hidden picture's copy made and its decoding going, as drawing it would.
     void TouchUnseen(Texture* texture, const Vertex* vertices);
+    // The scaled copy to draw for a picture's source rectangle at a pixel size and tint, made when it
+    // was also wanted in the frame before; nullptr to draw the direct way.
+    SDL_Texture* ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
+                            uint32_t tint);
+    void ReleaseScaledCopies();
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
@@ -96,6 +112,27 @@ private:
     int64_t framesPresented_ = 0, framesSkipped_ = 0;
     bool culling_ = true;
     int culledQuads_ = 0;
+    struct CopyKey {
+        uint64_t stamp;
+        int level, sx, sy, sw, sh, w, h;
+        uint32_t tint;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        size_t operator()(const CopyKey& k) const;
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        uint64_t used = 0;  // the drawn frame that used it last
+    };
+    bool scaledCopies_ = false;
+    size_t scaledBudget_ = 24u << 20, scaledBytes_ = 0;
+    uint64_t drawnFrames_ = 0;
+    std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
+    std::unordered_set<CopyKey, CopyKeyHash> wantedBefore_, wantedNow_;
+    void AgeScaledCopies();
+    bool MakeRoomForCopy(size_t bytes);
     // The clip SDL draws with now.
     bool drawClipped_ = false;
     Rect drawClip_;

@@ -427,9 +427,49 @@ void Texture::CollectDecoded() {
     Trim();
 }
 
+namespace {
+uint64_t pixelKey(int x, int y) { return (static_cast<uint64_t>(x) << 32) | static_cast<uint32_t>(y); }
+constexpr size_t kPixelMemo = 16;
+}  // namespace
+
+void Texture::PrefetchPixels(const std::vector<std::pair<int, int>>& points) {
+    if (!fromFile() || surface_ || broken_ || points.empty()) return;
+    TakePrefetched();
+    std::vector<std::pair<int, int>> wanted;
+    for (auto [x, y] : points)
+        if (x >= 0 && y >= 0 && x < width_ && y < height_ && wanted.size() < kPixelMemo) wanted.emplace_back(x, y);
+    if (wanted.empty()) return;
+    try {
+        prefetched_ = std::async(std::launch::async, [file = file_, wanted, w = width_, h = height_] {
+            std::vector<std::pair<uint64_t, Color>> read;
+            SDL_Surface* s = toRgba(IMG_Load(file.c_str()));
+            if (s && s->w == w && s->h == h) {
+                for (auto [x, y] : wanted) {
+                    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                    read.emplace_back(pixelKey(x, y), Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
+                }
+            }
+            if (s) SDL_FreeSurface(s);
+            return read;  // empty when the file could not be read: GetPixel decodes here and says why
+        });
+    } catch (const std::system_error&) {
+        // No worker to be had: the pixels are read where they are first wanted.
+    }
+}
+
+void Texture::TakePrefetched() const {
+    if (!prefetched_.valid()) return;
+    for (auto& entry : prefetched_.get()) {
+        std::erase_if(pixelMemo_, [&](const auto& m) { return m.first == entry.first; });
+        if (pixelMemo_.size() >= kPixelMemo) pixelMemo_.erase(pixelMemo_.begin());
+        pixelMemo_.push_back(entry);
+    }
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-    const uint64_t key = (static_cast<uint64_t>(x) << 32) | static_cast<uint32_t>(y);
+    const uint64_t key = pixelKey(x, y);
+    TakePrefetched();
     if (fromFile() && !surface_)
         for (auto& [k, c] : pixelMemo_)
             if (k == key) return c;
@@ -439,8 +479,7 @@ Color Texture::GetPixel(int x, int y) const {
     const uint8_t* p = row + x * 4;
     Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
     if (fromFile()) {
-        constexpr size_t kMemo = 16;
-        if (pixelMemo_.size() >= kMemo) pixelMemo_.erase(pixelMemo_.begin());
+        if (pixelMemo_.size() >= kPixelMemo) pixelMemo_.erase(pixelMemo_.begin());
         pixelMemo_.emplace_back(key, c);
     }
     return c;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     [[nodiscard]] int levelHeight(int level) const;
     // Pixel at (x, y) counted from the top-left; transparent black outside.
     [[nodiscard]] Color GetPixel(int x, int y) const;
+    // A picture held by its file: these pixels are read on a worker now, so a later GetPixel of one of
+    // them does not stop the frame to decode the whole picture (a glow taking a frame's colour).
+    void PrefetchPixels(const std::vector<std::pair<int, int>>& points);
     // Pixels changed on the CPU side: the GPU copy is made again on next draw (and the picture no longer
     // comes from its file).
     void MarkDirty();
@@ -122,6 +126,9 @@ private:
     // Pixels read from a file picture (x, y packed) with their colour, so a game that reads the same few
     // pixels again does not decode the whole picture again once its pixels went.
     mutable std::vector<std::pair<uint64_t, Color>> pixelMemo_;
+    // What PrefetchPixels reads on its worker, taken into the memo by the first GetPixel after it.
+    mutable std::future<std::vector<std::pair<uint64_t, Color>>> prefetched_;
+    void TakePrefetched() const;
     std::filesystem::path file_;
     std::string name_;
 };

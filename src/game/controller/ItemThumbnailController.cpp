@@ -49,6 +49,12 @@ void ItemThumbnailController::LoadFrames()
         return;
     }
     for (int rarity = 1; rarity <= FrameCount; ++rarity) _gachaFrameSpriteList.push_back(sheet->Find("frame_" + std::to_string(rarity)));
+    // A rare card's glow takes its frame's colour at the frame's centre (see GachaItemFrameContainer):
+    // those pixels are read now on a worker, or the first draw would decode the whole sheet in its frame.
+    std::map<engine::Texture*, std::vector<std::pair<int, int>>> centres;
+    for (const auto& frame : _gachaFrameSpriteList)
+        if (frame && frame->texture) centres[frame->texture.get()].emplace_back(frame->x + frame->w / 2, frame->y + frame->w / 2);
+    for (auto& [texture, points] : centres) texture->PrefetchPixels(points);
 }
 
 const ItemMaster* ItemThumbnailController::Items()

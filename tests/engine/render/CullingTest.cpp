@@ -30,6 +30,9 @@ protected:
     void SetUp() override {
         renderer = engine::HeadlessRenderer::Create();
         ASSERT_TRUE(renderer);
+        // Each frame is drawn twice here: scaled copies made for the second drawing would differ from
+        // the first by rounding, not by what was left out.
+        renderer->SetScaledCopies(false);
         // Half transparent stripes, so what lies under a picture shows through it.
         picture = MakeTexture(8, 8, [](int x, int) { return x % 2 ? Color{1, 0.5f, 0, 0.5f} : Color{0, 1, 0, 1}; });
     }

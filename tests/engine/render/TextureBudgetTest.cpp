@@ -181,6 +181,17 @@ TEST_F(TextureBudget, ReadingAPixelOfADrawnPictureDoesNotKeepItsWholeDecodedPict
     EXPECT_EQ(pic->residentBytes(), copy) << "still over budget, they go at the next trim";
 }
 
+TEST_F(TextureBudget, PrefetchedPixelsAreReadWithoutDecodingThePictureOnTheCaller) {
+    auto pic = Texture::Load(WritePng("frames", {0, 1, 0, 1}, 128));
+    ASSERT_TRUE(pic);
+    pic->PrefetchPixels({{3, 3}, {100, 7}, {-1, 5}});
+    EXPECT_NEAR(pic->GetPixel(3, 3).g, 1.0f, 0.02f);
+    EXPECT_NEAR(pic->GetPixel(100, 7).g, 1.0f, 0.02f);
+    EXPECT_EQ(pic->residentBytes(), 0u) << "read on the worker: nothing decoded here";
+    EXPECT_NEAR(pic->GetPixel(50, 50).g, 1.0f, 0.02f);
+    EXPECT_EQ(pic->residentBytes(), 128u * 128 * 4) << "a pixel not asked for is decoded here";
+}
+
 TEST_F(TextureBudget, AFileGoneBeforeItIsDecodedAgainDrawsTheMissingPictureWithOneLogLine) {
     auto missing = Texture::Load(WritePng("null", {0.5f, 0.5f, 0.5f, 1}));
     Texture::SetMissingPicture(missing);
