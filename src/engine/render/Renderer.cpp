@@ -473,9 +473,27 @@ bool Renderer::Screenshot(const std::filesystem::path& file) {
     if (!headless()) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    SDL_Rect* area = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    bool ok = SDL_RenderReadPixels(renderer_, area, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    // SDL reads the letterboxed canvas (its viewport) into the top-left corner, every pixel of it
+    // opaque; the rest of the zeroed picture stays clear and is cut away, so a window of another shape
+    // than the canvas gives the canvas alone.
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    if (ok && !headless()) {
+        const auto* px = static_cast<const uint8_t*>(s->pixels);
+        int readW = 0, readH = 0;
+        while (readW < outW && px[readW * 4 + 3] == 255) ++readW;
+        while (readH < outH && px[static_cast<size_t>(readH) * s->pitch + 3] == 255) ++readH;
+        if (readW > 0 && readH > 0 && (readW < outW || readH < outH)) {
+            SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, readW, readH, 32, SDL_PIXELFORMAT_RGBA32);
+            if (canvas) {
+                for (int y = 0; y < readH; ++y)
+                    std::memcpy(static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(y) * canvas->pitch,
+                                px + static_cast<size_t>(y) * s->pitch, static_cast<size_t>(readW) * 4);
+                SDL_FreeSurface(s);
+                s = canvas;
+            }
+        }
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     ok = ok && IMG_SavePNG(s, file.c_str()) == 0;
