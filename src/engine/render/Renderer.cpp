@@ -473,6 +473,7 @@ bool Renderer::Screenshot(const std::filesystem::path& file) {
     if (!headless()) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
+    std::memset(s->pixels, 0, static_cast<size_t>(s->h) * s->pitch);  // a new surface's pixels are not cleared
     SDL_RenderSetClipRect(renderer_, nullptr);
     // SDL reads the letterboxed canvas (its viewport) into the top-left corner, every pixel of it
     // opaque; the rest of the zeroed picture stays clear and is cut away, so a window of another shape
