@@ -4,11 +4,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/EngineFixture.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -109,6 +112,27 @@ std::shared_ptr<engine::Texture> MakeTexture(int w, int h, Fill fill) {
             p[3] = engine::Color::ToByte(c.a);
         }
     return engine::Texture::FromSurface(s, "test");
+}
+
+// The four corners of an upright quad over r (canvas units, y up) in the renderer's order, the whole
+// texture across it.
+inline void UprightQuad(engine::Vertex out[4], engine::Rect r, engine::Color c) {
+    out[0] = {{r.x, r.y}, {0, 1}, c};
+    out[1] = {{r.x + r.w, r.y}, {1, 1}, c};
+    out[2] = {{r.x, r.y + r.h}, {0, 0}, c};
+    out[3] = {{r.x + r.w, r.y + r.h}, {1, 0}, c};
+}
+
+// Draws one whole frame on a headless renderer and reads its pixels back (RGBA, rows from the top).
+inline std::vector<uint8_t> DrawAndRead(engine::HeadlessRenderer& renderer, engine::Color clear, const std::function<void()>& frame) {
+    renderer.Invalidate();
+    renderer.BeginFrame(clear);
+    frame();
+    renderer.EndFrame();
+    std::vector<uint8_t> px(static_cast<size_t>(engine::kCanvasWidth * engine::kCanvasHeight * 4));
+    SDL_RenderSetClipRect(renderer.sdl(), nullptr);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), static_cast<int>(engine::kCanvasWidth) * 4), 0);
+    return px;
 }
 
 inline std::shared_ptr<engine::Sprite> WholeSprite(std::shared_ptr<engine::Texture> t) {

@@ -18,13 +18,6 @@ namespace {
 
 constexpr float W = engine::kCanvasWidth, H = engine::kCanvasHeight;
 
-void Quad(Vertex out[4], Rect r, Color c) {
-    out[0] = {{r.x, r.y}, {0, 1}, c};
-    out[1] = {{r.x + r.w, r.y}, {1, 1}, c};
-    out[2] = {{r.x, r.y + r.h}, {0, 0}, c};
-    out[3] = {{r.x + r.w, r.y + r.h}, {1, 0}, c};
-}
-
 class Culling : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,12 +31,12 @@ protected:
     }
     void Flat(Rect r, Color c) {
         Vertex v[4];
-        Quad(v, r, c);
+        UprightQuad(v, r, c);
         renderer->DrawQuads(nullptr, v, 1);
     }
     void Picture(Rect r, Color tint = Color::White()) {
         Vertex v[4];
-        Quad(v, r, tint);
+        UprightQuad(v, r, tint);
         renderer->DrawQuads(picture.get(), v, 1);
     }
     // The scene most cases start with: a background picture, a panel in a clip, a card.
@@ -57,14 +50,7 @@ protected:
     }
     std::vector<uint8_t> Draw(const std::function<void()>& frame, bool culling) {
         renderer->SetCulling(culling);
-        renderer->Invalidate();
-        renderer->BeginFrame(Color{0.1f, 0.1f, 0.1f, 1});
-        frame();
-        renderer->EndFrame();
-        std::vector<uint8_t> px(static_cast<size_t>(W * H * 4));
-        SDL_RenderSetClipRect(renderer->sdl(), nullptr);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), static_cast<int>(W) * 4), 0);
-        return px;
+        return DrawAndRead(*renderer, Color{0.1f, 0.1f, 0.1f, 1}, frame);
     }
     std::unique_ptr<engine::HeadlessRenderer> renderer;
     std::shared_ptr<engine::Texture> picture;
@@ -98,9 +84,9 @@ TEST_F(Culling, LeavingOutWhatCannotBeSeenChangesNoPixel) {
          [&] {
              Scene();
              Vertex v[12];
-             Quad(v, {10, 10, 100, 100}, Color{1, 0, 0, 1});
-             Quad(v + 4, {0, 0, W, H}, Color{0, 0.5f, 0, 1});
-             Quad(v + 8, {200, 200, 100, 100}, Color{0, 0, 1, 0.5f});
+             UprightQuad(v, {10, 10, 100, 100}, Color{1, 0, 0, 1});
+             UprightQuad(v + 4, {0, 0, W, H}, Color{0, 0.5f, 0, 1});
+             UprightQuad(v + 8, {200, 200, 100, 100}, Color{0, 0, 1, 0.5f});
              renderer->DrawQuads(nullptr, v, 3);
          }},
         {"quads with no opacity and quads off every edge", true,
@@ -117,14 +103,14 @@ TEST_F(Culling, LeavingOutWhatCannotBeSeenChangesNoPixel) {
          [&] {
              Scene();
              Vertex v[4];
-             Quad(v, {0, 0, W, H}, Color{0.2f, 0.1f, 0, 1});
+             UprightQuad(v, {0, 0, W, H}, Color{0.2f, 0.1f, 0, 1});
              renderer->DrawQuads(white.get(), v, 1);
          }},
         {"a solid picture of half opacity hides nothing", false,
          [&] {
              Scene();
              Vertex v[4];
-             Quad(v, {0, 0, W, H}, Color::White());
+             UprightQuad(v, {0, 0, W, H}, Color::White());
              renderer->DrawQuads(veil.get(), v, 1);
          }},
         {"quads wholly outside the clip they are drawn in (a list scrolled past its rows)", true,

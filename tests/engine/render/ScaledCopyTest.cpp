@@ -20,13 +20,6 @@ namespace {
 
 constexpr float W = engine::kCanvasWidth, H = engine::kCanvasHeight;
 
-void Quad(Vertex out[4], Rect r, Color c) {
-    out[0] = {{r.x, r.y}, {0, 1}, c};
-    out[1] = {{r.x + r.w, r.y}, {1, 1}, c};
-    out[2] = {{r.x, r.y + r.h}, {0, 0}, c};
-    out[3] = {{r.x + r.w, r.y + r.h}, {1, 0}, c};
-}
-
 class ScaledCopies : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,18 +32,11 @@ protected:
     }
     void Picture(engine::Texture* t, Rect r, Color tint = Color::White()) {
         Vertex v[4];
-        Quad(v, r, tint);
+        UprightQuad(v, r, tint);
         renderer->DrawQuads(t, v, 1);
     }
     std::vector<uint8_t> Draw(const std::function<void()>& frame) {
-        renderer->Invalidate();
-        renderer->BeginFrame(Color{0.1f, 0.2f, 0.3f, 1});
-        frame();
-        renderer->EndFrame();
-        std::vector<uint8_t> px(static_cast<size_t>(W * H * 4));
-        SDL_RenderSetClipRect(renderer->sdl(), nullptr);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), static_cast<int>(W) * 4), 0);
-        return px;
+        return DrawAndRead(*renderer, Color{0.1f, 0.2f, 0.3f, 1}, frame);
     }
     static int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         int most = 0;

@@ -12,13 +12,6 @@ using engine::Vertex;
 
 namespace {
 
-void Quad(Vertex out[4], Rect r, Color c) {
-    out[0] = {{r.x, r.y}, {0, 1}, c};
-    out[1] = {{r.x + r.w, r.y}, {1, 1}, c};
-    out[2] = {{r.x, r.y + r.h}, {0, 0}, c};
-    out[3] = {{r.x + r.w, r.y + r.h}, {1, 0}, c};
-}
-
 class UnchangedFrame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,10 +23,10 @@ protected:
     bool Frame(Color flat = Color{0, 0, 1, 1}, float x = 10, bool clip = true, bool overlay = false) {
         renderer->BeginFrame(Color::Black());
         Vertex v[4];
-        Quad(v, {x, 100, 50, 50}, Color::White());
+        UprightQuad(v, {x, 100, 50, 50}, Color::White());
         renderer->DrawQuads(texture.get(), v, 1);
         if (clip) renderer->PushClip({0, 0, 300, 300});
-        Quad(v, {200, 100, 50, 50}, flat);
+        UprightQuad(v, {200, 100, 50, 50}, flat);
         renderer->DrawQuads(nullptr, v, 1);
         if (clip) renderer->PopClip();
         if (overlay) renderer->Flush();
@@ -92,7 +85,7 @@ TEST_F(UnchangedFrame, PixelsReadAfterASkippedFrameAreThePicture) {
 TEST_F(UnchangedFrame, ATextureReleasedBeforeTheFrameIsDrawnIsLeftOut) {
     renderer->BeginFrame(Color::Black());
     Vertex v[4];
-    Quad(v, {10, 100, 50, 50}, Color::White());
+    UprightQuad(v, {10, 100, 50, 50}, Color::White());
     renderer->DrawQuads(texture.get(), v, 1);
     texture.reset();
     EXPECT_TRUE(renderer->EndFrame());
