@@ -182,6 +182,9 @@ public:
         start_ = Clock::now();
         pid_ = fork();
         if (pid_ == 0) {
+            // Files a script names without a folder (a screenshot) land beside the script, in the
+            // benchmark's temporary folder, not wherever the benchmark was started.
+            if (chdir(script.parent_path().c_str()) != 0) _exit(126);
             int null = ::open("/dev/null", O_WRONLY);
             if (null >= 0) {
                 dup2(null, 1);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -44,33 +45,30 @@ void Renderer::ReleaseScaledCopies() {
     scaledBytes_ = 0;
 }
 
+Renderer::CopyMap::iterator Renderer::DropCopy(CopyMap::iterator it) {
+    SDL_DestroyTexture(it->second.texture);
+    scaledBytes_ -= it->second.bytes;
+    return copies_.erase(it);
+}
+
 // Once a drawn frame: what was wanted then is what the next frame may make copies of; copies no frame
-// used for two seconds go. A new copy that would pass the budget first makes the least recently used
-// ones go (never one the frame being drawn uses).
+// used for two seconds go.
 void Renderer::AgeScaledCopies() {
     ++drawnFrames_;
     std::swap(wantedBefore_, wantedNow_);
     wantedNow_.clear();
-    if (copies_.empty()) return;
     constexpr uint64_t kUnusedFrames = 120;
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.used + kUnusedFrames < drawnFrames_) {
-            SDL_DestroyTexture(it->second.texture);
-            scaledBytes_ -= it->second.bytes;
-            it = copies_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = copies_.begin(); it != copies_.end();)
+        it = it->second.used + kUnusedFrames < drawnFrames_ ? DropCopy(it) : std::next(it);
 }
 
+// A new copy that would pass the budget first makes the least recently used ones go, never one the
+// frame being drawn uses; false when that is not enough.
 bool Renderer::MakeRoomForCopy(size_t bytes) {
     while (scaledBytes_ + bytes > scaledBudget_) {
         auto oldest = std::min_element(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-        if (oldest == copies_.end() || oldest->second.used >= drawnFrames_) return false;  // all on screen now
-        SDL_DestroyTexture(oldest->second.texture);
-        scaledBytes_ -= oldest->second.bytes;
-        copies_.erase(oldest);
+        if (oldest == copies_.end() || oldest->second.used >= drawnFrames_) return false;
+        DropCopy(oldest);
     }
     return true;
 }

@@ -129,10 +129,12 @@ private:
     bool scaledCopies_ = false;
     size_t scaledBudget_ = 24u << 20, scaledBytes_ = 0;
     uint64_t drawnFrames_ = 0;
-    std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
+    using CopyMap = std::unordered_map<CopyKey, Copy, CopyKeyHash>;
+    CopyMap copies_;
     std::unordered_set<CopyKey, CopyKeyHash> wantedBefore_, wantedNow_;
     void AgeScaledCopies();
     bool MakeRoomForCopy(size_t bytes);
+    CopyMap::iterator DropCopy(CopyMap::iterator it);
     // The clip SDL draws with now.
     bool drawClipped_ = false;
     Rect drawClip_;

@@ -318,8 +318,7 @@ void Texture::MarkDirty(const SDL_Rect& area) {
         MarkDirty();
         return;
     }
-    const bool alive = true;
-    for (size_t i = 1; i < levels_.size(); ++i) ReleaseLevel(levels_[i], alive);
+    for (size_t i = 1; i < levels_.size(); ++i) ReleaseLevel(levels_[i], true);  // the owner is alive (checked above)
     opaque_ = false;
     pixelMemo_.clear();
     stamp_ = nextStamp();
