@@ -316,26 +316,36 @@ void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount
     commands_.push_back(std::move(c));
 }
 
-// A picture drawn at half its size or less is drawn from its half (or quarter) size copy. The quad's
-// edges give its size on the canvas, so a turned or sheared quad (a spinning glow, a card flying in)
-// is measured as well as an upright one.
-static int levelFor(const Texture* texture, const Vertex* v) {
+// A picture drawn at half its size or less on the screen is drawn from its half (or smaller) copy. The
+// quad's edges give its size on the canvas, and the renderer's scale its size in pixels, so a turned or
+// sheared quad (a spinning glow, a card flying in) is measured as well as an upright one, and a small
+// window holds smaller copies than a large one.
+static int levelFor(const Texture* texture, const Vertex* v, float pixelsPerUnit) {
     if (!texture || !texture->fromFile()) return 0;
     auto length = [](float x, float y) { return std::sqrt(x * x + y * y); };
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
     // Edges from the bottom-left corner: along the bottom (to v[1]) and up the side (to v[2]).
-    float dw = length(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y);
-    float dh = length(v[2].pos.x - v[0].pos.x, v[2].pos.y - v[0].pos.y);
+    float dw = length(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y) * pixelsPerUnit;
+    float dh = length(v[2].pos.x - v[0].pos.x, v[2].pos.y - v[0].pos.y) * pixelsPerUnit;
     float sw = length((v[1].uv.x - v[0].uv.x) * tw, (v[1].uv.y - v[0].uv.y) * th);
     float sh = length((v[2].uv.x - v[0].uv.x) * tw, (v[2].uv.y - v[0].uv.y) * th);
     if (dw <= 0 || dh <= 0) return 0;
     float ratio = std::min(sw / dw, sh / dh);
-    return ratio >= 4 ? 2 : ratio >= 2 ? 1 : 0;
+    int level = 0;
+    while (level + 1 < Texture::kLevels && ratio >= static_cast<float>(2 << level)) ++level;
+    return level;
+}
+
+float Renderer::PixelsPerUnit() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    return std::max(0.01f, std::max(sx, sy));
 }
 
 void Renderer::TouchUnseen(Texture* texture, const Vertex* vertices) {
     if (texture->broken()) return;
-    texture->sdlTexture(renderer_, texture->fromFile() ? levelFor(texture, vertices) : 0);
+    int level = texture->fromFile() ? levelFor(texture, vertices, PixelsPerUnit()) : 0;
+    texture->sdlTexture(renderer_, level);
 }
 
 void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) {
@@ -346,7 +356,7 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
         if (!texture) return;
     }
     // Quads of one call share their texture level: the first one chooses it.
-    int level = texture && texture->fromFile() ? levelFor(texture, vertices) : 0;
+    int level = texture && texture->fromFile() ? levelFor(texture, vertices, PixelsPerUnit()) : 0;
     SDL_Texture* tex = texture ? texture->sdlTexture(renderer_, level) : nullptr;
     if (texture && !tex && texture->broken()) {
         // Found broken just now (its file went): this frame already draws the missing picture.

@@ -91,6 +91,8 @@ protected:
     void DrawNow(Texture* texture, const Vertex* vertices, int quadCount);
     // Keeps a hidden picture's copy made and its decoding going, as drawing it would.
     void TouchUnseen(Texture* texture, const Vertex* vertices);
+    // Screen pixels to a canvas unit (the window's scale; 1 headless).
+    [[nodiscard]] float PixelsPerUnit() const;
     // The scaled copy to draw for a picture's source rectangle at a pixel size and tint, made when it
     // was also wanted in the frame before; nullptr to draw the direct way.
     SDL_Texture* ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
