@@ -202,6 +202,12 @@ void Texture::MarkBroken(const std::string& why) const {
 
 void Texture::Touch() const { lastDrawn_ = pool().frame; }
 
+void Texture::KeepDrawn() {
+    Touch();
+    for (auto& l : levels_)
+        if (l.texture) l.drawn = pool().frame;
+}
+
 SDL_Surface* Texture::surface() const {
     Touch();
     if (!Decode()) return nullptr;
@@ -264,7 +270,17 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int& level) {
 
 SDL_Texture* Texture::UseLevel(int level) {
     levels_[level].drawn = pool().frame;
+    ReleaseUnusedLevels();
     return levels_[level].texture;
+}
+
+// A picture that changed size on screen (a card shrinking into its place) keeps only the copies the
+// last two drawn frames used: a sheet whose sprites are drawn at several sizes keeps one copy for
+// each, though a copy decoded on a worker comes in between two frames.
+void Texture::ReleaseUnusedLevels() {
+    if (!fromFile()) return;
+    for (auto& other : levels_)
+        if (other.texture && other.drawn + 1 < pool().frame) ReleaseLevel(other, true);
 }
 
 // The renderer's copy of these pixels as the given level (the pixels stay the caller's).
@@ -276,13 +292,8 @@ SDL_Texture* Texture::MakeLevel(SDL_Renderer* renderer, int level, SDL_Surface* 
     levels_[level] = Level{tex, pixels->w, pixels->h, pool().frame};
     owner_ = renderer;
     if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
-    if (fromFile()) {
-        pool().resident += surfaceBytes(pixels->w, pixels->h);
-        // A picture that changed size on screen (a card shrinking into its place) keeps only the copies
-        // this frame draws.
-        for (auto& other : levels_)
-            if (other.texture && other.drawn < pool().frame) ReleaseLevel(other, true);
-    }
+    if (fromFile()) pool().resident += surfaceBytes(pixels->w, pixels->h);
+    ReleaseUnusedLevels();
     return tex;
 }
 

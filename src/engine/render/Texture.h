@@ -93,6 +93,9 @@ public:
     // Drawn in place of a picture that cannot be decoded.
     static void SetMissingPicture(std::shared_ptr<Texture> picture);
     [[nodiscard]] static std::shared_ptr<Texture> missingPicture();
+    // Counts as drawn in this frame, with every copy it has, though the frame did not draw it (it lies
+    // outside the part of the screen a partial frame draws, and is still on screen).
+    void KeepDrawn();
     // Marks the start of a drawn frame: pictures drawn in it are the most recent and are not let go in it.
     static void BeginDrawnFrame();
     // With this on (windows), a picture from a file is decoded on a worker the first time it is drawn
@@ -131,6 +134,7 @@ private:
     int decodeLevel_ = 0;  // the level of the running job
     SDL_Texture* MakeLevel(SDL_Renderer* renderer, int level, SDL_Surface* pixels);
     SDL_Texture* UseLevel(int level);
+    void ReleaseUnusedLevels();
     void StartDecode(int level);
     void DropPending();
     SDL_Renderer* owner_ = nullptr;

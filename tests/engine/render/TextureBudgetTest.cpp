@@ -133,15 +133,17 @@ TEST_F(TextureBudget, PicturesDrawnSmallComeFromASmallerCopy) {
     }
 }
 
-TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastFrameDrew) {
+TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastTwoFramesDrew) {
     auto pic = Texture::Load(WritePng("shrinking", {0, 1, 1, 1}, 128));
     ASSERT_TRUE(pic);
-    // A card flying in large and settling small, then growing again: one copy at a time.
+    // A card flying in large and settling small, then growing again: the copy of the size before stays
+    // for one more frame, then one copy at a time.
     struct Step {
         float side;
         size_t bytes;
     };
     for (auto step : {Step{100, 128 * 128 * 4}, Step{16, 16 * 16 * 4}, Step{64, 64 * 64 * 4}, Step{100, 128 * 128 * 4}}) {
+        Frame({pic.get()}, step.side);
         Frame({pic.get()}, step.side);
         EXPECT_EQ(pic->residentBytes(), step.bytes) << "drawn " << step.side << " wide";
         EXPECT_NEAR(At(static_cast<int>(step.side / 2)).g, 1.0f, 0.02f);

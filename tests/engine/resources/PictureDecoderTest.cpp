@@ -101,6 +101,10 @@ TEST_F(OffThreadDecode, AScreenFullOfPicturesPastTheBudgetShowsEveryOneAndThenSt
                            {{x, y + kSide}, {0, 0}, Color::White()}, {{x + kSide, y + kSide}, {1, 0}, Color::White()}};
             renderer->DrawQuads(cards[i].get(), v, 1);
         }
+        // One of them drawn large as well, as a sheet whose sprites are drawn at two sizes.
+        Vertex big[4] = {{{0, 600}, {0, 1}, Color::White()}, {{400, 600}, {1, 1}, Color::White()},
+                         {{0, 1000}, {0, 0}, Color::White()}, {{400, 1000}, {1, 0}, Color::White()}};
+        renderer->DrawQuads(cards[0].get(), big, 1);
         return renderer->EndFrame();
     };
     auto allIn = [&] {
@@ -114,8 +118,9 @@ TEST_F(OffThreadDecode, AScreenFullOfPicturesPastTheBudgetShowsEveryOneAndThenSt
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     frame();
+    EXPECT_EQ(cards[0]->residentBytes(), static_cast<size_t>(kSide * kSide * 4 + 512 * 512 * 4)) << "a copy for each size";
     for (int i = 0; i < kCards; ++i) {
-        EXPECT_EQ(cards[i]->residentBytes(), static_cast<size_t>(kSide * kSide * 4)) << "card " << i << " holds its drawn size only";
+        if (i > 0) EXPECT_EQ(cards[i]->residentBytes(), static_cast<size_t>(kSide * kSide * 4)) << "card " << i << " holds its drawn size only";
         Color c = renderer->ReadPixel((i % 7) * 80 + 32, static_cast<int>(engine::kCanvasHeight) - ((i / 7) * 80 + 32));
         EXPECT_NEAR(c.b, 1.0f, 0.02f) << "card " << i << " is drawn";
     }
