@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs an installed or unpacked game from PREFIX (PREFIX/bin/lumirose, PREFIX/share/lumirose) the way a
+# player's first start would: from an unrelated folder, with a fresh home, headless. It must print
+# VERSION, read its resources from PREFIX/share/lumirose alone, and reach the main screen's Idle state.
+# Usage: run-installed.sh PREFIX VERSION
+set -euo pipefail
+prefix=$(cd "$1" && pwd) version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/elsewhere"
+cd "$work/elsewhere"
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset LUMIROSE_RESOURCES
+
+printed=$("$prefix/bin/lumirose" --version)
+if [ "$printed" != "lumirose $version" ]; then
+    echo "run-installed: --version printed '$printed', expected 'lumirose $version'" >&2
+    exit 1
+fi
+
+status=0
+"$prefix/bin/lumirose" --headless --seed 1 --log "$work/log.txt" --set log.level=debug \
+    --script "$here/idle.script" > "$work/out.txt" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "run-installed: the game ended with status $status" >&2
+    cat "$work/out.txt" "$work/log.txt" >&2 || true
+    exit 1
+fi
+roots=$(sed -n 's/.*, resources from //p' "$work/log.txt" | head -n 1)
+if [ "$roots" != "$prefix/share/lumirose" ]; then
+    echo "run-installed: the game read its resources from '$roots', not $prefix/share/lumirose alone" >&2
+    exit 1
+fi
+if [ ! -f "$XDG_DATA_HOME/lumirose/.lock" ]; then
+    echo "run-installed: the save did not go to \$XDG_DATA_HOME/lumirose" >&2
+    exit 1
+fi
+echo "run-installed: lumirose $version from $prefix reached Idle"
