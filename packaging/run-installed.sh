@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs an installed or unpacked game from PREFIX (PREFIX/bin/lumirose, PREFIX/share/lumirose) the way a
 # player's first start would: from an unrelated folder, with a fresh home, headless. It must print
-# VERSION, read its resources from PREFIX/share/lumirose alone, and reach the main screen's Idle state.
+# VERSION, read its resources from PREFIX/share/lumirose alone, reach the main screen's Idle state and
+# show VERSION in the menu.
 # Usage: run-installed.sh PREFIX VERSION
 set -euo pipefail
 prefix=$(cd "$1" && pwd) version=$2
@@ -20,9 +21,14 @@ if [ "$printed" != "lumirose $version" ]; then
     exit 1
 fi
 
+# The first start to Idle, then the menu, whose "Ver." shows the same version.
+{
+    grep -v '^quit$' "$here/idle.script"
+    printf 'tap Canvas/Header/Buttons/MenuButton\nwait 0.6\nexpect-text SideButtons/MenuDialog/Frame/Version Ver. %s\nquit\n' "$version"
+} > "$work/first-start.script"
 status=0
 "$prefix/bin/lumirose" --headless --seed 1 --log "$work/log.txt" --set log.level=debug \
-    --script "$here/idle.script" > "$work/out.txt" 2>&1 || status=$?
+    --script "$work/first-start.script" > "$work/out.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
     echo "run-installed: the game ended with status $status" >&2
     cat "$work/out.txt" "$work/log.txt" >&2 || true
