@@ -117,3 +117,13 @@ if(NOT LUMIROSE_SANITIZE AND NOT LUMIROSE_FUZZ)
       install-test ${lumirose_install_test_dir} ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
       ${lumirose_pkg_src}/run-installed.sh ${PROJECT_VERSION})
 endif()
+
+# The menu entry and the store metadata pass the desktop's own checkers (scripts/deps.sh installs them).
+find_program(LUMIROSE_DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(LUMIROSE_APPSTREAMCLI appstreamcli)
+if(LUMIROSE_DESKTOP_FILE_VALIDATE AND LUMIROSE_APPSTREAMCLI)
+  add_test(NAME package.menu_entry_and_metadata
+    COMMAND bash -c "\"$1\" \"$2\" && \"$3\" validate --no-net --pedantic \"$4\""
+      validate ${LUMIROSE_DESKTOP_FILE_VALIDATE} ${lumirose_pkg_src}/${LUMIROSE_APP_ID}.desktop
+      ${LUMIROSE_APPSTREAMCLI} ${lumirose_pkg_out}/${LUMIROSE_APP_ID}.metainfo.xml)
+endif()

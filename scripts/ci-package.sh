@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI: builds the Debian packages, checks what they declare and hold, unpacks the game's package into a
-# temporary folder and plays the unpacked game there headless to the main screen's Idle state.
+# CI: builds the Debian packages, checks what they declare and hold, unpacks them into a temporary
+# folder, plays the unpacked game there headless to the main screen's Idle state and asks the unpacked
+# server for its master tables on loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -19,7 +20,7 @@ depends=$(dpkg-deb -f "$game" Depends)
 for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 fonts-noto-cjk; do
     grep -q "\b$lib\b" <<< "$depends" || fail "$game does not depend on $lib: $depends"
 done
-dpkg-deb -f "$server" Depends | grep -q libsqlite3 || fail "$server does not depend on libsqlite3"
+grep -q libsqlite3 <<< "$(dpkg-deb -f "$server" Depends)" || fail "$server does not depend on libsqlite3"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -58,4 +59,23 @@ apt-get install --simulate --no-install-recommends "./$game" "./$server" > "$roo
     { cat "$root/apt.txt"; fail "apt cannot install the packages"; }
 
 packaging/run-installed.sh "$root/game/usr" "$version"
+
+# The unpacked server, started as its unit starts it (on a free loopback port), serves its packaged
+# master tables.
+server_bin=$root/server/usr/bin/lumirose-server
+"$server_bin" --port 0 --db "$root/server.sqlite3" --master "$root/server/usr/share/lumirose-server/master" \
+    > "$root/server.txt" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
+url=
+for _ in $(seq 50); do
+    url=$(sed -n 's/.*master data at \(http:\/\/127\.0\.0\.1:[0-9]*\/master\/\).*/\1/p' "$root/server.txt")
+    [ -n "$url" ] && break
+    sleep 0.1
+done
+[ -n "$url" ] || { cat "$root/server.txt"; fail "the unpacked server did not start"; }
+root_master=$(curl -fsS --max-time 5 "${url}get_rootmaster.php?master=RootMaster") ||
+    fail "the unpacked server does not answer"
+grep -q '"masterName": "ItemMaster"' <<< "$root_master" || fail "the unpacked server does not serve RootMaster"
+kill "$server_pid"
 echo "ci-package: $(basename "$game") and $(basename "$server") pass"
