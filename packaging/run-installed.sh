@@ -39,6 +39,15 @@ if [ "$roots" != "$prefix/share/lumirose" ]; then
     echo "run-installed: the game read its resources from '$roots', not $prefix/share/lumirose alone" >&2
     exit 1
 fi
+# --resources still comes first, ahead of the installed folder.
+mkdir -p "$work/extra"
+"$prefix/bin/lumirose" --headless --frames 1 --data-dir "$work/extra-data" --resources "$work/extra" \
+    --log "$work/extra-log.txt" --set log.level=debug > /dev/null 2>&1
+roots=$(sed -n 's/.*, resources from //p' "$work/extra-log.txt" | head -n 1)
+if [ "$roots" != "$work/extra:$prefix/share/lumirose" ]; then
+    echo "run-installed: with --resources the game read '$roots'" >&2
+    exit 1
+fi
 if [ ! -f "$XDG_DATA_HOME/lumirose/.lock" ]; then
     echo "run-installed: the save did not go to \$XDG_DATA_HOME/lumirose" >&2
     exit 1

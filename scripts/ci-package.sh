@@ -54,9 +54,14 @@ ls "$root"/game/usr/share/lumirose/Sounds/BGM/* > /dev/null || fail "the package
 desktop-file-validate "$root/game/usr/share/applications/com.brindlework.lumirose.desktop"
 appstreamcli validate --no-net "$root/game/usr/share/metainfo/com.brindlework.lumirose.metainfo.xml"
 
-# Everything it depends on can be installed from the configured archive.
-apt-get install --simulate --no-install-recommends "./$game" "./$server" > "$root/apt.txt" 2>&1 ||
-    { cat "$root/apt.txt"; fail "apt cannot install the packages"; }
+# apt can install both packages and everything they need from the configured archive onto a system
+# with nothing installed yet (an empty package status), as on a fresh Debian.
+: > "$root/empty-status"
+apt-get install --simulate --no-install-recommends -o Dir::State::status="$root/empty-status" \
+    "./$game" "./$server" > "$root/apt.txt" 2>&1 || { cat "$root/apt.txt"; fail "apt cannot install the packages"; }
+for pkg in lumirose lumirose-server libsdl2-2.0-0 fonts-noto-cjk; do
+    grep -q "^Inst $pkg " "$root/apt.txt" || { cat "$root/apt.txt"; fail "apt would not install $pkg"; }
+done
 
 packaging/run-installed.sh "$root/game/usr" "$version"
 
