@@ -55,6 +55,9 @@ install(DIRECTORY ${LUMIROSE_GENERATED_DIR}/ DESTINATION share/lumirose COMPONEN
   PATTERN contact_sheet.png EXCLUDE
   PATTERN *.tmp EXCLUDE)
 install(FILES ${lumirose_screenshots} DESTINATION share/lumirose/screenshots COMPONENT game OPTIONAL)
+if(NOT LUMIROSE_ICONS_DIR)
+  message(FATAL_ERROR "packaging: the art generator's rules (tools/tools.cmake) must come first")
+endif()
 install(DIRECTORY ${LUMIROSE_ICONS_DIR}/ DESTINATION share/icons/hicolor COMPONENT game
   FILES_MATCHING PATTERN lumirose.png)
 install(FILES ${lumirose_pkg_src}/${LUMIROSE_APP_ID}.desktop DESTINATION share/applications COMPONENT game)
