@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package
+.PHONY: all deps configure build run test bench debug clean scenefmt check-window check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package
 
 all: build
 
@@ -27,6 +27,13 @@ package: build
 	@rm -f $(BUILD)/packages/*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake > cpack.log || { cat cpack.log; exit 1; }
 	@ls -1 $(BUILD)/packages/*.deb
+
+# The end-to-end scripts that cover every screen, played again in a real window under Xvfb; each
+# window screenshot is compared with the headless one of the same frame (tests/window/run.sh).
+WINDOW_SCRIPTS = tests/e2e/first_run.script tests/e2e/gacha.script tests/e2e/members.script \
+	tests/e2e/shop.script tests/e2e/menu_account.script tests/e2e/dialogs.script
+check-window: build
+	@tests/window/run.sh $(CURDIR)/$(BUILD)/lumirose $(CURDIR)/$(BUILD)/lumirose_shotcompare $(CURDIR)/$(BUILD)/window-out $(WINDOW_SCRIPTS)
 
 # The reference server of the maker's API and the master data, on 127.0.0.1:8080 (see README).
 SERVER_DATA ?= $(BUILD)/server-data

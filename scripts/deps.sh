@@ -12,6 +12,7 @@ PACKAGES=(
   libimgui-dev libcairo2-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates
+  xvfb xauth
   postgresql
   dpkg-dev file desktop-file-utils appstream
 )

@@ -45,6 +45,16 @@ add_executable(lumirose_scenefmt ${LUMIROSE_TOOLS_DIR}/scenefmt/main.cpp)
 target_link_libraries(lumirose_scenefmt PRIVATE lumirose_scenefmt_core)
 target_compile_options(lumirose_scenefmt PRIVATE ${LUMIROSE_WARNINGS})
 
+# Compares a window's screenshots with a headless run's: lumirose_shotcompare WINDOW_DIR HEADLESS_DIR
+add_library(lumirose_shotcompare_core STATIC ${LUMIROSE_TOOLS_DIR}/shotcompare/ShotCompare.cpp)
+target_include_directories(lumirose_shotcompare_core PUBLIC ${LUMIROSE_TOOLS_DIR})
+target_link_libraries(lumirose_shotcompare_core PUBLIC PkgConfig::SDL2)
+target_compile_options(lumirose_shotcompare_core PRIVATE ${LUMIROSE_WARNINGS})
+
+add_executable(lumirose_shotcompare ${LUMIROSE_TOOLS_DIR}/shotcompare/main.cpp)
+target_link_libraries(lumirose_shotcompare PRIVATE lumirose_shotcompare_core)
+target_compile_options(lumirose_shotcompare PRIVATE ${LUMIROSE_WARNINGS})
+
 # The master tables the art depends on. The glob makes CMake look again when a table appears, so a
 # build that started on the built-in cast switches to the real one by itself.
 set(lumirose_master_dir ${CMAKE_SOURCE_DIR}/resources/Texts/Master)
@@ -78,7 +88,7 @@ if(lumirose_tools_test_srcs)
   include(GoogleTest)
   add_executable(tools_tests ${lumirose_tools_test_srcs})
   target_link_libraries(tools_tests PRIVATE lumirose_artgen_core lumirose_soundgen_core lumirose_scenefmt_core
-    GTest::gtest GTest::gmock GTest::gtest_main)
+    lumirose_shotcompare_core GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(tools_tests PRIVATE
     LUMIROSE_GENERATED_DIR="${LUMIROSE_GENERATED_DIR}"
     LUMIROSE_MASTER_DIR="${lumirose_master_dir}")

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Args {
-    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false;
+    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false, fixedClock = false;
     int64_t frames = -1;
     std::string script, dataDir, logFile, scene, seed;
     std::vector<std::string> sets, resourceDirs;
@@ -48,6 +48,8 @@ const char* kUsage =
     "  --scene NAME          start with another scene\n"
     "  --render              headless: draw every frame\n"
     "  --window WxH          window size\n"
+    "  --fixed-clock         a window whose frames each last exactly 1/60 s of game time, as headless\n"
+    "                        runs do (to compare a window's screenshots with a headless run's)\n"
     "  --resources DIR       add a resource folder (searched first)\n"
     "  --version             print the version and exit\n";
 
@@ -64,6 +66,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         else if (k == "--dump-ui") a.dumpUi = true;
         else if (k == "--dump-prefs") a.dumpPrefs = true;
         else if (k == "--render") a.render = true;
+        else if (k == "--fixed-clock") a.fixedClock = true;
         else if (k == "--help" || k == "-h") a.help = true;
         else if (k == "--version") a.version = true;
         else if (k == "--frames") { if (!value(v)) return false; try { a.frames = std::stoll(v); } catch (...) { error = "--frames wants a number"; return false; } }
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
     engine::EngineOptions opts;
     opts.headless = args.headless;
     opts.renderEveryFrame = args.render;
+    opts.fixedClock = args.fixedClock;
     opts.maxFrames = args.frames;
     opts.dataDir = args.dataDir.empty() ? xdgDir("XDG_DATA_HOME", ".local/share") : fs::path(args.dataDir);
     opts.windowWidth = args.width;

@@ -60,7 +60,7 @@ HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nul
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
     g_engine = this;
-    Time::Reset(options_.headless);
+    Time::Reset(options_.headless || options_.fixedClock);
     Input::Reset();
     world_ = std::make_unique<World>(this);
     events_ = std::make_unique<EventSystem>();

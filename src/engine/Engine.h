@@ -25,6 +25,9 @@ struct EngineOptions {
     bool headless = false;
     // Headless runs draw pixels only for screenshots unless this is set.
     bool renderEveryFrame = false;
+    // A window on the virtual clock of headless runs: each frame is exactly 1/60 s of game time, so a
+    // script plays the same frames in both (the window still keeps 60 frames a second of real time).
+    bool fixedClock = false;
     int64_t maxFrames = -1;
     std::filesystem::path dataDir;
     std::string windowTitle = "lumirose";
