@@ -1,7 +1,6 @@
 // The game as a player starts it: a child process of the real binary on a fresh data folder, in a real
-// window, sound off. The window is on a private Xvfb server the benchmark starts and stops when Xvfb is
-// installed, else on SDL's offscreen driver (a window with a software renderer and the real clock,
-// without a display); the label says which.
+// window, sound off. The window is on a private Xvfb server the benchmark starts and stops; without Xvfb
+// the benchmark fails and says so.
 //   BM_Launch/first      the first start: the three first-run messages are answered with Return
 //   BM_Launch/returning  the next start on the same data folder
 // Counters: idle_s (process start to the "Idle" log line), longest_frame_ms (longest frame before it,
@@ -38,6 +37,7 @@ void launch(benchmark::State& state, bool first) {
     auto data = folder.path() / "data";
     fs::create_directories(data);
     VirtualDisplay display;
+    if (!display.Required(state)) return;
     auto firstScript = writeScript(folder.path(), "first.script", std::string(kAnswerFirstRunToIdle) + "wait 6\nquit\n");
     auto againScript = writeScript(folder.path(), "again.script", "wait-log Idle 30\nwait 6\nquit\n");
     if (!first) {

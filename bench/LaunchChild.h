@@ -1,9 +1,11 @@
 // The game as a player starts it, for the benchmarks that measure a start: a child process of the real
 // binary on a data folder, its log lines read as they come, in a real window on a private X server
-// (Xvfb, started and stopped by the benchmark) when one is installed, else on SDL's offscreen driver.
+// (Xvfb, started and stopped by the benchmark). Without Xvfb these benchmarks fail and say so: a window
+// on SDL's offscreen driver draws through other paths than a player's window.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,8 +146,15 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     [[nodiscard]] const std::string& name() const { return name_; }
     // What the children draw into, for the benchmark's label.
-    [[nodiscard]] std::string label() const {
-        return name_.empty() ? "offscreen window (no Xvfb)" : "x11 window (Xvfb " + name_ + ")";
+    [[nodiscard]] std::string label() const { return "x11 window (Xvfb " + name_ + ")"; }
+    // False, with the benchmark failed and the reason given, when there is no X server to draw into.
+    template <class State>
+    bool Required(State& state) const {
+        if (!name_.empty()) return true;
+        state.SkipWithError(findXvfb().empty() ? "Xvfb is not installed (scripts/deps.sh installs the xvfb package): "
+                                                 "this benchmark measures a real window"
+                                               : "Xvfb did not start");
+        return false;
     }
 
 private:
@@ -168,11 +177,12 @@ private:
 
 // The game binary with a script; every log line (the game writes its log to a pipe this side reads,
 // flushed each line) is kept in `lines`.
-//   display: an X display name to open the window on; "" for SDL's offscreen driver.
+//   display: an X display name to open the window on.
+//   cpu: the one processor the game may run on (all its threads), or -1 for any.
 class Child {
 public:
     Child(const fs::path& dataDir, const fs::path& script, bool window, const std::string& display = "",
-          const std::vector<std::string>& extra = {}) {
+          const std::vector<std::string>& extra = {}, int cpu = -1) {
         auto fifo = script.parent_path() / ("log-" + script.stem().string() + ".fifo");
         std::error_code ec;
         fs::remove(fifo, ec);
@@ -192,13 +202,14 @@ public:
             }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (window) {
-                if (display.empty()) {
-                    unsetenv("DISPLAY");
-                    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-                } else {
-                    setenv("DISPLAY", display.c_str(), 1);
-                    setenv("SDL_VIDEODRIVER", "x11", 1);
-                }
+                setenv("DISPLAY", display.c_str(), 1);
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+            }
+            if (cpu >= 0) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(125);
             }
             // LUMIROSE_GAME runs another build of the game the same way (a before/after figure).
             const char* game = getenv("LUMIROSE_GAME");
@@ -295,6 +306,30 @@ inline double longestFrameMs(const std::vector<std::string>& lines) {
         longest = std::max(longest, std::atof(l.c_str() + at + 6));
     }
     return longest;
+}
+
+// Every frame's length in ms ("debug.frameTimes" with "debug.slowFrameMs=0") between the script's
+// "log FROM" and "log TO" lines, over every such stretch.
+inline std::vector<double> frameMsBetween(const std::vector<std::string>& lines, const std::string& from, const std::string& to) {
+    std::vector<double> out;
+    bool in = false;
+    for (auto& l : lines) {
+        if (l.find("script: " + from) != std::string::npos) in = true;
+        else if (l.find("script: " + to) != std::string::npos) in = false;
+        else if (in) {
+            auto at = l.find(" took ");
+            if (at != std::string::npos && l.find("frame ") != std::string::npos) out.push_back(std::atof(l.c_str() + at + 6));
+        }
+    }
+    return out;
+}
+
+// The value below which `share` (0..1) of the values lie.
+inline double percentile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t at = static_cast<size_t>(share * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(at, v.size() - 1)];
 }
 
 }  // namespace launchbench

@@ -1,5 +1,5 @@
 // Resident memory of the game as a player runs it: a child process of the real binary on a fresh data
-// folder, in a real window (a private Xvfb when it is installed, else SDL's offscreen driver), sound off.
+// folder, in a real window on a private Xvfb (the benchmark fails without one), sound off.
 //   BM_MemoryTour   the first start to "Idle", then every screen the game has (bench/memory_tour.script)
 // Counters: rss_idle_MB (resident at "Idle"), peak_rss_MB (the most resident at any time, VmHWM),
 // final_rss_MB (back on the main screen at the end), longest_frame_ms (the longest frame of the whole
@@ -26,6 +26,7 @@ void BM_MemoryTour(benchmark::State& state) {
         return;
     }
     VirtualDisplay display;
+    if (!display.Required(state)) return;
     for (auto _ : state) {
         Folder folder;
         if (folder.path().empty()) {

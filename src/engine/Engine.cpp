@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
+#include "engine/resources/PictureDecoder.h"
 #include "engine/resources/Resources.h"
 #include "engine/sdk/Sdk.h"
 
@@ -230,6 +231,24 @@ bool Engine::windowVisible() const {
     return (SDL_GetWindowFlags(w) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
+// Every five seconds of real time, what the renderer did in them: a still screen draws and decodes
+// nothing, a screen that animates in a few places draws only those.
+void Engine::LogRenderCounts() {
+    const auto now = std::chrono::steady_clock::now();
+    if (countsSince_ == std::chrono::steady_clock::time_point{}) countsSince_ = now;
+    const double seconds = std::chrono::duration<double>(now - countsSince_).count();
+    if (seconds < 5.0 || !renderer_) return;
+    const int64_t drawn = renderer_->framesPresented(), partial = renderer_->framesPartial(), still = renderer_->framesSkipped();
+    const uint64_t decodes = PictureDecoder::decodes();
+    char line[200];
+    std::snprintf(line, sizeof line, "render: %lld frames drawn (%lld in parts), %lld still, %llu pictures decoded in %.1f s",
+                  static_cast<long long>(drawn - counted_.drawn), static_cast<long long>(partial - counted_.partial),
+                  static_cast<long long>(still - counted_.still), static_cast<unsigned long long>(decodes - counted_.decodes), seconds);
+    Log::Info(line);
+    counted_ = {drawn, partial, still, decodes};
+    countsSince_ = now;
+}
+
 bool Engine::Step() {
     if (!initialized_ && !Init()) return false;
     if (quit_) return false;
@@ -284,6 +303,7 @@ bool Engine::Step() {
 
     if (options_.maxFrames >= 0 && Time::frameCount() >= options_.maxFrames) RequestQuit(exitCode_);
     if (frameTimes_) {
+        LogRenderCounts();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
         if (ms > longestFrameMs_) {
             longestFrameMs_ = ms;

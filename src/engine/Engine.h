@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -118,6 +119,12 @@ private:
     bool frameTimes_ = false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
     double longestFrameMs_ = 0;
     double presentedRasterMs_ = 0, presentedPresentMs_ = 0;  // the parts of this frame's EndFrame
+    void LogRenderCounts();
+    std::chrono::steady_clock::time_point countsSince_{};
+    struct {
+        int64_t drawn = 0, partial = 0, still = 0;
+        uint64_t decodes = 0;
+    } counted_;
     double slowFrameMs_ = 33.0;  // "debug.slowFrameMs": a frame over this is logged with its parts
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false, presented_ = false;
     int exitCode_ = 0;

@@ -514,6 +514,11 @@ void ScriptRunner::RegisterBuiltIns() {
     }));
     Register("call", instant(callCommand));
     Register("dump-ui", instant(dumpUi));
+    // A line in the game's log, to mark a moment of the script (benchmarks cut the frame times there).
+    Register("log", instant([](ScriptRunner&, const std::string& args) {
+        Log::Info("script: " + args);
+        return std::string();
+    }));
     Register("quit", instant([](ScriptRunner& r, const std::string&) {
         r.Finish();
         return std::string();
