@@ -5,10 +5,11 @@
 //                    decodes_per_s (pictures decoded meanwhile, from the game's "render:" counts),
 //                    blank_cards (result cards whose picture's middle half is one flat colour),
 //                    partial_pct (frames drawn only where they changed).
+//   BM_Slideshow     cpu_pct of the group slideshow playing (pictures fading and cross-fading).
 //   BM_OneCore/...   the game pinned to one processor (as taskset -c 0): first_start and returning_start
 //                    give longest_frame_ms before "Idle"; tab_change gives the frame times' p95 and max
 //                    over footer tab changes; reveal35 gives the p99 and max of a 35-card reveal.
-// Run: make bench ARGS=--benchmark_filter='BM_StillResult|BM_OneCore'
+// Run: make bench ARGS=--benchmark_filter='BM_StillResult|BM_Slideshow|BM_OneCore'
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -121,6 +122,37 @@ void BM_StillResult(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StillResult)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The group slideshow of five cards, 10 s into it (fades and cross-fades of full-size pictures).
+void BM_Slideshow(benchmark::State& state) {
+    VirtualDisplay display;
+    if (!display.Required(state)) return;
+    for (auto _ : state) {
+        Folder folder;
+        const fs::path dir = folder.path();
+        fs::create_directories(dir / "data");
+        auto script = writeScript(dir, "slideshow.script",
+                                  std::string(kAnswerFirstRunToIdle) +
+                                      "wait 1\ngrant-item all 1\ntap Canvas/Footer/EquipmentTab\nwait-log DialogManager: OK dialog 说明 5\n"
+                                      "wait 0.5\nkey Return\nwait 0.5\ntap Canvas/EquipmentDialog/Body/Tools/AutoButton\nwait 0.5\n"
+                                      "tap Canvas/EquipmentDialog/Body/Tools/SlideShowButton\nwait 3\nlog playing\nwait 8\nquit\n");
+        Child child(dir / "data", script, true, display.name());
+        if (!child.ReadUntil([](const std::string& l) { return l.find("script: playing") != std::string::npos; }, 120)) {
+            state.SkipWithError("the slideshow did not start");
+            break;
+        }
+        const double cpu0 = cpuSeconds(child.pid());
+        const auto t0 = Clock::now();
+        child.ReadUntil([](const std::string&) { return false; }, 6);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double cpu = (cpuSeconds(child.pid()) - cpu0) / seconds;
+        child.Wait(30);
+        state.SetIterationTime(seconds);
+        state.counters["cpu_pct"] = cpu * 100.0;
+        state.SetLabel(display.label());
+    }
+}
+BENCHMARK(BM_Slideshow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 enum class OneCore { FirstStart, ReturningStart, TabChange, Reveal35 };
 

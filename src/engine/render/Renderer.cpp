@@ -43,7 +43,7 @@ Renderer::~Renderer() = default;
 
 size_t Renderer::CopyKeyHash::operator()(const CopyKey& k) const {
     uint64_t h = k.stamp * 0x9E3779B97F4A7C15ull;
-    for (int v : {k.level, k.sx, k.sy, k.sw, k.sh, k.w, k.h, static_cast<int>(k.tint)})
+    for (int v : {k.level, k.sx, k.sy, k.sw, k.sh, k.w, k.h})
         h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
     return static_cast<size_t>(h ^ (h >> 29));
 }
@@ -91,12 +91,12 @@ bool Renderer::MakeRoomForCopy(size_t bytes) {
     return true;
 }
 
-SDL_Texture* Renderer::ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
-                                  uint32_t tint) {
+SDL_Texture* Renderer::ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h) {
     if (!scaledCopies_ || w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;
     const size_t bytes = static_cast<size_t>(w) * h * 4;
     if (bytes > scaledBudget_ / 8) return nullptr;  // a picture that large is drawn the direct way
-    CopyKey key{texture->stamp(), level, src.x, src.y, src.w, src.h, w, h, tint};
+    // Copies are made untinted and tinted as they are blended: a picture fading in or out keeps one copy.
+    CopyKey key{texture->stamp(), level, src.x, src.y, src.w, src.h, w, h};
     if (auto it = copies_.find(key); it != copies_.end()) {
         it->second.used = drawnFrames_;
         return it->second.texture;
@@ -116,12 +116,8 @@ SDL_Texture* Renderer::ScaledCopy(Texture* texture, SDL_Texture* source, int lev
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, tint >> 24, (tint >> 16) & 255, (tint >> 8) & 255);
-        SDL_SetTextureAlphaMod(source, tint & 255);
         made = SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
         SDL_SetRenderTarget(renderer_, previous);
     }
     if (!made) {
@@ -533,8 +529,9 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
                              static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
                 if (src.w <= 0 || src.h <= 0) continue;
                 const int pw = static_cast<int>(std::lround(dst.w * grid.scaleX)), ph = static_cast<int>(std::lround(dst.h * grid.scaleY));
-                const uint32_t tint = (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
-                if (SDL_Texture* copy = ScaledCopy(texture, tex, level, src, pw, ph, tint)) {
+                if (SDL_Texture* copy = ScaledCopy(texture, tex, level, src, pw, ph)) {
+                    SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(copy, c.a);
                     SDL_RenderCopyExF(renderer_, copy, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
                     ++drawCalls_;
                     continue;

@@ -109,8 +109,7 @@ protected:
     [[nodiscard]] float PixelsPerUnit() const;
     // The scaled copy to draw for a picture's source rectangle at a pixel size and tint, made when it
     // was also wanted in the frame before; nullptr to draw the direct way.
-    SDL_Texture* ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
-                            uint32_t tint);
+    SDL_Texture* ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h);
     void ReleaseScaledCopies();
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Rect> clips_;
@@ -139,7 +138,6 @@ private:
     struct CopyKey {
         uint64_t stamp;
         int level, sx, sy, sw, sh, w, h;
-        uint32_t tint;
         bool operator==(const CopyKey&) const = default;
     };
     struct CopyKeyHash {
