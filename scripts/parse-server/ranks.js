@@ -1,0 +1,58 @@
+// Every public score of the board in one ascending array, kept by the Score hooks: a rank is a binary
+// search, and a deep page starts from the score found at its offset instead of walking the index
+// from the top (an offset of 500,000 read half the table). The array lives in this process; a
+// second server process, or rows written straight into the database, would not be seen.
+const { Client } = require('pg');
+
+const sorted = [];
+let ready = false;
+
+function upperBound(value) {
+  let lo = 0, hi = sorted.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (sorted[mid] <= value) lo = mid + 1; else hi = mid;
+  }
+  return lo;
+}
+
+function add(score) {
+  if (Number.isFinite(score)) sorted.splice(upperBound(score), 0, score);
+}
+
+function remove(score) {
+  if (!Number.isFinite(score)) return;
+  const at = upperBound(score) - 1;
+  if (at >= 0 && sorted[at] === score) sorted.splice(at, 1);
+}
+
+async function load(databaseURI) {
+  const client = new Client({ connectionString: databaseURI });
+  await client.connect();
+  try {
+    const exists = await client.query(`SELECT to_regclass('"Score"') AS t`);
+    if (!exists.rows[0].t) { ready = true; return; }
+    const rows = await client.query({ text: `SELECT score FROM "Score" WHERE score IS NOT NULL AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])`, rowMode: 'array' });
+    sorted.length = 0;
+    for (const row of rows.rows) sorted.push(Number(row[0]));
+    sorted.sort((a, b) => a - b);
+    ready = true;
+  } finally {
+    await client.end();
+  }
+}
+
+module.exports = {
+  get ready() { return ready; },
+  get size() { return sorted.length; },
+  load, add, remove,
+  // How many scores are greater than `score`.
+  countGreater: (score) => sorted.length - upperBound(score),
+  // For the records at `skip` and after (highest first): the score of the record just before them and
+  // how many of the records scoring that much or less come first.
+  boundary(skip) {
+    if (skip < 1 || skip > sorted.length) return null;
+    const score = sorted[sorted.length - skip];
+    return { score, skip: skip - (sorted.length - upperBound(score)) };
+  },
+};
