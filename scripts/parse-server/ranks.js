@@ -3,6 +3,7 @@
 // from the top (an offset of 500,000 read half the table). The array lives in this process; a
 // second server process, or rows written straight into the database, would not be seen.
 const { Client } = require('pg');
+const Cursor = require('pg-cursor');
 
 const sorted = [];
 let ready = false;
@@ -32,10 +33,14 @@ async function load(databaseURI) {
   try {
     const exists = await client.query(`SELECT to_regclass('"Score"') AS t`);
     if (!exists.rows[0].t) { ready = true; return; }
-    const rows = await client.query({ text: `SELECT score FROM "Score" WHERE score IS NOT NULL AND ("_rperm" IS NULL OR "_rperm" && ARRAY['*'])`, rowMode: 'array' });
+    // Read in order and in slices: a million rows never sit in memory as row objects at once.
+    const cursor = client.query(new Cursor(`SELECT score FROM "Score" WHERE score IS NOT NULL AND
+      ("_rperm" IS NULL OR "_rperm" && ARRAY['*']) ORDER BY score`, [], { rowMode: 'array' }));
     sorted.length = 0;
-    for (const row of rows.rows) sorted.push(Number(row[0]));
-    sorted.sort((a, b) => a - b);
+    for (let rows = await cursor.read(50000); rows.length; rows = await cursor.read(50000)) {
+      for (const row of rows) sorted.push(Number(row[0]));
+    }
+    await cursor.close();
     ready = true;
   } finally {
     await client.end();

@@ -231,6 +231,67 @@ TEST_F(ParseRankingTest, TwoInstallsShareOneBoardAndNeitherCanWriteTheOthersReco
     EXPECT_EQ(PlayerPrefsEx::GetString(LeaderBoardManager::ObjectLocalId), second);
 }
 
+// The board's counts and deep pages are answered from the server's in-memory ranks; they must be what
+// the database itself answers (asked with the master key, which takes the plain path), ties included,
+// across creates, updates and deletes.
+TEST_F(ParseRankingTest, FastRanksAnswerAsTheDatabaseDoes)
+{
+    std::ifstream secrets(storeDir / "secrets");
+    std::string masterKey;
+    for (std::string line; std::getline(secrets, line);)
+        if (line.rfind("PARSE_MASTER_KEY=", 0) == 0) masterKey = line.substr(17);
+    ASSERT_FALSE(masterKey.empty());
+    engine::HttpClient http;
+    const std::string base = settings["ranking.parse.serverURL"];
+    const engine::HttpClient::Headers player{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                             {"X-Parse-REST-API-Key", settings["ranking.parse.restKey"]}};
+    const engine::HttpClient::Headers master{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                             {"X-Parse-Master-Key", masterKey},
+                                             {"Content-Type", "application/json"}};
+    auto send = [&](const std::string& method, const std::string& path, const engine::HttpClient::Headers& h,
+                    const std::string& body = "") {
+        auto r = http.Send(method, base + path, h, body);
+        http.WaitAll(10000);
+        return nlohmann::json::parse(r->text(), nullptr, false);
+    };
+    // 400 records on 120 distinct scores: deep pages start inside runs of ties.
+    std::vector<std::string> ids;
+    for (int chunk = 0; chunk < 8; ++chunk) {
+        std::string batch = R"({"requests":[)";
+        for (int i = 0; i < 50; ++i) {
+            const int n = chunk * 50 + i;
+            batch += std::string(i ? "," : "") + R"({"method":"POST","path":"/parse/classes/Score","body":{"score":)" +
+                     std::to_string((n * 37) % 120 * 1000) + R"(,"ACL":{"*":{"read":true}}}})";
+        }
+        auto made = send("POST", "/batch", master, batch + "]}");
+        ASSERT_TRUE(made.is_array()) << made.dump();
+        for (auto& m : made) ids.push_back(m["success"]["objectId"].get<std::string>());
+    }
+    auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int score : {-1, 0, 500, 59000, 60000, 118999, 119000}) {
+            const std::string q = "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"score":{"$gt":)" + std::to_string(score) + "}}") +
+                                  "&count=1&limit=0";
+            EXPECT_EQ(send("GET", q, player).value("count", -1), send("GET", q, master).value("count", -2)) << score;
+        }
+        for (int skip : {0, 199, 200, 201, 233, 390, 396, 399, 400, 450}) {
+            const std::string q = "/classes/Score?order=-score&skip=" + std::to_string(skip) + "&limit=10";
+            auto fast = send("GET", q, player), plain = send("GET", q, master);
+            ASSERT_TRUE(fast.contains("results")) << fast.dump();
+            std::vector<int> a, b;
+            for (auto& r : fast["results"]) a.push_back(r["score"].get<int>());
+            for (auto& r : plain["results"]) b.push_back(r["score"].get<int>());
+            EXPECT_EQ(a, b) << "skip " << skip;
+        }
+    };
+    compare("after creates");
+    send("PUT", "/classes/Score/" + ids[0], master, R"({"score":119500})");
+    send("PUT", "/classes/Score/" + ids[1], master, R"({"score":1})");
+    send("DELETE", "/classes/Score/" + ids[2], master);
+    send("DELETE", "/classes/Score/" + ids[3], master);
+    compare("after updates and deletes");
+}
+
 // What a stranger can send over plain HTTP, and what another local user can reach on this machine.
 TEST_F(ParseRankingTest, StrangersCannotAbuseTheBoardOrTheDatabase)
 {
