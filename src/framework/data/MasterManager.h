@@ -46,7 +46,7 @@ public:
         std::string text;
     };
     [[nodiscard]] std::optional<Notice> TakeStartNotice() { return std::exchange(startNotice_, std::nullopt); }
-    static constexpr const char* CachedCopyTitle = "无法连接服务器";
+    static constexpr const char* CachedCopyTitle = "数据更新失败";
     static constexpr const char* CachedCopyText = "无法获得最新的游戏数据，\n正在使用上次下载的数据。";
 
     // The game adds its table kinds here (the frame knows only its own).

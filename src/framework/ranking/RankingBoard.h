@@ -22,7 +22,7 @@ public:
     static constexpr const char* RankingScoreKey = "RankingScore";
     static constexpr const char* FailureText = "无法获得排名";
     static constexpr const char* RebuiltTitle = "排名已重建";
-    static constexpr const char* RebuiltText = "本机的排名数据已损坏，已重新建立排名并重新登记你的记录。";
+    static constexpr const char* RebuiltText = "本机的排名数据已损坏，\n已重新建立排名并登记了你的记录。";
     enum RankingType { Top = 0, AroundMe = 1 };
 
     struct Row {
