@@ -154,9 +154,16 @@ start() {
     exit 1
   fi
   # The index the ranking's ordered pages and greater-than counts walk, and one record per player.
+  # Records made before they had an owner take it from their write permission, the newest one of each
+  # player; older extra records keep none.
   if ! "$bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 >/dev/null 2>"$dir/pg/index.log" <<'SQL'
 CREATE INDEX IF NOT EXISTS score_by_score ON "Score" (score DESC);
 CREATE UNIQUE INDEX IF NOT EXISTS score_one_per_owner ON "Score" (owner);
+UPDATE "Score" s SET owner = s."_wperm"[1]
+WHERE s.owner IS NULL AND cardinality(s."_wperm") = 1
+  AND s."objectId" = (SELECT t."objectId" FROM "Score" t WHERE t."_wperm" = s."_wperm"
+                      ORDER BY t."updatedAt" DESC, t."objectId" LIMIT 1)
+  AND NOT EXISTS (SELECT 1 FROM "Score" o WHERE o.owner = s."_wperm"[1]);
 SQL
   then
     echo "parse-server: cannot add the ranking's indexes:" >&2
