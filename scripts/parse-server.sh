@@ -124,8 +124,11 @@ start() {
   # A cluster made when every local user was let in without a password: give the superuser the
   # password first, then ask for it from everyone.
   if grep -Eq '^[^#]*[[:space:]]trust([[:space:]]|$)' "$dir/pg/data/pg_hba.conf"; then
-    "$bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
-      -v pw="$PARSE_DB_PASSWORD" <<<"SET password_encryption = 'scram-sha-256'; ALTER USER postgres PASSWORD :'pw';" >/dev/null
+    # The password goes in on standard input, never on a command line another user could list.
+    "$bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 >/dev/null <<SQL
+SET password_encryption = 'scram-sha-256';
+ALTER USER postgres PASSWORD '$PARSE_DB_PASSWORD';
+SQL
     sed -Ei 's/^([^#]*[[:space:]])trust([[:space:]]|$)/\1scram-sha-256\2/' "$dir/pg/data/pg_hba.conf"
     as_owner "$bin/pg_ctl" -D "$dir/pg/data" reload >/dev/null
     echo "parse-server: the database now asks for the password in $secrets" >&2

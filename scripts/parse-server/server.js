@@ -107,6 +107,8 @@ async function main() {
     middleware: (req, res, next) => tooManyAs429(req, res, () => fastRanks(req, res, next)),
     // The Score rules read and refuse the protected owner field, so they must see it.
     protectedFieldsTriggerExempt: true,
+    // The game reads ten rows at a time.
+    maxLimit: 100,
     // The game never batches; a batch is a way round the per-request checks.
     requestComplexity: { batchRequestLimit: 5 },
     // Every client here comes over loopback, so the limits must count loopback requests too. A batch's
