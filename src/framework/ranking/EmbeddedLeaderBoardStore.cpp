@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
-#include <utility>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "framework/core/DeferredCall.h"
@@ -96,7 +96,7 @@ void EmbeddedLeaderBoardStore::Configure(const std::string& className, const std
 std::string EmbeddedLeaderBoardStore::OpenChecked()
 {
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(file_, ec);
+    const auto status = std::filesystem::status(file_, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a file";
     if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file_, ec) == 0 && !ec) return "it is empty";
     if (sqlite3_open(file_.string().c_str(), &db_) != SQLITE_OK) {
@@ -236,8 +236,11 @@ void EmbeddedLeaderBoardStore::Seed()
         const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
         s.score = std::min(static_cast<int>(std::lround(150.0 * std::pow(top / 150.0, t))) + static_cast<int>(random() % 50),
                            reachableScore_ > 0 ? reachableScore_ : std::numeric_limits<int>::max());
-        for (int slot = 0; slot < UserScore::IdolSlots && !seedCardIds_.empty(); ++slot) {
-            s.idolIdList.push_back(seedCardIds_[random() % seedCardIds_.size()]);
+        // Five different cards, as a player's group has (fewer when there are fewer cards).
+        auto cards = seedCardIds_;
+        for (int slot = 0; slot < UserScore::IdolSlots && slot < static_cast<int>(cards.size()); ++slot) {
+            std::swap(cards[slot], cards[slot + random() % (cards.size() - slot)]);
+            s.idolIdList.push_back(cards[slot]);
         }
         rivals.push_back(std::move(s));
     }

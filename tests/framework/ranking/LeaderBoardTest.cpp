@@ -273,7 +273,7 @@ constexpr int kReachable = 1515800;
 
 TEST_F(LeaderBoardTest, TheRivalsSpreadUpToTheStrongestReachableGroup)
 {
-    EmbeddedLeaderBoardStore spread(dataDir / "spread.sqlite3", {1001}, kReachable);
+    EmbeddedLeaderBoardStore spread(dataDir / "spread.sqlite3", {1001, 1002, 1003, 1004, 1005, 1006}, kReachable);
     auto page = spread.PageNow(0, 100);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->size(), static_cast<size_t>(EmbeddedLeaderBoardStore::SeedGroupCount));
@@ -288,6 +288,11 @@ TEST_F(LeaderBoardTest, TheRivalsSpreadUpToTheStrongestReachableGroup)
         ++tenths[std::min(static_cast<int>(t * 10), 9)];
     }
     for (int k = 0; k < 10; ++k) EXPECT_GT(tenths[k], 0) << "tenth " << k;
+    // Each rival's group is five different cards, as a player's is.
+    for (const auto& r : *page) {
+        const std::set<int> cards(r.score.idolIdList.begin(), r.score.idolIdList.end());
+        EXPECT_EQ(cards.size(), 5u) << r.score.name;
+    }
 }
 
 // Ways a store file is found broken: by a crash, a full disk, a copy gone wrong or a user's hand.
