@@ -63,14 +63,14 @@ void MasterManager::LoadRootMaster(std::function<void(bool)> onLoaded) {
             return;
         }
         if (serverMode == LoaderType::Server) {
-            // The refused answer was not stored: the copy from the last good download is still there.
+            // No answer, or one refused: nothing was stored, so the copy from the last good download is still there.
             const std::string cached = daoLoader_->ReadCached(rootMasterName);
             auto built = cached.empty() ? MasterBuildResult{} : Catalog().Build(rootMasterName, cached);
             if (!built) {
                 onLoaded(false);
                 return;
             }
-            engine::Log::Warning("RootMaster: the server's answer was refused; starting with the cached master data");
+            engine::Log::Warning("RootMaster: no usable answer from the server; starting with the cached master data");
             startNotice_ = Notice{CachedCopyTitle, CachedCopyText};
             RegisterRootMaster(onLoaded);
             return;

@@ -208,7 +208,7 @@ TEST_F(ServerAnswersTest, ABadRootMasterAnswerFallsBackToTheCachedCopy) {
     engine::Settings::Set("master.serverUrl", master.Url("/master/"));
     engine::Settings::Set("http.timeoutMs", 1500);
     engine::Settings::Set("http.maxBodyBytes", static_cast<int>(kBodyCap));
-    const std::string fallback = "RootMaster: the server's answer was refused; starting with the cached master data";
+    const std::string fallback = "RootMaster: no usable answer from the server; starting with the cached master data";
     bool rootOk = false;
     for (const auto& [name, answer] : cases) {
         SCOPED_TRACE(name);
