@@ -110,7 +110,8 @@ async function main() {
     // The game reads ten rows at a time.
     maxLimit: 100,
     // The game never batches; a batch is a way round the per-request checks.
-    requestComplexity: { batchRequestLimit: 5 },
+    // No pattern searches either: each one reads the whole board.
+    requestComplexity: { batchRequestLimit: 5, allowRegex: false },
     // Every client here comes over loopback, so the limits must count loopback requests too. A batch's
     // parts count one by one against the same limits.
     rateLimit: [

@@ -350,6 +350,8 @@ TEST_F(ParseRankingTest, StrangersCannotAbuseTheBoardOrTheDatabase)
     EXPECT_GE(call("POST", "/batch", big + "]}", player).first, 400) << "a batch of 50";
     auto [count, countText] = call("GET", "/classes/Score?count=1&limit=0", "");
     EXPECT_EQ(nlohmann::json::parse(countText, nullptr, false).value("count", -1), 1) << countText;
+    EXPECT_EQ(call("GET", "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"name":{"$regex":"a"}})"), "").first, 400)
+        << "a pattern search reads the whole board";
     auto [read, readText] = call("GET", "/classes/Score/" + record, "");
     EXPECT_EQ(readText.find(R"("owner")"), std::string::npos) << "the owner's id stays on the server";
 
