@@ -388,6 +388,20 @@ TEST_F(ParseRankingTest, StrangersCannotAbuseTheBoardOrTheDatabase)
     auto [withKey, withKeyOut] = RunCommand("set -a; . '" + (storeDir / "secrets").string() + "'; PGPASSWORD=$PARSE_DB_PASSWORD " + psql);
     EXPECT_EQ(withKey, 0) << withKeyOut;
     EXPECT_EQ(withKeyOut, "off\n") << "the tests' throwaway store alone runs without fsync";
+
+    // A player's store, started without --throwaway, keeps fsync on.
+    const auto kept = storeDir.string() + "-kept";
+    auto [keptStatus, keptOut] = RunCommand("'" + script + "' start '" + kept + "'");
+    ASSERT_EQ(keptStatus, 0) << keptOut;
+    std::ifstream keptPid(kept + "/pg/data/postmaster.pid");
+    std::string keptPort;
+    for (int i = 0; i < 4 && std::getline(keptPid, line); ++i) keptPort = line;
+    auto [fsyncStatus, fsyncOut] = RunCommand("set -a; . '" + kept + "/secrets'; PGPASSWORD=$PARSE_DB_PASSWORD psql -w -h 127.0.0.1 -p " +
+                                              keptPort + " -U postgres -d postgres -tAc 'SHOW fsync'");
+    RunCommand("'" + script + "' stop '" + kept + "'");
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    EXPECT_EQ(fsyncOut, "on\n");
 }
 
 }  // namespace
