@@ -2,6 +2,8 @@
 // Everything comes from the environment that scripts/parse-server.sh sets.
 const fs = require('fs');
 const path = require('path');
+const express = require('express');
+const qs = require('qs');
 const { ParseServer } = require('parse-server');
 const ranks = require('./ranks');
 
@@ -71,6 +73,7 @@ function fastRanks(req, res, next) {
   const q = req.query;
   const keys = Object.keys(q).sort().join(',');
   const whole = (text) => (typeof text === 'string' && /^(0|[1-9][0-9]{0,8})$/.test(text) ? Number(text) : null);
+  if (keys === 'count,limit' && q.count === '1' && q.limit === '0') return res.json({ results: [], count: ranks.size });
   if (keys === 'count,limit,where' && q.count === '1' && q.limit === '0' && typeof q.where === 'string') {
     let where;
     try { where = JSON.parse(q.where); } catch { return next(); }
@@ -81,12 +84,57 @@ function fastRanks(req, res, next) {
   if (keys === 'limit,order,skip' && q.order === '-score') {
     const skip = whole(q.skip), limit = whole(q.limit);
     if (skip === null || limit === null || skip < DEEP_PAGE || limit > 1000) return next();
+    if (skip >= ranks.size) return res.json({ results: [] });
     const from = ranks.boundary(skip);
     if (!from) return next();
     const where = encodeURIComponent(JSON.stringify({ score: { $lte: from.score } }));
     req.url = `${mount}/classes/Score?where=${where}&order=-score&skip=${from.skip}&limit=${limit}`;
   }
   return next();
+}
+
+// Any other count, and any page deeper than the fast one starts, would make the database read the
+// board row by row (a count took 115 ms, an offset of 500,000 a second). Without the master key they
+// are refused, whichever way they come: the query string, a JSON body, a POST that says it is a GET,
+// or a batch. The body is read here as Parse itself reads it, which then takes it as read.
+const readBody = express.json({ type: (req) => !req.is('multipart/form-data'), limit: '20mb' });
+const findPrefix = `${mount}/classes/`;
+const isScoreFind = (path) =>
+  [path, mount + path].some((p) => p.toLowerCase().startsWith(findPrefix) && /^Score\/?$/.test(p.slice(findPrefix.length)));
+function tooHeavy(params) {
+  if (!params || typeof params !== 'object') return '';
+  if (Number(params.skip) > DEEP_PAGE) return 'a page this deep is asked for from the top of the board only';
+  if (params.count) return 'the board counts only the scores above one score';
+  return '';
+}
+function guardReads(req, res, next) {
+  const find = isScoreFind(req.path);
+  const batch = req.method === 'POST' && req.path.toLowerCase() === `${mount}/batch`;
+  if (!ranks.ready || (!find && !batch)) return next();
+  readBody(req, res, (error) => {
+    if (error) return next(error);
+    const body = req.body && typeof req.body === 'object' ? req.body : {};
+    if (req.get('X-Parse-Master-Key') === env.PARSE_MASTER_KEY || body._MasterKey === env.PARSE_MASTER_KEY) return next();
+    const refuse = (why) => res.status(400).json({ code: 102, error: why });
+    if (batch) {
+      for (const sub of Array.isArray(body.requests) ? body.requests : []) {
+        const method = String((sub && sub.method) || 'GET').toUpperCase();
+        if (method === 'GET' && typeof sub.path === 'string' && isScoreFind(sub.path.split('?')[0])) {
+          const why = tooHeavy(sub.body);
+          if (why) return refuse(why);
+        }
+      }
+      return next();
+    }
+    const method = req.method === 'POST' && typeof body._method === 'string' ? body._method.toUpperCase() : req.method;
+    if (method !== 'GET') return next();
+    const query = {};
+    for (const [key, value] of Object.entries(qs.parse(req.url.split('?')[1] || '', { allowPrototypes: true }))) {
+      try { query[key] = JSON.parse(value); } catch { query[key] = value; }
+    }
+    const why = tooHeavy({ ...body, ...query });
+    return why ? refuse(why) : next();
+  });
 }
 
 async function main() {
@@ -104,7 +152,7 @@ async function main() {
     allowClientClassCreation: false,
     enableAnonymousUsers: true,
     logLevel: 'warn',
-    middleware: (req, res, next) => tooManyAs429(req, res, () => fastRanks(req, res, next)),
+    middleware: (req, res, next) => tooManyAs429(req, res, () => fastRanks(req, res, () => guardReads(req, res, next))),
     // The Score rules read and refuse the protected owner field, so they must see it.
     protectedFieldsTriggerExempt: true,
     // The game reads ten rows at a time.

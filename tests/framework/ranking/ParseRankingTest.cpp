@@ -6,6 +6,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -350,8 +351,16 @@ TEST_F(ParseRankingTest, StrangersCannotAbuseTheBoardOrTheDatabase)
     EXPECT_GE(call("POST", "/batch", big + "]}", player).first, 400) << "a batch of 50";
     auto [count, countText] = call("GET", "/classes/Score?count=1&limit=0", "");
     EXPECT_EQ(nlohmann::json::parse(countText, nullptr, false).value("count", -1), 1) << countText;
-    EXPECT_EQ(call("GET", "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"name":{"$regex":"a"}})"), "").first, 400)
-        << "a pattern search reads the whole board";
+    // Reads that would make the database walk the whole board, whichever way they are sent.
+    const std::tuple<const char*, std::string, std::string> heavy[] = {
+        {"GET", "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"name":{"$regex":"a"}})"), ""},
+        {"GET", "/classes/Score?order=score&skip=900000&limit=10", ""},
+        {"GET", "/classes/Score?count=1&where=" + engine::HttpClient::UrlEncode(R"({"score":{"$gte":5}})"), ""},
+        {"GET", "/classes/Score", R"({"skip":900000})"},
+        {"POST", "/classes/Score", R"({"_method":"GET","order":"-score","skip":900000})"},
+        {"POST", "/batch", R"({"requests":[{"method":"GET","path":"/parse/classes/Score","body":{"count":1}}]})"},
+    };
+    for (const auto& [method, path, body] : heavy) EXPECT_EQ(call(method, path, body).first, 400) << method << " " << path << " " << body;
     auto [read, readText] = call("GET", "/classes/Score/" + record, "");
     EXPECT_EQ(readText.find(R"("owner")"), std::string::npos) << "the owner's id stays on the server";
 
