@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt check-window check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package
+.PHONY: all deps configure build run test bench debug clean scenefmt check-window check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package bench-board
 
 all: build
 
@@ -49,6 +49,10 @@ ranking-server-stop:
 
 bench: build
 	./$(BUILD)/lumirose_bench $(ARGS)
+
+# The online board with 1,000,000 scores and 200 clients at once, on loopback (about two minutes).
+bench-board:
+	bench/parse-board.sh $(BUILD)/bench-board
 
 # Writes the scene and template files in their one layout (the tests check it).
 SCENE_FILES = resources/Scenes resources/Prefabs tests/engine/fixtures/Scenes tests/engine/fixtures/Prefabs

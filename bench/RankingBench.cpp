@@ -96,18 +96,7 @@ struct ParseFixture {
     {
         dir = BenchFolder("parse");
         script = std::string(LUMIROSE_TEST_DIR) + "/../scripts/parse-server.sh";
-        const int status = std::system(("'" + script + "' start '" + dir.string() + "' > '" + (dir / "start.out").string() + "' 2>&1").c_str());
-        if (status != 0) {
-            std::ifstream out(dir / "start.out");
-            std::getline(out, skipReason);
-            if (skipReason.empty()) skipReason = "the ranking store did not start";
-            return;
-        }
-        std::ifstream env(dir / "parse.env");
-        for (std::string line; std::getline(env, line);) {
-            const auto eq = line.find('=');
-            if (eq != std::string::npos) settings[line.substr(0, eq)] = line.substr(eq + 1);
-        }
+        if (!Start()) return;
         // The records go straight into the database: the store's own write limits keep a client from this.
         std::ifstream pid(dir / "pg/data/postmaster.pid");
         std::string line, port;
@@ -117,12 +106,15 @@ struct ParseFixture {
             "idol_id0, idol_id1, idol_id2, idol_id3, idol_id4) SELECT 'b' || g, now(), now(), '{*}', '{}', 'group ' || g, "
             "(g * 7919) % 1500000, 1001, 1002, 1003, 0, 0 FROM generate_series(1, " + std::to_string(kRows) + ") g;\nVACUUM ANALYZE \"Score\";";
         std::ofstream(dir / "fill.sql") << sql;
-        const std::string psql =
-            "psql -q -h 127.0.0.1 -p " + port + " -U postgres -d postgres -f '" + (dir / "fill.sql").string() + "' > /dev/null";
-        if (std::system(("PATH=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1):$PATH " + psql).c_str()) != 0) {
+        // The database's password is in the store's secrets file.
+        const std::string psql = "set -a; . '" + (dir / "secrets").string() + "'; PGPASSWORD=$PARSE_DB_PASSWORD psql -q -h 127.0.0.1 -p " +
+                                 port + " -U postgres -d postgres -f '" + (dir / "fill.sql").string() + "' > /dev/null";
+        if (std::system(("PATH=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1):$PATH; " + psql).c_str()) != 0) {
             skipReason = "could not fill the ranking store";
             return;
         }
+        // The server reads its ranks when it starts: start it again to see the rows.
+        if (!Start()) return;
         engine::EngineOptions o;
         o.headless = true;
         o.dataDir = dir / "game";
@@ -142,6 +134,23 @@ struct ParseFixture {
         std::system(("'" + script + "' stop '" + dir.string() + "' > /dev/null 2>&1").c_str());
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+    // Starts (or starts again) the throwaway store and reads the settings it prints.
+    bool Start()
+    {
+        const int status = std::system(("'" + script + "' start '" + dir.string() + "' --throwaway > '" + (dir / "start.out").string() + "' 2>&1").c_str());
+        if (status != 0) {
+            std::ifstream out(dir / "start.out");
+            std::getline(out, skipReason);
+            if (skipReason.empty()) skipReason = "the ranking store did not start";
+            return false;
+        }
+        std::ifstream env(dir / "parse.env");
+        for (std::string line; std::getline(env, line);) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos) settings[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return true;
     }
     template <class Pred>
     void RunUntil(Pred done)

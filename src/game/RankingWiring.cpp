@@ -3,7 +3,12 @@
 
 #include "framework/data/MasterManager.h"
 #include "framework/ranking/LeaderBoardManager.h"
+#include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace Client::Game {
 
@@ -16,11 +21,22 @@ std::vector<int> IdolCardIds() {
     return ids;
 }
 
+// The group power counts every opened card, so its ceiling is every card at the highest level.
+int ReachableScore() {
+    int64_t sum = 0;
+    if (const auto* master = Framework::MasterManager::Get<EquipmentMaster>())
+        for (const EquipmentModel* row : master->allList())
+            if (row && row->GetSubItemType() == EquipmentModel::SubItemType::Idol)
+                sum += IdolModelService::EffectValue(row->param1, EquipmentModel::MaxLevel);
+    return static_cast<int>(std::min<int64_t>(sum, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 void WireRanking() {
     auto* board = Framework::LeaderBoardManager::Instance();
     if (!board->seedCardIds) board->seedCardIds = &IdolCardIds;
+    if (!board->reachableScore) board->reachableScore = &ReachableScore;
 }
 
 }  // namespace Client::Game

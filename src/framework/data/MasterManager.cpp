@@ -56,8 +56,22 @@ void MasterManager::Initialize() {
 
 void MasterManager::LoadRootMaster(std::function<void(bool)> onLoaded) {
     if (!daoLoader_) Initialize();
+    startNotice_.reset();
     daoLoader_->SaveRootMaster([this, onLoaded](bool ok) {
         if (ok) {
+            RegisterRootMaster(onLoaded);
+            return;
+        }
+        if (serverMode == LoaderType::Server) {
+            // No answer, or one refused: nothing was stored, so the copy from the last good download is still there.
+            const std::string cached = daoLoader_->ReadCached(rootMasterName);
+            auto built = cached.empty() ? MasterBuildResult{} : Catalog().Build(rootMasterName, cached);
+            if (!built) {
+                onLoaded(false);
+                return;
+            }
+            engine::Log::Warning("RootMaster: no usable answer from the server; starting with the cached master data");
+            startNotice_ = Notice{CachedCopyTitle, CachedCopyText};
             RegisterRootMaster(onLoaded);
             return;
         }

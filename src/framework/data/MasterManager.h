@@ -2,7 +2,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Singleton.h"
@@ -24,6 +26,8 @@ public:
     bool Loaded = false;
 
     void Initialize() override;
+    // With the server as the source, a refused root master falls back to the cached copy when that
+    // copy passes its checks (the start goes on with the cached tables and the player is told).
     void LoadRootMaster(std::function<void(bool)> onLoaded);
     void SyncServer(std::function<void()> onSynced, bool forceUpdate = false);
     void LoadAll(std::function<void()> onLoaded);
@@ -34,6 +38,16 @@ public:
     }
     [[nodiscard]] const std::vector<RootMasterModel>& masterList() const { return masterList_; }
     [[nodiscard]] IDaoLoader* daoLoader() const { return daoLoader_.get(); }
+
+    // What the player should hear about this start's master data (once), e.g. that the server's answer
+    // was refused and the last good copy is in use.
+    struct Notice {
+        std::string title;
+        std::string text;
+    };
+    [[nodiscard]] std::optional<Notice> TakeStartNotice() { return std::exchange(startNotice_, std::nullopt); }
+    static constexpr const char* CachedCopyTitle = "数据更新失败";
+    static constexpr const char* CachedCopyText = "无法获得最新的游戏数据，\n正在使用上次下载的数据。";
 
     // The game adds its table kinds here (the frame knows only its own).
     static bool AddTableKinds(std::function<void(MasterCatalog&)> registrar);
@@ -58,6 +72,7 @@ private:
     std::shared_ptr<std::map<std::string, Checked>> checked_ = std::make_shared<std::map<std::string, Checked>>();
     std::unique_ptr<IDaoLoader> daoLoader_;
     std::vector<RootMasterModel> masterList_;
+    std::optional<Notice> startNotice_;
     bool initialized_ = false;
 };
 

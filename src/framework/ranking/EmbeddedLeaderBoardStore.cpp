@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "framework/core/DeferredCall.h"
@@ -51,14 +54,18 @@ private:
 
 }  // namespace
 
-EmbeddedLeaderBoardStore::EmbeddedLeaderBoardStore(std::filesystem::path file, std::vector<int> seedCardIds)
-    : file_(std::move(file)), seedCardIds_(std::move(seedCardIds))
+EmbeddedLeaderBoardStore::EmbeddedLeaderBoardStore(std::filesystem::path file, std::vector<int> seedCardIds, int reachableScore)
+    : file_(std::move(file)), seedCardIds_(std::move(seedCardIds)), reachableScore_(std::max(reachableScore, 0))
 {
 }
 
-EmbeddedLeaderBoardStore::~EmbeddedLeaderBoardStore()
+EmbeddedLeaderBoardStore::~EmbeddedLeaderBoardStore() { Close(); }
+
+void EmbeddedLeaderBoardStore::Close()
 {
     if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    ready_ = false;
 }
 
 std::vector<std::string> EmbeddedLeaderBoardStore::RivalNames()
@@ -86,20 +93,86 @@ void EmbeddedLeaderBoardStore::Configure(const std::string& className, const std
     ready_ = false;
 }
 
+std::string EmbeddedLeaderBoardStore::OpenChecked()
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(file_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a file";
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file_, ec) == 0 && !ec) return "it is empty";
+    if (sqlite3_open(file_.string().c_str(), &db_) != SQLITE_OK) {
+        engine::Log::Warning("[Ranking] cannot open " + file_.string() + ": " + sqlite3_errmsg(db_));
+        Close();
+        return "";
+    }
+    sqlite3_busy_timeout(db_, 1000);
+    // A quick check reads every page once: a cut-off, overwritten or foreign file fails here. A file
+    // that is only locked or unreadable is not damaged and is left alone.
+    std::string verdict = "ok";
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        auto* text = sqlite3_column_text(check, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        verdict = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(check);
+    return verdict == "ok" ? "" : verdict;
+}
+
+bool EmbeddedLeaderBoardStore::MoveAside(const std::string& cause)
+{
+    Close();
+    // The damaged file is kept next to the new one for whoever wants to look at it.
+    const auto stamp = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::system_clock::now().time_since_epoch()).count());
+    auto aside = file_;
+    aside += ".damaged-" + stamp;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
+        aside = file_;
+        aside += ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        engine::Log::Error("[Ranking] the local ranking " + file_.string() + " is damaged (" + cause +
+                           ") and cannot be moved aside: " + ec.message());
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        auto side = file_;
+        side += suffix;
+        auto sideAside = aside;
+        sideAside += suffix;
+        std::filesystem::rename(side, sideAside, ec);
+    }
+    engine::Log::Warning("[Ranking] the local ranking was damaged (" + cause + "); moved it to " + aside.string() +
+                         " and made a new board");
+    recovery_.damaged = true;
+    return true;
+}
+
 bool EmbeddedLeaderBoardStore::Open(Error* error)
 {
     if (ready_) return true;
     if (!db_) {
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
-        if (sqlite3_open(file_.string().c_str(), &db_) != SQLITE_OK) {
-            auto e = Fail("cannot open " + file_.string());
-            sqlite3_close(db_);
-            db_ = nullptr;
+        std::string damage = OpenChecked();
+        if (!damage.empty()) {
+            if (!MoveAside(damage)) {
+                if (error) *error = Error{SQLITE_CORRUPT, "the local ranking is damaged: " + damage};
+                return false;
+            }
+            damage = OpenChecked();
+        }
+        if (!db_ || !damage.empty()) {
+            auto e = Fail("cannot open " + file_.string() + (damage.empty() ? "" : " (" + damage + ")"));
+            Close();
             if (error) *error = e;
             return false;
         }
-        sqlite3_busy_timeout(db_, 1000);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                      // A whole board of 100,000 records stays in memory: pages and counts walk the index.
                      " PRAGMA cache_size=-32768; PRAGMA mmap_size=67108864;", nullptr, nullptr, nullptr);
@@ -118,8 +191,18 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
     }
     ready_ = true;
     LoadScores();
-    if (sorted_.empty()) Seed();
+    if (sorted_.empty()) {
+        // A new board: whatever record the player had in it is gone.
+        recovery_.lost = true;
+        Seed();
+    }
     return true;
+}
+
+LeaderBoardStore::Recovery EmbeddedLeaderBoardStore::TakeRecovery()
+{
+    Open(nullptr);
+    return std::exchange(recovery_, Recovery{});
 }
 
 void EmbeddedLeaderBoardStore::LoadScores()
@@ -140,19 +223,24 @@ void EmbeddedLeaderBoardStore::RemoveScore(int score)
 
 void EmbeddedLeaderBoardStore::Seed()
 {
-    // Invented rivals: scores spread evenly on a log scale from a beginner's group to a strong one,
-    // always the same for a given set of cards.
+    // Invented rivals: scores spread evenly on a log scale from a beginner's group to one just below the
+    // strongest the game allows, always the same for a given set of cards.
     std::mt19937 random(20240621);
     std::vector<UserScore> rivals;
     const auto names = RivalNames();
     const int n = std::min<int>(SeedGroupCount, static_cast<int>(names.size()));
+    const double top = reachableScore_ > 0 ? std::max(0.95 * reachableScore_, 150.0) : DefaultTopScore;
     for (int i = 0; i < n; ++i) {
         UserScore s;
         s.name = names[i];
         const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-        s.score = static_cast<int>(std::lround(150.0 * std::pow(400000.0 / 150.0, t))) + static_cast<int>(random() % 50);
-        for (int slot = 0; slot < UserScore::IdolSlots && !seedCardIds_.empty(); ++slot) {
-            s.idolIdList.push_back(seedCardIds_[random() % seedCardIds_.size()]);
+        s.score = std::min(static_cast<int>(std::lround(150.0 * std::pow(top / 150.0, t))) + static_cast<int>(random() % 50),
+                           reachableScore_ > 0 ? reachableScore_ : std::numeric_limits<int>::max());
+        // Five different cards, as a player's group has (fewer when there are fewer cards).
+        auto cards = seedCardIds_;
+        for (int slot = 0; slot < UserScore::IdolSlots && slot < static_cast<int>(cards.size()); ++slot) {
+            std::swap(cards[slot], cards[slot + random() % (cards.size() - slot)]);
+            s.idolIdList.push_back(cards[slot]);
         }
         rivals.push_back(std::move(s));
     }

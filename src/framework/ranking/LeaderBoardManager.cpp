@@ -10,13 +10,14 @@
 namespace Client::Framework {
 namespace {
 
-std::unique_ptr<LeaderBoardStore> StoreFromSettings(const engine::Engine* engine, const std::vector<int>& seedCards)
+std::unique_ptr<LeaderBoardStore> StoreFromSettings(const engine::Engine* engine, const std::vector<int>& seedCards,
+                                                    int reachableScore)
 {
     const std::string backend = engine::Settings::GetString("ranking.backend", "embedded");
     if (backend == "parse") return std::make_unique<ParseLeaderBoardStore>(ParseLeaderBoardStore::ConfigFromSettings());
     if (backend != "embedded") engine::Log::Warning("[Ranking] unknown ranking.backend '" + backend + "'; using the local one");
     const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
-    return std::make_unique<EmbeddedLeaderBoardStore>(folder / "ranking.sqlite3", seedCards);
+    return std::make_unique<EmbeddedLeaderBoardStore>(folder / "ranking.sqlite3", seedCards, reachableScore);
 }
 
 // Decodes one UTF-8 character; false when the bytes are not valid UTF-8.
@@ -44,7 +45,8 @@ void LeaderBoardManager::Initialize(const engine::Engine* engine, const std::str
     if (_initialized) return;
     _className = className;
     _scoreKey = scoreKey;
-    if (!store_) store_ = StoreFromSettings(engine, seedCardIds ? seedCardIds() : std::vector<int>{});
+    if (!store_)
+        store_ = StoreFromSettings(engine, seedCardIds ? seedCardIds() : std::vector<int>{}, reachableScore ? reachableScore() : 0);
     store_->Configure(_className, _scoreKey);
     _objectId = PlayerPrefsEx::GetString(ObjectLocalId);
     if (auto saved = PlayerPrefsEx::GetObject<UserScore>(CurrentUserScoreKey)) {
@@ -60,6 +62,11 @@ void LeaderBoardManager::SetStore(std::unique_ptr<LeaderBoardStore> store)
 {
     store_ = std::move(store);
     if (store_ && _initialized) store_->Configure(_className, _scoreKey);
+}
+
+LeaderBoardStore::Recovery LeaderBoardManager::TakeStoreRecovery()
+{
+    return store_ ? store_->TakeRecovery() : LeaderBoardStore::Recovery{};
 }
 
 void LeaderBoardManager::Reset()
@@ -192,8 +199,9 @@ std::optional<std::string> LeaderBoardManager::CleanDisplayName(const std::strin
     if (count == 0 || count > static_cast<size_t>(DisplayNameMaxLength)) return std::nullopt;
     for (size_t k = first; k < last; ++k) {
         const char32_t c = chars[k].second;
+        // Controls, line breaks, zero-width marks and direction overrides (which turn the rest of a row around).
         if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || (c >= 0x200b && c <= 0x200f) ||
-            c == 0xfeff) {
+            (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c >= 0xd800 && c <= 0xdfff)) {
             return std::nullopt;
         }
     }

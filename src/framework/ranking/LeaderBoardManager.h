@@ -47,8 +47,12 @@ public:
     // The store in use (made on Initialize from the settings unless one was given).
     void SetStore(std::unique_ptr<LeaderBoardStore> store);
     [[nodiscard]] LeaderBoardStore* store() const { return store_.get(); }
-    // The card ids the embedded store's rivals are drawn from (the game sets it).
+    // The card ids the embedded store's rivals are drawn from, and the highest group power the game
+    // allows, which the rivals spread up to (the game sets both).
     std::function<std::vector<int>()> seedCardIds;
+    std::function<int()> reachableScore;
+    // What opening the store found, once (see LeaderBoardStore::TakeRecovery).
+    LeaderBoardStore::Recovery TakeStoreRecovery();
     // Forgets everything in memory (a new data folder in tests).
     void Reset();
 

@@ -22,6 +22,11 @@ public:
         UserScore score;
     };
     enum class UpdateResult { Updated, NotFound, Failed };
+    // What happened to the store's own data when it was opened.
+    struct Recovery {
+        bool lost = false;     // the board was made anew: records kept before are gone
+        bool damaged = false;  // because the file was damaged (it was moved aside)
+    };
 
     virtual ~LeaderBoardStore() = default;
 
@@ -35,6 +40,8 @@ public:
     virtual void CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone) = 0;
     // Records ordered by score, highest first; skip and limit below 0 count as 0.
     virtual void Page(int skip, int limit, std::function<void(std::optional<std::vector<Record>>, Error)> onDone) = 0;
+    // Opens the store if needed and tells, once, what its opening found (a remote store finds nothing).
+    virtual Recovery TakeRecovery() { return {}; }
 };
 
 }  // namespace Client::Framework

@@ -138,7 +138,8 @@ std::string ParseLeaderBoardStore::ClassUrl() const { return config_.serverURL +
 json ParseLeaderBoardStore::Fields(const UserScore& score) const
 {
     json fields = json::object();
-    fields[UserScore::KeyName(UserScore::Key::name)] = score.name;
+    // A player who never chose a name sends none: the store refuses an empty one.
+    if (!score.name.empty()) fields[UserScore::KeyName(UserScore::Key::name)] = score.name;
     fields[scoreKey_] = score.score;
     for (int i = 0; i < UserScore::IdolSlots; ++i) fields[UserScore::IdolField(i)] = score.IdolId(i);
     return fields;

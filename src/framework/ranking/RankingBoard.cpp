@@ -25,6 +25,11 @@ void RankingBoard::Open(int groupPower, const std::vector<int>& groupItemIds)
     record.idolIdList = groupItemIds;
     record.name = LeaderBoardManager::SavedDisplayName();
 
+    // A new board no longer holds what was posted: post the record again, whatever changed.
+    const auto recovery = board->TakeStoreRecovery();
+    if (recovery.lost) PlayerPrefsEx::DeleteKey(RankingScoreKey);
+    if (recovery.damaged && onOkDialog) onOkDialog(RebuiltTitle, RebuiltText);
+
     rankingUserScoreCashe = PlayerPrefsEx::GetObject<UserScore>(RankingScoreKey);
     if (record.Compare(rankingUserScoreCashe ? &*rankingUserScoreCashe : nullptr)) {
         currentRankingType = Top;

@@ -21,6 +21,8 @@ public:
     static constexpr int PageSize = 10;
     static constexpr const char* RankingScoreKey = "RankingScore";
     static constexpr const char* FailureText = "无法获得排名";
+    static constexpr const char* RebuiltTitle = "排名已重建";
+    static constexpr const char* RebuiltText = "本机的排名数据已损坏，\n已重新建立排名并登记了你的记录。";
     enum RankingType { Top = 0, AroundMe = 1 };
 
     struct Row {
@@ -36,7 +38,8 @@ public:
     RankingBoard& operator=(const RankingBoard&) = delete;
 
     // Opening the tab: refresh the record from the group, post it if it differs from the last posted
-    // one, then load the top page.
+    // one (or the store lost it), then load the top page. A store rebuilt from a damaged file is told
+    // through onOkDialog, once.
     void Open(int groupPower, const std::vector<int>& groupItemIds);
     // The two view buttons: 0 from the top, 1 around the player.
     void OnClickButton(int index);

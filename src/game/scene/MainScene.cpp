@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
+#include "framework/data/MasterManager.h"
 #include "framework/scene/SceneManager.h"
 #include "game/screen/FooterContainer.h"
 
@@ -79,6 +80,8 @@ engine::Routine SceneInit::Flow() {
         co_await game.dialogs().Ok("开始", text);
     }
 
+    // A start on the cached master data (the server's answer was refused) is worth a word.
+    if (auto notice = Framework::MasterManager::Instance()->TakeStartNotice()) co_await game.dialogs().Ok(notice->title, notice->text);
     if (main.loginBonus) co_await engine::AwaitCallback([&](auto done) { main.loginBonus(done); });
     if (main.timeBonus) co_await engine::AwaitCallback([&](auto done) { main.timeBonus(done); });
     entity->fsm()->ChangeState("Idle");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -40,6 +44,7 @@ public:
     {
         inner_->Page(skip, limit, std::move(done));
     }
+    Recovery TakeRecovery() override { return inner_->TakeRecovery(); }
     int creates = 0, updates = 0;
     bool failWrites = false;
 
@@ -232,7 +237,8 @@ TEST(DisplayName, TrimmedOneToTwelvePrintableCharacters)
         {"", std::nullopt},             {"   ", std::nullopt},      {"一二三四五六七八九十一二", "一二三四五六七八九十一二"},
         {"一二三四五六七八九十一二三", std::nullopt},              {"a\nb", std::nullopt},
         {"a\x01", std::nullopt},        {"\xff\xfe", std::nullopt}, {"zero\u200bwidth", std::nullopt},
-        {"a b", "a b"},
+        {"a b", "a b"},                 {"evil\u202etxt", std::nullopt}, {"\u2067x", std::nullopt},
+        {"half\xed\xa0\x80", std::nullopt},
     };
     for (const auto& [text, name] : cases) EXPECT_EQ(LeaderBoardManager::CleanDisplayName(text), name) << text;
 }
@@ -260,6 +266,110 @@ TEST_F(LeaderBoardTest, TheLocalStoreIsSeededOnceWithInventedRivals)
     std::set<std::string> names;
     for (auto& r : *page) names.insert(r.score.name);
     EXPECT_EQ(names.size(), static_cast<size_t>(EmbeddedLeaderBoardStore::SeedGroupCount));
+}
+
+// The highest group power of the shipped cards (every card at the top level).
+constexpr int kReachable = 1515800;
+
+TEST_F(LeaderBoardTest, TheRivalsSpreadUpToTheStrongestReachableGroup)
+{
+    EmbeddedLeaderBoardStore spread(dataDir / "spread.sqlite3", {1001, 1002, 1003, 1004, 1005, 1006}, kReachable);
+    auto page = spread.PageNow(0, 100);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), static_cast<size_t>(EmbeddedLeaderBoardStore::SeedGroupCount));
+    const int strongest = page->front().score.score, weakest = page->back().score.score;
+    EXPECT_GE(strongest, kReachable * 9 / 10) << "a mid-game group must not top the board for good";
+    EXPECT_LE(strongest, kReachable) << "no rival is out of reach";
+    EXPECT_LE(weakest, 1000) << "a beginner has rivals too";
+    // Spread out: each tenth of the board's log range holds a few rivals, none is empty.
+    std::vector<int> tenths(10, 0);
+    for (const auto& r : *page) {
+        const double t = std::log(static_cast<double>(r.score.score) / weakest) / std::log(static_cast<double>(strongest) / weakest);
+        ++tenths[std::min(static_cast<int>(t * 10), 9)];
+    }
+    for (int k = 0; k < 10; ++k) EXPECT_GT(tenths[k], 0) << "tenth " << k;
+    // Each rival's group is five different cards, as a player's is.
+    for (const auto& r : *page) {
+        const std::set<int> cards(r.score.idolIdList.begin(), r.score.idolIdList.end());
+        EXPECT_EQ(cards.size(), 5u) << r.score.name;
+    }
+}
+
+// Ways a store file is found broken: by a crash, a full disk, a copy gone wrong or a user's hand.
+struct Damage {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> apply;
+};
+
+void Overwrite(const std::filesystem::path& file, const std::string& head, size_t size)
+{
+    std::mt19937 random(7);
+    std::string bytes = head;
+    while (bytes.size() < size) bytes.push_back(static_cast<char>(random()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(LeaderBoardTest, ADamagedStoreIsMovedAsideRebuiltAndThePlayersRecordPostedAgain)
+{
+    const Damage cases[] = {
+        {"cut in half", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }},
+        {"random bytes", [](const std::filesystem::path& f) { Overwrite(f, "", 16384); }},
+        {"header and garbage", [](const std::filesystem::path& f) { Overwrite(f, std::string("SQLite format 3\0", 16), 16384); }},
+        {"a folder in its place", [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directories(f / "inside");
+         }},
+        {"zero length", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }},
+    };
+    int score = 1500000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = dataDir / c.name;
+        const auto file = folder / "ranking.sqlite3";
+        auto openBoard = [&](bool withRows) {
+            auto* manager = LeaderBoardManager::Instance();
+            manager->Reset();
+            auto embedded = std::make_unique<EmbeddedLeaderBoardStore>(file, std::vector<int>{1001}, kReachable);
+            if (withRows) {
+                // Enough pages that cutting the file loses some of the board.
+                std::vector<UserScore> crowd(2000, UserScore{77, "路人", {1001}});
+                EXPECT_TRUE(embedded->InsertMany(crowd));
+            }
+            auto counting = std::make_unique<CountingStore>(std::move(embedded));
+            store = counting.get();
+            manager->SetStore(std::move(counting));
+            dialogs.clear();
+            rows.clear();
+            board->Open(score, {1001, 1002});
+            Settle();
+        };
+        ++score;
+        openBoard(true);
+        ASSERT_FALSE(rows.empty());
+        ASSERT_EQ(rows.front().score, score);
+        LeaderBoardManager::Instance()->Reset();
+        c.apply(file);
+
+        // The next opening, with nothing changed in the game, finds the damage.
+        log.clear();
+        openBoard(false);
+        EXPECT_EQ(dialogs, (std::vector<std::string>{RankingBoard::RebuiltTitle})) << "the player is told once";
+        EXPECT_TRUE(Logged("the local ranking was damaged")) << "the cause is logged";
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().score, score) << "the player's record is on the new board";
+        EXPECT_EQ(rows.size(), static_cast<size_t>(RankingBoard::PageSize)) << "the new board has its rivals";
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            aside += entry.path().filename().string().rfind("ranking.sqlite3.damaged-", 0) == 0;
+        EXPECT_EQ(aside, 1) << "the damaged file is kept aside, not deleted";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+        // Healthy again: no word, nothing posted.
+        openBoard(false);
+        EXPECT_TRUE(dialogs.empty());
+        EXPECT_EQ(store->creates + store->updates, 0);
+        EXPECT_EQ(rows.front().score, score);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -49,7 +52,7 @@ protected:
         HeadlessGame::SetUp();
         storeDir = dataDir.parent_path() / (dataDir.filename().string() + "-parse");
         script = std::string(LUMIROSE_SOURCE_DIR) + "/scripts/parse-server.sh";
-        auto [status, out] = RunCommand("'" + script + "' start '" + storeDir.string() + "'");
+        auto [status, out] = RunCommand("'" + script + "' start '" + storeDir.string() + "' --throwaway");
         if (status == 77) GTEST_SKIP() << out;
         ASSERT_EQ(status, 0) << out;
         started = true;
@@ -227,6 +230,187 @@ TEST_F(ParseRankingTest, TwoInstallsShareOneBoardAndNeitherCanWriteTheOthersReco
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].score, 5100);
     EXPECT_EQ(PlayerPrefsEx::GetString(LeaderBoardManager::ObjectLocalId), second);
+}
+
+// The board's counts and deep pages are answered from the server's in-memory ranks; they must be what
+// the database itself answers (asked with the master key, which takes the plain path), ties included,
+// across creates, updates and deletes.
+TEST_F(ParseRankingTest, FastRanksAnswerAsTheDatabaseDoes)
+{
+    std::ifstream secrets(storeDir / "secrets");
+    std::string masterKey;
+    for (std::string line; std::getline(secrets, line);)
+        if (line.rfind("PARSE_MASTER_KEY=", 0) == 0) masterKey = line.substr(17);
+    ASSERT_FALSE(masterKey.empty());
+    engine::HttpClient http;
+    const std::string base = settings["ranking.parse.serverURL"];
+    const engine::HttpClient::Headers player{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                             {"X-Parse-REST-API-Key", settings["ranking.parse.restKey"]}};
+    const engine::HttpClient::Headers master{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                             {"X-Parse-Master-Key", masterKey},
+                                             {"Content-Type", "application/json"}};
+    auto send = [&](const std::string& method, const std::string& path, const engine::HttpClient::Headers& h,
+                    const std::string& body = "") {
+        auto r = http.Send(method, base + path, h, body);
+        http.WaitAll(10000);
+        return nlohmann::json::parse(r->text(), nullptr, false);
+    };
+    // 400 records on 120 distinct scores: deep pages start inside runs of ties.
+    std::vector<std::string> ids;
+    for (int chunk = 0; chunk < 8; ++chunk) {
+        std::string batch = R"({"requests":[)";
+        for (int i = 0; i < 50; ++i) {
+            const int n = chunk * 50 + i;
+            batch += std::string(i ? "," : "") + R"({"method":"POST","path":"/parse/classes/Score","body":{"score":)" +
+                     std::to_string((n * 37) % 120 * 1000) + R"(,"ACL":{"*":{"read":true}}}})";
+        }
+        auto made = send("POST", "/batch", master, batch + "]}");
+        ASSERT_TRUE(made.is_array()) << made.dump();
+        for (auto& m : made) ids.push_back(m["success"]["objectId"].get<std::string>());
+    }
+    auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int score : {-1, 0, 500, 59000, 60000, 118999, 119000}) {
+            const std::string q = "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"score":{"$gt":)" + std::to_string(score) + "}}") +
+                                  "&count=1&limit=0";
+            EXPECT_EQ(send("GET", q, player).value("count", -1), send("GET", q, master).value("count", -2)) << score;
+        }
+        for (int skip : {0, 199, 200, 201, 233, 390, 396, 399, 400, 450}) {
+            const std::string q = "/classes/Score?order=-score&skip=" + std::to_string(skip) + "&limit=10";
+            auto fast = send("GET", q, player), plain = send("GET", q, master);
+            ASSERT_TRUE(fast.contains("results")) << fast.dump();
+            std::vector<int> a, b;
+            for (auto& r : fast["results"]) a.push_back(r["score"].get<int>());
+            for (auto& r : plain["results"]) b.push_back(r["score"].get<int>());
+            EXPECT_EQ(a, b) << "skip " << skip;
+        }
+    };
+    compare("after creates");
+    send("PUT", "/classes/Score/" + ids[0], master, R"({"score":119500})");
+    send("PUT", "/classes/Score/" + ids[1], master, R"({"score":1})");
+    send("DELETE", "/classes/Score/" + ids[2], master);
+    send("DELETE", "/classes/Score/" + ids[3], master);
+    compare("after updates and deletes");
+}
+
+// What a stranger can send over plain HTTP, and what another local user can reach on this machine.
+TEST_F(ParseRankingTest, StrangersCannotAbuseTheBoardOrTheDatabase)
+{
+    engine::HttpClient http;
+    const std::string base = settings["ranking.parse.serverURL"];
+    const engine::HttpClient::Headers keys{{"X-Parse-Application-Id", settings["ranking.parse.appId"]},
+                                           {"X-Parse-REST-API-Key", settings["ranking.parse.restKey"]},
+                                           {"Content-Type", "application/json"}};
+    auto call = [&](const std::string& method, const std::string& path, const std::string& body,
+                    const std::string& session = "") {
+        auto headers = keys;
+        if (!session.empty()) headers.emplace_back("X-Parse-Session-Token", session);
+        auto r = http.Send(method, base + path, headers, body);
+        http.WaitAll(5000);
+        return std::make_pair(r->status(), r->text());
+    };
+    auto signUp = [&](const std::string& id) {
+        auto [status, text] = call("POST", "/users", R"({"authData":{"anonymous":{"id":")" + id + R"("}}})");
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        return status < 300 && j.is_object() && j.contains("sessionToken") ? j["sessionToken"].get<std::string>() : "";
+    };
+    const std::string player = signUp(std::string(48, 'a'));
+    ASSERT_FALSE(player.empty());
+
+    // Records no game could send, refused with a 4xx answer (a NUL used to reach the database as a 500).
+    const std::pair<const char*, const char*> refused[] = {
+        {"empty name", R"({"score":10,"name":""})"},
+        {"blank name", R"({"score":10,"name":"\u3000 "})"},
+        {"thirteen characters", R"({"score":10,"name":"一二三四五六七八九十一二三"})"},
+        {"right-to-left override", R"({"score":10,"name":"abc\u202etxt"})"},
+        {"newline", R"({"score":10,"name":"a\nb"})"},
+        {"zero-width space", R"({"score":10,"name":"a\u200bb"})"},
+        {"NUL", R"({"score":10,"name":"a\u0000b"})"},
+        {"five copies of one card", R"({"score":10,"idol_id0":1001,"idol_id1":1001,"idol_id2":1001,"idol_id3":1001,"idol_id4":1001})"},
+        {"above every card at the top level", R"({"score":1515801})"},
+        {"an owner of its own", R"({"score":10,"owner":"someone"})"},
+    };
+    for (const auto& [what, body] : refused) {
+        auto [status, text] = call("POST", "/classes/Score", body, player);
+        EXPECT_GE(status, 400) << what << ": " << text;
+        EXPECT_LT(status, 500) << what << ": " << text;
+    }
+    // The best group there is still counts, and a name as the game allows it.
+    auto [made, madeText] = call("POST", "/classes/Score", R"({"score":1515800,"name":"星光 少女","idol_id0":1001,"idol_id1":1002})", player);
+    ASSERT_EQ(made, 201) << madeText;
+    const std::string record = nlohmann::json::parse(madeText)["objectId"].get<std::string>();
+
+    // One record per player: a second create, alone or in a batch, is refused.
+    EXPECT_GE(call("POST", "/classes/Score", R"({"score":20})", player).first, 400);
+    std::string batch = R"({"requests":[)";
+    for (int i = 0; i < 3; ++i) batch += std::string(i ? "," : "") + R"({"method":"POST","path":"/parse/classes/Score","body":{"score":5}})";
+    auto [batched, batchText] = call("POST", "/batch", batch + "]}", player);
+    EXPECT_EQ(batchText.find("success"), std::string::npos) << batchText;
+    std::string big = R"({"requests":[)";
+    for (int i = 0; i < 50; ++i) big += std::string(i ? "," : "") + R"({"method":"PUT","path":"/parse/classes/Score/)" + record + R"(","body":{"score":5}})";
+    EXPECT_GE(call("POST", "/batch", big + "]}", player).first, 400) << "a batch of 50";
+    auto [count, countText] = call("GET", "/classes/Score?count=1&limit=0", "");
+    EXPECT_EQ(nlohmann::json::parse(countText, nullptr, false).value("count", -1), 1) << countText;
+    // Reads that would make the database walk the whole board, whichever way they are sent.
+    const std::tuple<const char*, std::string, std::string> heavy[] = {
+        {"GET", "/classes/Score?where=" + engine::HttpClient::UrlEncode(R"({"name":{"$regex":"a"}})"), ""},
+        {"GET", "/classes/Score?order=score&skip=900000&limit=10", ""},
+        {"GET", "/classes/Score?count=1&where=" + engine::HttpClient::UrlEncode(R"({"score":{"$gte":5}})"), ""},
+        {"GET", "/classes/Score", R"({"skip":900000})"},
+        {"POST", "/classes/Score", R"({"_method":"GET","order":"-score","skip":900000})"},
+        {"POST", "/batch", R"({"requests":[{"method":"GET","path":"/parse/classes/Score","body":{"count":1}}]})"},
+    };
+    for (const auto& [method, path, body] : heavy) EXPECT_EQ(call(method, path, body).first, 400) << method << " " << path << " " << body;
+    auto [read, readText] = call("GET", "/classes/Score/" + record, "");
+    EXPECT_EQ(readText.find(R"("owner")"), std::string::npos) << "the owner's id stays on the server";
+
+    // Writes from one session and sign-ups from one address hit their limits over loopback too.
+    std::vector<long> writes;
+    for (int i = 0; i < 40 && (writes.empty() || writes.back() != 429); ++i)
+        writes.push_back(call("PUT", "/classes/Score/" + record, R"({"score":)" + std::to_string(i) + "}", player).first);
+    ASSERT_EQ(writes.back(), 429) << "40 writes in a row were all taken";
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 200L), static_cast<std::ptrdiff_t>(writes.size()) - 1);
+    long signUps = 0, last = 0;
+    while (signUps < 70 && last != 429) {
+        char id[49];
+        std::snprintf(id, sizeof id, "s%047ld", signUps++);
+        last = call("POST", "/users", std::string(R"({"authData":{"anonymous":{"id":")") + id + R"("}}})").first;
+    }
+    EXPECT_EQ(last, 429) << "70 sign-ups in a row were all taken";
+
+    // The keys and the database are the owner's alone, and the database asks everyone for its password.
+    auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(storeDir / "secrets"), 0600);
+    EXPECT_EQ(mode(storeDir / "pg" / "data"), 0700);
+    EXPECT_EQ(mode(storeDir) & 0066, 0) << "others may not list the store's folder";
+    std::ifstream pid(storeDir / "pg" / "data" / "postmaster.pid");
+    std::string line, port;
+    for (int i = 0; i < 4 && std::getline(pid, line); ++i) port = line;
+    ASSERT_FALSE(port.empty());
+    if (RunCommand("command -v psql").first != 0) GTEST_SKIP() << "no psql to knock with";
+    const std::string psql = "psql -w -h 127.0.0.1 -p " + port + " -U postgres -d postgres -tAc 'SHOW fsync'";
+    auto [anonymous, anonymousOut] = RunCommand("env -u PGPASSWORD " + psql);
+    EXPECT_NE(anonymous, 0) << anonymousOut;
+    auto [withKey, withKeyOut] = RunCommand("set -a; . '" + (storeDir / "secrets").string() + "'; PGPASSWORD=$PARSE_DB_PASSWORD " + psql);
+    EXPECT_EQ(withKey, 0) << withKeyOut;
+    EXPECT_EQ(withKeyOut, "off\n") << "the tests' throwaway store alone runs without fsync";
+
+    // A player's store, started without --throwaway, keeps fsync on.
+    const auto kept = storeDir.string() + "-kept";
+    auto [keptStatus, keptOut] = RunCommand("'" + script + "' start '" + kept + "'");
+    ASSERT_EQ(keptStatus, 0) << keptOut;
+    std::ifstream keptPid(kept + "/pg/data/postmaster.pid");
+    std::string keptPort;
+    for (int i = 0; i < 4 && std::getline(keptPid, line); ++i) keptPort = line;
+    auto [fsyncStatus, fsyncOut] = RunCommand("set -a; . '" + kept + "/secrets'; PGPASSWORD=$PARSE_DB_PASSWORD psql -w -h 127.0.0.1 -p " +
+                                              keptPort + " -U postgres -d postgres -tAc 'SHOW fsync'");
+    RunCommand("'" + script + "' stop '" + kept + "'");
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    EXPECT_EQ(fsyncOut, "on\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What a master-data server may answer, against real loopback servers: each bad answer to a table is
 // refused with a clear line, neither it nor its version is kept, the intact cached copy stays in use,
 // and the next healthy answer is taken as usual.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -178,6 +180,64 @@ TEST_F(ServerAnswersTest, BadAnswersAreRefusedAndNeverStick) {
         EXPECT_EQ(PlayerPrefsEx::GetInt("ItemMasterVersion"), base + 3);
         version = base + 3;
     }
+}
+
+// The root master is the list every start begins with: a bad answer to it must not leave the game with
+// no tables while the last good download sits in the cache. Without a good copy the start is empty.
+TEST_F(ServerAnswersTest, ABadRootMasterAnswerFallsBackToTheCachedCopy) {
+    using Answer = std::function<void(httplib::Response&, const std::string& url)>;
+    const std::pair<const char*, Answer> cases[] = {
+        {"500", [](httplib::Response& res, const std::string&) { res.status = 500; }},
+        {"garbage", [](httplib::Response& res, const std::string&) { res.set_content("\x01\x02<html>", "text/html"); }},
+        {"huge body", [](httplib::Response& res, const std::string&) { res.set_content(std::string(3 * kBodyCap, '['), "application/octet-stream"); }},
+        {"redirect loop", [](httplib::Response& res, const std::string& url) { res.set_redirect(url + "/master/get_rootmaster.php"); }},
+    };
+    std::atomic<bool> healthy{true};
+    const Answer* bad = nullptr;
+    engine::test::HttpTestServer master;
+    master.server().Get("/master/get_rootmaster.php", [&](const httplib::Request&, httplib::Response& res) {
+        if (healthy || !bad) res.set_content(R"([{"id":1,"masterName":"ItemMaster","version":1}])", "application/json");
+        else (*bad)(res, master.Url(""));
+    });
+    master.server().Get("/master/get_master.php", [&](const httplib::Request&, httplib::Response& res) {
+        if (healthy) res.set_content(ItemTable(3), "application/json");
+        else res.status = 503;
+    });
+    ASSERT_TRUE(master.Start());
+    engine::Settings::Set("master.serverMode", "Server");
+    engine::Settings::Set("master.serverUrl", master.Url("/master/"));
+    engine::Settings::Set("http.timeoutMs", 1500);
+    engine::Settings::Set("http.maxBodyBytes", static_cast<int>(kBodyCap));
+    const std::string fallback = "RootMaster: no usable answer from the server; starting with the cached master data";
+    bool rootOk = false;
+    for (const auto& [name, answer] : cases) {
+        SCOPED_TRACE(name);
+        healthy = true;
+        ASSERT_TRUE(Boot(rootOk));
+        ASSERT_TRUE(rootOk);
+        EXPECT_FALSE(MasterManager::Instance()->TakeStartNotice()) << "a healthy start has nothing to say";
+        healthy = false;
+        bad = &answer;
+        log.clear();
+        ASSERT_TRUE(Boot(rootOk));
+        EXPECT_TRUE(rootOk) << "the cached copy passed its checks";
+        auto* table = MasterManager::Get<Client::Game::ItemMaster>();
+        ASSERT_NE(table, nullptr) << "the gacha needs its tables";
+        EXPECT_EQ(table->allList().size(), 3u);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(fallback) != std::string::npos; }), 1)
+            << "one line says so";
+        auto notice = MasterManager::Instance()->TakeStartNotice();
+        ASSERT_TRUE(notice) << "the player is told";
+        EXPECT_EQ(notice->title, MasterManager::CachedCopyTitle);
+        EXPECT_FALSE(MasterManager::Instance()->TakeStartNotice()) << "once";
+    }
+    // No good copy at all: the empty start stands.
+    std::filesystem::remove(dataDir / "Master" / "RootMaster.json");
+    log.clear();
+    ASSERT_TRUE(Boot(rootOk));
+    EXPECT_FALSE(rootOk);
+    EXPECT_FALSE(Logged(fallback));
+    EXPECT_FALSE(MasterManager::Instance()->TakeStartNotice());
 }
 
 // A table that trickles in past the request time-out, with frames stepped as fast as a headless run
