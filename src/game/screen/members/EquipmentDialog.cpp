@@ -268,7 +268,16 @@ void IdolHeaderContainer::_OnClickZoomFrameDetail(int itemId) {
     if (!card) return;
     auto* items = ItemPossession::Instance();
     auto list = Members::IdolVariantList(itemId, card->Rarity(), [items](int id) { return items->GetItemCount(id) > 0; });
-    GalleryManager::Instance()->Show(list);
+    // Each picture says whose it is, its rarity and where it stands, so a card not yet owned reads as
+    // that and not as a stray card back.
+    const std::string idol = card->itemModel ? card->itemModel->name : std::string();
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string place = std::to_string(i + 1) + "/" + std::to_string(list.size());
+        std::string stars = "★" + std::to_string(i + 1);
+        captions.push_back(idol + "  " + stars + (list[i] == -1 ? "  未获得" : "") + "  " + place);
+    }
+    GalleryManager::Instance()->Show(list, std::move(captions));
 }
 
 void IdolHeaderContainer::OnClickZoomSlideShow() {
@@ -431,7 +440,14 @@ void EquipmentDialog::OnClickGroupSlideShow() {
         engine::Log::Info("[EquipmentDialog] the group slideshow needs two cards in the group");
         return;
     }
-    GalleryManager::Instance()->Show(list);
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto* member = list[i] == -1 ? nullptr : manager->GetEquipmentModelService(list[i]);
+        std::string place = std::to_string(i + 1) + "/" + std::to_string(list.size());
+        if (!member || !member->itemModel) captions.push_back(place);
+        else captions.push_back(member->itemModel->name + "  ★" + std::to_string(member->Rarity()) + "  " + place);
+    }
+    GalleryManager::Instance()->Show(list, std::move(captions));
 }
 
 void EquipmentDialog::OnClickSort() {
@@ -463,11 +479,7 @@ void EquipmentDialog::OnBackKey() {
         GalleryManager::Instance()->OnClickClose();
         return;
     }
-    if (auto* result = resultDialogContainer.get())
-        if (result->sceneObject()->activeSelf()) {
-            result->OnClose();
-            return;
-        }
+    if (auto* result = resultDialogContainer.get(); result && result->OnBackKey()) return;
     auto* header = _idolHeaderContainer.get();
     if (header && header->ZoomOpen()) {
         header->OnClickZoomScreen();

@@ -1,5 +1,7 @@
 #include "game/screen/members/GalleryManager.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,7 +78,13 @@ bool GalleryManager::IsShowing() const {
     return bg && bg->activeSelf();
 }
 
+void GalleryManager::Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions) {
+    Show(itemIdList);
+    captions = std::move(pictureCaptions);
+}
+
 void GalleryManager::Show(const std::vector<int>& itemIdList) {
+    captions.clear();
     if (!_UnopenedTexture) Initialize();
     if (auto* bg = bgObject.get()) bg->SetActive(true);
     if (auto* bar = buttonObject.get()) bar->SetActive(true);
@@ -211,12 +219,19 @@ void GalleryManager::_OnComplete() {
 }
 
 void GalleryManager::Update() {
-    if (IsShowing()) {
+    // Once Tab has put the keyboard focus on a control, the keys move and press that instead.
+    auto* events = engine::EventSystem::Current();
+    if (IsShowing() && !(events && events->focused())) {
         using engine::Input;
         using engine::Key;
         if (Input::GetKeyDown(Key::Right)) Step(1);
         else if (Input::GetKeyDown(Key::Left)) Step(-1);
         if (Input::GetKeyDown(Key::Space)) OnClickPause();
+    }
+    if (auto* caption = captionText.get()) {
+        auto at = static_cast<size_t>(spriteIndex);
+        std::string want = IsShowing() && spriteIndex >= 0 && at < captions.size() ? captions[at] : std::string();
+        if (caption->text != want) caption->SetText(want);
     }
     if (pendingExecute_ && !paused_) {
         pendingExecute_ = false;
@@ -398,6 +413,7 @@ LUMIROSE_COMPONENT(GalleryManager, "GalleryManager") {
     t.field("_loopButton", &GalleryManager::_loopButton);
     t.field("_galleryTypeText", &GalleryManager::_galleryTypeText);
     t.field("pauseText", &GalleryManager::pauseText);
+    t.field("captionText", &GalleryManager::captionText);
     t.field("loop", &GalleryManager::loop);
     t.op("OnClickLoopToggle", &GalleryManager::OnClickLoopToggle);
     t.op("OnClickType", &GalleryManager::OnClickType);

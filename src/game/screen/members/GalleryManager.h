@@ -45,6 +45,7 @@ public:
     engine::Handle<engine::SceneObject> _loopButton;
     engine::Handle<engine::Text> _galleryTypeText;
     engine::Handle<engine::Text> pauseText;
+    engine::Handle<engine::Text> captionText;  // under the picture: what it shows
     std::shared_ptr<engine::Sprite> _UnopenedTexture;
     static constexpr int RairtyCount = 5;
 
@@ -58,6 +59,9 @@ public:
 
     void Initialize() override;
     void Show(const std::vector<int>& itemIdList);
+    // The same with a caption for each picture (the idol, the rarity, n of the show).
+    void Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions);
+    std::vector<std::string> captions;
     void OnClickLoop(bool type);
     void OnClickLoopToggle() { OnClickLoop(!loop); }
     void OnClickType();
