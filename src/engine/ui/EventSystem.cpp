@@ -1,6 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -122,6 +124,13 @@ ScrollRect* scrollAround(SceneObject* o) {
     return nullptr;
 }
 bool within(const SceneObject* o, const SceneObject* root) { return o && root && (o == root || o->IsChildOf(root)); }
+// A control as large as the screen is a tap-anywhere backdrop (hurry the cards, close the zoom): the
+// back key and the controls on it serve the keyboard instead, and a ring around the screen's edge
+// would show nothing.
+bool backdrop(const SceneObject& o) {
+    Rect r = o.screenRect();
+    return r.w * r.h >= 0.8f * kCanvasWidth * kCanvasHeight;
+}
 }  // namespace
 
 Selectable* EventSystem::focused() const { return dynamic_cast<Selectable*>(focus_.get()); }
@@ -151,9 +160,27 @@ std::vector<Selectable*> EventSystem::FocusCandidates() const {
         auto* g = t.graphic.get();
         if (!g || !t.interactable) continue;
         auto* s = FindHandler<Selectable>(g->sceneObject());
-        if (!s || std::find(out.begin(), out.end(), s) != out.end()) continue;
+        if (!s || std::find(out.begin(), out.end(), s) != out.end() || backdrop(*s->sceneObject())) continue;
         if (IsTouchable(*s)) out.push_back(s);
     }
+    // Reading order: rows from the top of the screen down, left to right in a row. A scroll list is
+    // one place in that order (where its view is), its rows in their own order within it.
+    struct Place {
+        float row, x;
+        size_t drawn;
+    };
+    auto placeOf = [](Selectable* s, size_t drawn) {
+        Rect r = s->sceneObject()->screenRect();
+        if (auto* scroll = scrollAround(s->sceneObject())) r = scroll->viewBounds();
+        constexpr float kRow = 24;  // tops this close count as one row
+        return Place{-std::floor((r.y + r.h) / kRow), r.x, drawn};
+    };
+    std::vector<std::pair<Place, Selectable*>> placed;
+    for (size_t i = 0; i < out.size(); ++i) placed.push_back({placeOf(out[i], i), out[i]});
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.row, a.first.x, a.first.drawn) < std::tie(b.first.row, b.first.x, b.first.drawn);
+    });
+    for (size_t i = 0; i < placed.size(); ++i) out[i] = placed[i].second;
     return out;
 }
 

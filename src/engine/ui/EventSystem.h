@@ -78,7 +78,8 @@ public:
     bool Submit();
     // Closes what is on top, through the game's cancel action. False when it had nothing to close.
     bool Cancel();
-    // The controls the focus moves between, in drawing order (the order of the layout).
+    // The controls the focus moves between, in reading order: rows from the top down, left to right,
+    // with a scroll list's rows in list order where the list stands.
     [[nodiscard]] std::vector<Selectable*> FocusCandidates() const;
     // Whether a touch at the control's centre would reach it now (for one inside a scroll list: at the
     // nearest point of the list's visible part).
