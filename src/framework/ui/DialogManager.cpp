@@ -76,21 +76,21 @@ void DialogManager::ShowOkDialog(const std::string& title, const std::string& me
 }
 
 void DialogManager::ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
-    DialogWork w;
-    w.type = DialogWork::DialogType::YesNo;
-    w.title = title;
-    w.message = message;
-    w.selectedCallback = std::move(onClicked);
-    Enqueue(std::move(w));
+    EnqueueQuestion(title, message, std::move(onClicked), false);
 }
 
 void DialogManager::ShowRiskyYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+    EnqueueQuestion(title, message, std::move(onClicked), true);
+}
+
+void DialogManager::EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked,
+                                    bool risky) {
     DialogWork w;
     w.type = DialogWork::DialogType::YesNo;
     w.title = title;
     w.message = message;
     w.selectedCallback = std::move(onClicked);
-    w.risky = true;
+    w.risky = risky;
     Enqueue(std::move(w));
 }
 

@@ -60,6 +60,7 @@ public:
 
 private:
     void Enqueue(DialogWork work);
+    void EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked, bool risky);
     [[nodiscard]] bool Unloading() const;
     void Answer(DialogWork& work);  // the default answer for a request that cannot be shown
     void TakeNext();
