@@ -59,8 +59,12 @@ public:
 
     void Initialize() override;
     void Show(const std::vector<int>& itemIdList);
-    // The same with a caption for each picture (the idol, the rarity, n of the show).
-    void Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions);
+    // The same with a caption for each picture (the idol, the rarity, n of the show). A card not owned
+    // (-1) whose id is given in notOwnedIds shows as a dark silhouette of that card instead of the
+    // placeholder, so the show never opens on a bare card back.
+    void Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions,
+              const std::vector<int>& notOwnedIds = {});
+    engine::Color silhouetteTint{0.16f, 0.13f, 0.2f, 1};
     std::vector<std::string> captions;
     void OnClickLoop(bool type);
     void OnClickLoopToggle() { OnClickLoop(!loop); }
@@ -96,6 +100,8 @@ private:
     [[nodiscard]] int PassLength() const;
     void Hold(float wait, std::function<void()> after = {});
     void ShowLoopState();
+    void ShowSilhouettes();
+    std::vector<std::shared_ptr<engine::Sprite>> silhouettes_;  // pictures drawn dark: cards not owned
     engine::TweenHandle transition_;
     engine::Vec2 home_{0, 0};  // where the picture layers rest
     bool pendingExecute_ = false;
