@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/sdk/Ads.h"
+#include "engine/sdk/NativeAlert.h"
 #include "engine/sdk/Sdk.h"
 #include "framework/ui/InputManager.h"
 
@@ -211,8 +212,16 @@ void DialogManager::TakeNext() {
 }
 
 bool DialogManager::CancelTop() {
-    // A full-screen advert covers everything: the back key closes it as its close button does.
     auto* eng = engine::Engine::Current();
+    // A platform alert stands above everything: the back key is its cancel button when it has one; an
+    // alert with only its one answer keeps the key (nothing under it closes either).
+    if (auto* alert = eng ? engine::sdk::ServiceOf<engine::sdk::NativeAlert>(eng) : nullptr; alert && alert->shownId() != 0) {
+        auto* root = alert->root();
+        auto* cancel = root ? root->Find("Panel/Cancel") : nullptr;
+        if (cancel && cancel->activeInHierarchy()) alert->Cancel();
+        return true;
+    }
+    // A full-screen advert covers everything else: the back key closes it as its close button does.
     if (auto* ads = eng ? engine::sdk::ServiceOf<engine::sdk::AdNetwork>(eng) : nullptr; ads && ads->fullScreenOpen()) {
         ads->CloseShowing();
         return true;

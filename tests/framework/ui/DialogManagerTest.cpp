@@ -7,6 +7,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
@@ -202,6 +204,33 @@ TEST_F(DialogManagerTest, AQuestionThatDeletesOrSpendsAnswersNoToReturnAndDrawsY
         Frames(30);
         EXPECT_EQ(result, c.returnAnswers);
     }
+}
+
+TEST_F(DialogManagerTest, EscapeGoesToAPlatformAlertBeforeTheDialogUnderIt) {
+    auto* alerts = (engine::sdk::ServicesOf(*eng).alerts = std::make_unique<engine::sdk::NativeAlert>(*eng)).get();
+    std::vector<std::string> answers;
+    alerts->SetMessageTarget([&](const std::string& id) { answers.push_back("submit " + id); },
+                             [&](const std::string& id) { answers.push_back("cancel " + id); });
+    int result = -1;
+    dm->ShowYesNoDialog("", "under the alert", [&](int r) { result = r; });
+    Frames(20);
+    const int select = alerts->ShowSelectDialog("要更新吗？");
+    Frames(2);
+    Key(engine::Key::Escape);
+    Frames(3);
+    EXPECT_EQ(answers, std::vector<std::string>{"cancel " + std::to_string(select)}) << "the alert's cancel";
+    const int only = alerts->ShowSubmitDialog("请更新到最新版本。");
+    Frames(2);
+    Key(engine::Key::Escape);
+    Frames(3);
+    EXPECT_EQ(alerts->shownId(), only) << "an alert with a single answer keeps the key";
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(result, -1) << "the question under the alerts stays open";
+    alerts->Submit();
+    Frames(3);
+    Key(engine::Key::Escape);
+    Frames(30);
+    EXPECT_EQ(result, 0) << "with the alerts gone the key reaches the question";
 }
 
 TEST_F(DialogManagerTest, HundredQueuedDialogsShowOneAtATime) {
