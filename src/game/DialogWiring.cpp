@@ -10,10 +10,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "framework/platform/ATTManager.h"
 #include "framework/platform/LocalNotificationCenter.h"
 #include "framework/platform/NativeManager.h"
 #include "framework/platform/ScreenShot.h"
+#include "framework/scene/SceneManager.h"
+#include "framework/scene/SceneTransition.h"
 #include "framework/sound/BGMSelectDialog.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/CoinEffectGenerater.h"
@@ -32,6 +35,7 @@ namespace {
 using namespace Client::Framework;
 
 constexpr const char* kCoinTemplate = "Prefabs/Objects/Coin";
+constexpr const char* kWalletTemplate = "Prefabs/Main/WalletPanel";
 constexpr const char* kMusicDialog = "Prefabs/Dialogs/BGMSelectDialog";
 constexpr int kCoinLayerOrder = engine::CanvasPass::kOverlayOrder + 200;  // above message boxes
 
@@ -68,8 +72,49 @@ engine::SceneObject* CoinLayer() {
     return layer.get();
 }
 
+// Whether the scene change's cover still hides the screen (the first start's bonuses come before
+// the fade-in).
+bool SceneCovered() {
+    if (!SceneManager::HasInstance()) return false;
+    auto* fade = dynamic_cast<ColorFadeTransition*>(SceneManager::Instance()->currentTransition());
+    auto* o = fade ? fade->sceneObject() : nullptr;
+    return o && o->activeInHierarchy() && fade->fadeAlpha > 0.05f;
+}
+
+// Under the cover the coins would land on a counter nobody can see. A copy of the coin counter
+// stands above the cover where the real one is, counts up as the coins land, and goes with the
+// cover (the real counter shows the same amount by then).
+class CoverCounter final : public engine::Component {
+public:
+    void Update() override {
+        if (!SceneCovered())
+            if (auto* o = sceneObject()) o->Destroy();
+    }
+};
+
+engine::Text* CoverCounterAmount(engine::SceneObject* layer, engine::SceneObject* panel, int shown) {
+    engine::SceneObject* copy = layer->Find("CoinCounter");
+    if (!copy) {
+        auto tmpl = engine::Resources::LoadTemplate(kWalletTemplate);
+        copy = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, layer) : nullptr;
+        if (!copy) return nullptr;
+        copy->setName("CoinCounter");
+        copy->AddComponent<CoverCounter>();
+        auto box = panel->screenRect();
+        auto& r = copy->rect();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+        r.anchoredPosition = {box.x, box.y};
+        r.sizeDelta = {box.w, box.h};
+        copy->SetAsFirstSibling();  // under the flying coins
+        if (auto* amount = copy->Find("Amount"))
+            if (auto* text = amount->GetComponent<engine::Text>()) text->SetText(std::to_string(shown));
+    }
+    auto* amount = copy->Find("Amount");
+    return amount ? amount->GetComponent<engine::Text>() : nullptr;
+}
+
 // Coins fly from the middle of the screen to the header's coin when the balance grows.
-void FlyCoins(int gained) {
+void FlyCoins(int before, int after) {
     auto* world = engine::World::Current();
     auto* icon = world ? world->FindByPath("Canvas/Header/CoinPanel/Icon") : nullptr;
     auto tmpl = engine::Resources::LoadTemplate(kCoinTemplate);
@@ -77,9 +122,17 @@ void FlyCoins(int gained) {
     if (!icon || !tmpl || !layer) return;
     engine::Vec2 centre{engine::kCanvasWidth / 2, engine::kCanvasHeight / 2};
     engine::Vec2 goal = icon->position() - centre;
-    int count = std::clamp(gained / 100, 3, 20);
+    int count = std::clamp((after - before) / 100, 3, 20);
     if (EffectQuality::Low()) count = 3;
-    CoinEffectGenerater::Create(*tmpl, layer, {0, 120}, goal, count);
+    CoinEffectGenerater::Options options;
+    if (SceneCovered())
+        if (auto* amount = CoverCounterAmount(layer, icon->parent(), before)) {
+            auto text = amount->handleAs<engine::Text>();
+            options.finishFunc = [text, after] {
+                if (auto* t = text.get()) t->SetText(std::to_string(after));
+            };
+        }
+    CoinEffectGenerater::Create(*tmpl, layer, {0, 120}, goal, count, options);
 }
 
 // The scene's header, with coins flying to it whenever the balance grows.
@@ -88,7 +141,7 @@ public:
     explicit CoinFlightHeader(engine::Engine& engine) : inner_(engine) {}
     void ShowCoins(int coins) override {
         inner_.ShowCoins(coins);
-        if (last_ >= 0 && coins > last_) FlyCoins(coins - last_);
+        if (last_ >= 0 && coins > last_) FlyCoins(last_, coins);
         last_ = coins;
     }
     void ShowGems(int gems) override { inner_.ShowGems(gems); }

@@ -22,6 +22,9 @@ const Rgb kBlueDeep = HexRgb(0x4A86D8);
 const Rgb kGold = HexRgb(0xF7C64A);
 const Rgb kGoldDeep = HexRgb(0xC98A12);
 const Rgb kGrey = HexRgb(0xC9C3D3);
+// The Yes of a question that deletes or spends: deep enough for white text at 4.5 : 1.
+const Rgb kWarning = HexRgb(0xC0392B);
+const Rgb kWarningDeep = HexRgb(0x8E2A20);
 const Rgb kGreyDeep = HexRgb(0x9A93A8);
 
 using Draw = std::function<void(cairo_t*, double, double)>;
@@ -572,7 +575,7 @@ std::vector<PackItem> UiSprites() {
         const char* suffix;
         Rgb face, deep;
     } colours[] = {{"", kPink, kPinkDeep}, {"_blue", kBlue, kBlueDeep}, {"_gold", kGold, kGoldDeep},
-                   {"_lavender", kLavender, kLavenderDeep}};
+                   {"_lavender", kLavender, kLavenderDeep}, {"_warning", kWarning, kWarningDeep}};
     const char* states[] = {"button_normal", "button_pressed", "button_disabled"};
     for (const auto& c : colours)
         for (int s = 0; s < 3; ++s) {

@@ -14,6 +14,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -348,6 +349,15 @@ std::string expectActive(ScriptRunner& r, const std::string& args) {
     return "";
 }
 
+// expect-focus PATH|none: where the keyboard focus is.
+std::string expectFocus(ScriptRunner& r, const std::string& args) {
+    auto* focus = r.engine().events().focused();
+    auto* obj = focus ? focus->sceneObject() : nullptr;
+    std::string at = obj ? obj->path() : "none";
+    if (at != args) return "expect-focus: the focus is on " + at + ", expected " + args;
+    return "";
+}
+
 // expect-top PATH [OWNER]: a touch at PATH's centre lands on PATH (or on OWNER): nothing drawn later covers it.
 std::string expectTop(ScriptRunner& r, const std::string& args) {
     std::string path, owner;
@@ -387,8 +397,12 @@ std::string expectLog(ScriptRunner& r, const std::string& args) {
 
 std::string keyCommand(ScriptRunner&, const std::string& args) {
     Key k;
-    if (!ParseKey(args, k)) return "key: unknown key " + args;
-    Input::InjectKey(k);
+    const std::string shift = "Shift+";
+    bool shifted = args.rfind(shift, 0) == 0;
+    std::string name = shifted ? args.substr(shift.size()) : args;
+    if (!ParseKey(name, k)) return "key: unknown key " + args;
+    if (shifted) Input::InjectShiftedKey(k);
+    else Input::InjectKey(k);
     return "";
 }
 
@@ -492,6 +506,7 @@ void ScriptRunner::RegisterBuiltIns() {
     Register("screenshot", made<ScreenshotCommand>());
     Register("expect-text", instant(expectText));
     Register("expect-active", instant(expectActive));
+    Register("expect-focus", instant(expectFocus));
     Register("expect-exists", instant([](ScriptRunner& r, const std::string& args) {
         return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
     }));
@@ -536,6 +551,9 @@ void ScriptRunner::Fail(const std::string& message) {
 
 std::string ScriptRunner::DumpUi(Engine& engine) {
     std::ostringstream out;
+    auto* focus = engine.events().focused();
+    auto* focusObj = focus ? focus->sceneObject() : nullptr;
+    out << "focus: " << (focusObj ? focusObj->path() : std::string("none")) << "\n";
     for (auto* r : engine.world().Roots()) dumpObject(*r, out, 0);
     return out.str();
 }

@@ -20,6 +20,7 @@ struct InputState {
     std::string text, composition;
     std::vector<Touch> touches;
     bool ctrl = false, shift = false;
+    bool shiftInjected = false;  // held for one injected key only
     std::function<Vec2(float, float)> touchToCanvas;
 };
 InputState& st() {
@@ -71,6 +72,7 @@ void Input::BeginFrame() {
     s.pinch = 0;
     s.scroll = 0;
     s.keysDown.clear();
+    if (s.shiftInjected) s.shift = s.shiftInjected = false;
     s.text.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
     for (auto& t : s.touches) { t.phase = Touch::Phase::Stationary; t.delta = {}; }
@@ -181,6 +183,11 @@ void Input::InjectKeyHeld(Key k, bool held) {
 void Input::InjectPinchGesture(float d) { st().pinch += d; }
 void Input::InjectScroll(float d) { st().scroll += d; }
 void Input::InjectKey(Key k) { st().keysDown.insert(k); }
+void Input::InjectShiftedKey(Key k) {
+    auto& s = st();
+    s.keysDown.insert(k);
+    s.shift = s.shiftInjected = true;
+}
 void Input::InjectText(const std::string& t) { st().text += t; }
 void Input::InjectTouch(int id, Vec2 p, Touch::Phase phase) {
     auto& s = st();

@@ -59,6 +59,8 @@ public:
     static void InjectPinchGesture(float distanceChange);
     static void InjectScroll(float delta);
     static void InjectKey(Key key);
+    // The key with shift held, for this frame.
+    static void InjectShiftedKey(Key key);
     static void InjectText(const std::string& text);
     static void InjectTouch(int id, Vec2 canvasPoint, Touch::Phase phase);
     static void Reset();

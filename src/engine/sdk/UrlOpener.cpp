@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -27,11 +28,11 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 UrlOpener::UrlOpener(Engine& engine) : UrlOpener(engine, !engine.options().headless) {}
 
 UrlOpener::UrlOpener(Engine& engine, bool launch) : link_(engine), launch_(launch) {
-    link_.OnFrame([this](float) { Reap(); });
+    link_.OnFrame([this](float dt) { Reap(dt); });
 }
 
 UrlOpener::~UrlOpener() {
-    Reap();
+    Reap(0);
 }
 
 bool UrlOpener::IsAllowed(std::string_view url) {
@@ -47,12 +48,13 @@ bool UrlOpener::IsAllowed(std::string_view url) {
     return false;
 }
 
-bool UrlOpener::Open(const std::string& url) {
+bool UrlOpener::Open(const std::string& url, Outcome outcome) {
     if (!IsAllowed(url)) {
         Log::Warning("url opener: refused \"" + url + "\" (only http, https and mailto addresses open)");
+        if (outcome) outcome(false);
         return false;
     }
-    return Launch(url);
+    return Launch(url, std::move(outcome));
 }
 
 std::string UrlOpener::FolderUrl(const std::filesystem::path& folder) {
@@ -69,20 +71,22 @@ std::string UrlOpener::FolderUrl(const std::filesystem::path& folder) {
     return out;
 }
 
-bool UrlOpener::OpenFolder(const std::filesystem::path& folder) {
+bool UrlOpener::OpenFolder(const std::filesystem::path& folder, Outcome outcome) {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(folder, ec);
     if (ec || !absolute.is_absolute() || !std::filesystem::is_directory(absolute, ec)) {
         Log::Warning("url opener: refused folder \"" + folder.string() + "\" (not an existing folder)");
+        if (outcome) outcome(false);
         return false;
     }
-    return Launch(FolderUrl(absolute.lexically_normal()));
+    return Launch(FolderUrl(absolute.lexically_normal()), std::move(outcome));
 }
 
-bool UrlOpener::Launch(const std::string& url) {
+bool UrlOpener::Launch(const std::string& url, Outcome outcome) {
     opened_.push_back(url);
     if (!launch_) {
         Log::Info("url opener: would open " + url);
+        if (outcome) outcome(true);
         return true;
     }
     std::string program = Settings::GetString("urlOpener.command", "xdg-open");
@@ -91,16 +95,35 @@ bool UrlOpener::Launch(const std::string& url) {
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
         Log::Warning("url opener: cannot start " + program + ": " + std::strerror(rc));
+        if (outcome) outcome(false);
         return false;
     }
-    children_.push_back(pid);
+    children_.push_back({pid, std::move(outcome), 0});
     Log::Info("url opener: opening " + url);
     return true;
 }
 
-void UrlOpener::Reap() {
-    // The opener hands the address on and exits; collect it so no zombie stays behind.
-    std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+void UrlOpener::Reap(float dt) {
+    // The opener hands the address on and exits (with an error when nothing could take it); collect
+    // it so no zombie stays behind. One that keeps running (an opener that waits for its program)
+    // is taken as opened after a while and still collected later.
+    constexpr float kPatience = 4.0f;
+    std::vector<std::pair<Outcome, bool>> done;
+    std::erase_if(children_, [&](Child& c) {
+        int status = 0;
+        pid_t r = waitpid(c.pid, &status, WNOHANG);
+        if (r == 0) {
+            c.waited += dt;
+            if (c.outcome && c.waited >= kPatience) done.emplace_back(std::exchange(c.outcome, {}), true);
+            return false;
+        }
+        bool ok = r == c.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ok) Log::Warning("url opener: the opener reported that nothing could open the address");
+        if (c.outcome) done.emplace_back(std::move(c.outcome), ok);
+        return true;
+    });
+    if (dt <= 0) return;  // while the opener itself goes away, nobody is left to tell
+    for (auto& [outcome, ok] : done) outcome(ok);
 }
 
 }  // namespace engine::sdk

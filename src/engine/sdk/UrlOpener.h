@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,23 +28,32 @@ public:
     UrlOpener& operator=(const UrlOpener&) = delete;
 
     [[nodiscard]] static bool IsAllowed(std::string_view url);
+    // How an open ended: true once the opener finished without an error (or, in a headless run, at
+    // once), false when the address was refused, the opener could not start or it reported a failure
+    // (no browser or file manager). An opener still running after a few seconds counts as opened.
+    using Outcome = std::function<void(bool opened)>;
     // False when the address is refused or the opener could not be started.
-    bool Open(const std::string& url);
+    bool Open(const std::string& url, Outcome outcome = {});
     // Opens an existing local folder in the desktop's file manager, as a percent-encoded file:// address
     // (a folder the game names, such as its data folder; never an address from outside).
-    bool OpenFolder(const std::filesystem::path& folder);
+    bool OpenFolder(const std::filesystem::path& folder, Outcome outcome = {});
     [[nodiscard]] static std::string FolderUrl(const std::filesystem::path& folder);
     // Addresses accepted, oldest first.
     [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
 
 private:
-    void Reap();
-    bool Launch(const std::string& url);
+    void Reap(float dt);
+    bool Launch(const std::string& url, Outcome outcome);
 
+    struct Child {
+        pid_t pid = 0;
+        Outcome outcome;
+        float waited = 0;
+    };
     EngineLink link_;
     bool launch_ = false;
     std::vector<std::string> opened_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;
 };
 
 }  // namespace engine::sdk

@@ -29,6 +29,8 @@ public:
     void OnPointerUp(PointerEvent& e) override;
     [[nodiscard]] bool IsInteractable() const;
     [[nodiscard]] bool isPressed() const { return pressed_; }
+    // Return or Space while the keyboard focus is on it: what a tap does.
+    virtual void OnSubmit() {}
 
 protected:
     void ApplyLook();
@@ -43,6 +45,7 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     // Raises the click as a tap would (automation, keyboard).
     void Press();
+    void OnSubmit() override { Press(); }
 };
 
 template <> struct EnumNames<Selectable::Transition> {

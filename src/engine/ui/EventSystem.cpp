@@ -1,7 +1,17 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 namespace {
@@ -30,6 +40,8 @@ void EventSystem::SetSelected(SceneObject* obj) {
 }
 
 void EventSystem::Process(const CanvasPass& pass) {
+    pass_ = &pass;
+    ProcessKeys();
     Vec2 pos = Input::mousePosition();
     bool interactable = true;
     Graphic* hit = pass.Raycast(pos, &interactable);
@@ -51,6 +63,8 @@ void EventSystem::Process(const CanvasPass& pass) {
         clickHandler_.reset();
         dragHandler_.reset();
         PointerEvent e{pos, pos, {}, 0, 1, hitObj};
+        // A player who takes the mouse again no longer needs the keyboard's ring.
+        SetFocus(nullptr);
         // Pressing elsewhere than the selected field gives up the selection, before the press acts: a
         // press that opens a dialog with a field keeps the field it selected.
         if (selected_.get() && (!hitObj || (hitObj != selected_.get() && !hitObj->IsChildOf(selected_.get()))))
@@ -99,6 +113,192 @@ void EventSystem::Process(const CanvasPass& pass) {
         clickHandler_.reset();
         dragHandler_.reset();
     }
+}
+
+// ---- keyboard focus -----------------------------------------------------------------------------------
+
+namespace {
+ScrollRect* scrollAround(SceneObject* o) {
+    for (auto* p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (auto* s = p->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+bool within(const SceneObject* o, const SceneObject* root) { return o && root && (o == root || o->IsChildOf(root)); }
+// A control as large as the screen is a tap-anywhere backdrop (hurry the cards, close the zoom): the
+// back key and the controls on it serve the keyboard instead, and a ring around the screen's edge
+// would show nothing.
+bool backdrop(const SceneObject& o) {
+    Rect r = o.screenRect();
+    return r.w * r.h >= 0.8f * kCanvasWidth * kCanvasHeight;
+}
+}  // namespace
+
+Selectable* EventSystem::focused() const { return dynamic_cast<Selectable*>(focus_.get()); }
+
+bool EventSystem::IsTouchable(const Selectable& s) const {
+    auto* obj = s.sceneObject();
+    if (!pass_ || !obj || !obj->activeInHierarchy() || !s.isActiveAndEnabled() || !s.IsInteractable()) return false;
+    Rect r = obj->screenRect();
+    Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    const SceneObject* owner = obj;
+    if (auto* scroll = scrollAround(obj)) {
+        // Reachable while the list itself can be touched; the focus scrolls it into view.
+        Rect v = scroll->viewBounds();
+        at.x = std::clamp(at.x, v.x + 1, v.x + std::max(1.0f, v.w - 1));
+        at.y = std::clamp(at.y, v.y + 1, v.y + std::max(1.0f, v.h - 1));
+        owner = scroll->sceneObject();
+    }
+    bool interactable = true;
+    Graphic* hit = pass_->Raycast(at, &interactable);
+    return hit && interactable && within(hit->sceneObject(), owner);
+}
+
+std::vector<Selectable*> EventSystem::FocusCandidates() const {
+    std::vector<Selectable*> out;
+    if (!pass_) return out;
+    for (auto& t : pass_->hitTargets()) {
+        auto* g = t.graphic.get();
+        if (!g || !t.interactable) continue;
+        auto* s = FindHandler<Selectable>(g->sceneObject());
+        if (!s || std::find(out.begin(), out.end(), s) != out.end() || backdrop(*s->sceneObject())) continue;
+        if (IsTouchable(*s)) out.push_back(s);
+    }
+    // Reading order: rows from the top of the screen down, left to right in a row. A scroll list is
+    // one place in that order (where its view is), its rows in their own order within it.
+    struct Place {
+        float row, x;
+        size_t drawn;
+    };
+    auto placeOf = [](Selectable* s, size_t drawn) {
+        Rect r = s->sceneObject()->screenRect();
+        if (auto* scroll = scrollAround(s->sceneObject())) r = scroll->viewBounds();
+        constexpr float kRow = 24;  // tops this close count as one row
+        return Place{-std::floor((r.y + r.h) / kRow), r.x, drawn};
+    };
+    std::vector<std::pair<Place, Selectable*>> placed;
+    for (size_t i = 0; i < out.size(); ++i) placed.push_back({placeOf(out[i], i), out[i]});
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.row, a.first.x, a.first.drawn) < std::tie(b.first.row, b.first.x, b.first.drawn);
+    });
+    for (size_t i = 0; i < placed.size(); ++i) out[i] = placed[i].second;
+    return out;
+}
+
+void EventSystem::SetFocus(Selectable* s) {
+    if (focused() == s) return;
+    focus_ = s ? s->handle() : Handle<Component>{};
+    // A text field takes its typing focus with the keyboard focus, and gives it up with it.
+    auto* field = dynamic_cast<InputField*>(s);
+    if (auto* sel = selected_.get(); sel && (!s || sel != s->sceneObject())) SetSelected(nullptr);
+    if (field) field->ActivateInputField();
+    if (s)
+        if (auto* scroll = scrollAround(s->sceneObject())) {
+            // Scroll the list just far enough to show the whole control.
+            Rect v = scroll->viewBounds(), c = scroll->contentBounds(), r = s->sceneObject()->screenRect();
+            float travel = c.h - v.h;
+            if (scroll->vertical && travel > 0) {
+                float shift = 0;
+                if (r.y + r.h > v.y + v.h) shift = (r.y + r.h) - (v.y + v.h);
+                else if (r.y < v.y) shift = r.y - v.y;
+                if (shift != 0) {
+                    // How far the content's top stands above the view's top once the control is in
+                    // view, as a share of the travel (a position of 1 is the top).
+                    float above = (c.y + c.h) - (v.y + v.h) - shift;
+                    scroll->StopMovement();
+                    scroll->setVerticalNormalizedPosition(std::clamp(1.0f - above / travel, 0.0f, 1.0f));
+                }
+            }
+        }
+    PlaceRing();
+}
+
+bool EventSystem::MoveFocus(int step) {
+    auto list = FocusCandidates();
+    if (list.empty()) {
+        SetFocus(nullptr);
+        return false;
+    }
+    int n = static_cast<int>(list.size());
+    auto it = std::find(list.begin(), list.end(), focused());
+    int index = 0;
+    if (it == list.end()) {
+        Selectable* def = defaultSelectable ? defaultSelectable() : nullptr;
+        auto d = std::find(list.begin(), list.end(), def);
+        index = d != list.end() ? static_cast<int>(d - list.begin()) : step < 0 ? n - 1 : 0;
+    } else {
+        index = ((static_cast<int>(it - list.begin()) + step) % n + n) % n;
+    }
+    SetFocus(list[static_cast<size_t>(index)]);
+    return true;
+}
+
+bool EventSystem::Submit() {
+    Selectable* s = focused();
+    if (s && !IsTouchable(*s)) s = nullptr;
+    if (!s && defaultSelectable) s = defaultSelectable();
+    if (!s || !s->IsInteractable() || !s->isActiveAndEnabled()) return false;
+    s->OnSubmit();
+    return true;
+}
+
+bool EventSystem::Cancel() { return cancelAction && cancelAction(); }
+
+void EventSystem::ProcessKeys() {
+    // A control that went away (closed, covered by a dialog) takes its ring with it.
+    if (auto* s = focused(); s && !IsTouchable(*s)) SetFocus(nullptr);
+    if (!focus_.get() && ring_.get() && ring_->activeSelf()) PlaceRing();
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) {
+        Cancel();
+        return;
+    }
+    auto* sel = selected_.get();
+    auto* field = sel ? sel->GetComponent<InputField>() : nullptr;
+    bool typing = field && field->isFocused();
+    // A field being typed in takes Return (to finish its text) and Space itself; Return then also
+    // answers its dialog with the default button.
+    if (Input::GetKeyDown(Key::Enter)) {
+        if (!typing) Submit();
+        else if (auto* def = defaultSelectable ? defaultSelectable() : nullptr; def && def != field) def->OnSubmit();
+        return;
+    }
+    if (Input::GetKeyDown(Key::Space) && !typing && focused()) {
+        Submit();
+        return;
+    }
+    int step = 0;
+    if (Input::GetKeyDown(Key::Tab)) step = Input::shiftHeld() ? -1 : 1;
+    // The arrows move a focus Tab has started; until then they stay the screen's own (the slideshow
+    // steps with them).
+    else if (!typing && focused() && (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Down))) step = 1;
+    else if (!typing && focused() && (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up))) step = -1;
+    if (step != 0) MoveFocus(step);
+}
+
+void EventSystem::PlaceRing() {
+    Selectable* s = focused();
+    SceneObject* ring = ring_.get();
+    if (!s) {
+        if (ring && ring->activeSelf()) {
+            ring->SetParent(nullptr);
+            ring->SetActive(false);
+        }
+        return;
+    }
+    if (!ring) {
+        auto obj = SceneObject::NewDetached("FocusRing");
+        auto* img = obj->AddComponent<Image>();
+        img->sprite = Resources::LoadSprite(focusRingSprite);
+        img->type = Image::Type::Sliced;
+        img->raycastTarget = false;
+        obj->SetParent(s->sceneObject());
+        ring = obj.get();
+        ring_ = obj->handle();
+    }
+    if (ring->parent() != s->sceneObject()) ring->SetParent(s->sceneObject());
+    ring->rect().Stretch();
+    ring->rect().sizeDelta = {20, 20};  // a little outside the control
+    ring->SetAsLastSibling();
+    ring->SetActive(true);
 }
 
 SceneObject* EventSystem::ObjectOf(void* handlerComponent) {

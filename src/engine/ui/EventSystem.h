@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -7,6 +11,7 @@ namespace engine {
 
 class CanvasPass;
 class Graphic;
+class Selectable;
 
 struct PointerEvent {
     Vec2 position;
@@ -31,6 +36,12 @@ class ISelectHandler { public: virtual ~ISelectHandler() = default; virtual void
 
 // Turns the frame's pointer input into events on the front-most raycast target (hit-tested against
 // what was last drawn), bubbling up the parents to the first object that handles each kind.
+//
+// It also keeps the keyboard focus: one control at a time, moved between the controls a player could
+// touch right now (a control hidden under a dialog or its blocker is skipped; one scrolled out of its
+// list is reached, and the list scrolls to show it). Tab and Shift+Tab move it (so do the arrow keys
+// once it is shown, except in a text field being typed in), Return and Space press the focused control, Escape and the back
+// key cancel. Any other input (a game controller) drives the same MoveFocus, Submit and Cancel.
 class EventSystem {
 public:
     static EventSystem* Current();
@@ -56,7 +67,38 @@ public:
     }
     static SceneObject* ObjectOf(void* handlerComponent);
 
+    // ---- keyboard focus ----
+    [[nodiscard]] Selectable* focused() const;
+    // Puts the focus on a control (none clears it) and shows the focus ring around it.
+    void SetFocus(Selectable* s);
+    // Moves to the next (step > 0) or previous touchable control, wrapping around. The first move lands
+    // on the default control when there is one. False when nothing can take the focus.
+    bool MoveFocus(int step);
+    // Presses the focused control, or the default one when nothing has the focus. False when neither.
+    bool Submit();
+    // Closes what is on top, through the game's cancel action. False when it had nothing to close.
+    bool Cancel();
+    // The controls the focus moves between, in reading order: rows from the top down, left to right,
+    // with a scroll list's rows in list order where the list stands.
+    [[nodiscard]] std::vector<Selectable*> FocusCandidates() const;
+    // Whether a touch at the control's centre would reach it now (for one inside a scroll list: at the
+    // nearest point of the list's visible part).
+    [[nodiscard]] bool IsTouchable(const Selectable& s) const;
+    [[nodiscard]] SceneObject* focusRing() const { return ring_.get(); }
+    // Set by the game: the control Return presses with no focus (a dialog's safe answer), and what
+    // Escape closes. The sprite drawn around the focused control.
+    std::function<Selectable*()> defaultSelectable;
+    std::function<bool()> cancelAction;
+    std::string focusRingSprite = "Sprites/UI/uiSheet#focus_ring";
+
 private:
+    void ProcessKeys();
+    void PlaceRing();
+    const CanvasPass* pass_ = nullptr;
+    Handle<Component> focus_;
+    Handle<SceneObject> ring_;
+    int cancelFrame_ = -1;
+
     Handle<SceneObject> pressTarget_;   // the graphic's object that was pressed
     Handle<Component> clickHandler_;
     Handle<Component> dragHandler_;

@@ -57,17 +57,17 @@ void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ct
         outside = in.w <= 0 || in.h <= 0;
     }
     for (auto& c : obj.components()) {
-        if (outside) break;
         if (!c->enabled() || c->destroyed()) continue;
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g) continue;
-        if (ctx.alpha > 0.0f) {
+        if (!outside && ctx.alpha > 0.0f) {
             g->Draw(ctx, self);
             ++drawn_;
         }
+        // One scrolled out of view is kept (marked) so the keyboard focus can still reach it.
         if (g->raycastTarget && ctx.blocksRaycasts) {
             hits_.push_back({std::static_pointer_cast<Graphic>(obj.sharedComponent(g)), self, ctx.hasClip, ctx.clip,
-                             ctx.interactable});
+                             ctx.interactable, outside});
         }
     }
     bool pushed = false;
@@ -87,7 +87,7 @@ void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ct
 Graphic* CanvasPass::Raycast(Vec2 p, bool* interactable) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         auto* g = it->graphic.get();
-        if (!g || !g->isActiveAndEnabled()) continue;
+        if (!g || !g->isActiveAndEnabled() || it->outsideClip) continue;
         if (it->hasClip && !it->clip.contains(p)) continue;
         Vec2 local = it->placement.world.inverse().apply(p);
         if (!g->HitTest(local, it->placement)) continue;

@@ -63,6 +63,7 @@ struct HitTarget {
     bool hasClip = false;
     Rect clip;
     bool interactable = true;
+    bool outsideClip = false;  // wholly outside its clipping parent: drawn nowhere, never hit
 };
 
 // The canvas pass: lays out, draws every active graphic in hierarchy order and records hit targets.

@@ -66,6 +66,7 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
     void OnPointerClick(PointerEvent& e) override;
+    void OnSubmit() override { ActivateInputField(); }
     void OnSelect() override;
     void OnDeselect() override;
     // The field clips its text so a long entry never spills over its frame.

@@ -27,6 +27,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnPointerClick(PointerEvent& e) override;
+    void OnSubmit() override {
+        if (IsInteractable() && isActiveAndEnabled()) SetIsOn(!isOn_);
+    }
 
 private:
     friend class ToggleGroup;

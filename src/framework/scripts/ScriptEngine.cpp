@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -26,6 +27,13 @@ namespace {
 constexpr const char* kFadeTransition = "ColorFadeTransition";
 
 bool TouchHeld() { return engine::Input::GetMouseButton(0) || engine::Input::touchCount() > 0; }
+// Return or Space goes on as a tap would, unless the keyboard focus is on a control (then the key
+// presses that control).
+bool KeyGoesOn() {
+    auto* events = engine::EventSystem::Current();
+    if (events && events->focused()) return false;
+    return engine::Input::GetKeyDown(engine::Key::Enter) || engine::Input::GetKeyDown(engine::Key::Space);
+}
 
 // The arguments each command cannot do without (1..6 are arg1..arg6).
 const std::map<std::string, std::vector<int>>& RequiredArgs() {
@@ -345,8 +353,12 @@ engine::Routine ScriptEngine::WaitTime(float seconds, std::function<void()> resu
 
 engine::Routine ScriptEngine::WaitTouch(std::function<void()> resume) {
     co_await engine::NextFrame{};
-    co_await engine::WaitUntil{[] { return TouchHeld(); }};
-    co_await engine::WaitWhile{[] { return TouchHeld(); }};
+    bool byKey = false;
+    co_await engine::WaitUntil{[&byKey] {
+        byKey = KeyGoesOn();
+        return byKey || TouchHeld();
+    }};
+    if (!byKey) co_await engine::WaitWhile{[] { return TouchHeld(); }};
     co_await engine::NextFrame{};
     resume();
 }

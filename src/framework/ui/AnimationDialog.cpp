@@ -116,13 +116,6 @@ void AnimationDialog::OnClick() {
     if (onClicked) onClicked();
 }
 
-std::vector<engine::Button*> AnimationDialog::FocusButtons() {
-    std::vector<engine::Button*> out;
-    if (auto* o = cachedSceneObject()) o->GetComponentsInChildren<engine::Button>(out);
-    std::erase_if(out, [](engine::Button* b) { return !b->IsInteractable() || !b->isActiveAndEnabled(); });
-    return out;
-}
-
 void AnimationDialog::OnDisable() {
     // Switched off from outside while closing: the close still ends, once.
     if (closing_) FinishClose();

@@ -33,11 +33,14 @@ public:
     void Close() { Hide(nullptr); }
 
     [[nodiscard]] bool closing() const { return closing_; }
+    // A screen the player moves between with tabs: the back key never closes it (only what it shows
+    // on top of itself).
+    bool rootTab = false;
     // Keyboard: the back key (Escape) and the button Return presses when nothing has the focus.
-    virtual void OnBackKey() { Close(); }
+    virtual void OnBackKey() {
+        if (!rootTab) Close();
+    }
     [[nodiscard]] virtual engine::Button* DefaultButton() { return nullptr; }
-    // The buttons Tab and the arrow keys move between, in layout order.
-    [[nodiscard]] std::vector<engine::Button*> FocusButtons();
 
     // The dialog on top of every other open one (the last shown that is still open), or none.
     [[nodiscard]] static AnimationDialog* Top();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Registry.h"
@@ -11,7 +12,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
+#include "engine/sdk/Ads.h"
+#include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
+#include "framework/ui/InputManager.h"
 
 namespace Client::Framework {
 namespace {
@@ -30,6 +34,7 @@ const char* kindName(DialogManager::DialogWork::DialogType t) {
 
 void DialogManager::Initialize() {
     SingletonComponent<DialogManager>::Initialize();
+    InstallKeys();
     auto* o = cachedSceneObject();
     if (o && !o->parent()) {
         // Made in code: a full-screen layer of its own above the scene.
@@ -72,11 +77,21 @@ void DialogManager::ShowOkDialog(const std::string& title, const std::string& me
 }
 
 void DialogManager::ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+    EnqueueQuestion(title, message, std::move(onClicked), false);
+}
+
+void DialogManager::ShowRiskyYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+    EnqueueQuestion(title, message, std::move(onClicked), true);
+}
+
+void DialogManager::EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked,
+                                    bool risky) {
     DialogWork w;
     w.type = DialogWork::DialogType::YesNo;
     w.title = title;
     w.message = message;
     w.selectedCallback = std::move(onClicked);
+    w.risky = risky;
     Enqueue(std::move(w));
 }
 
@@ -114,7 +129,6 @@ void DialogManager::EnsureWidgets() {
 }
 
 void DialogManager::Update() {
-    HandleKeys();
     if (currentDialog) return;
     // A dialog that vanished under the queue (destroyed with its objects) frees it.
     TakeNext();
@@ -165,6 +179,7 @@ void DialogManager::TakeNext() {
             d->onClickedYesButton = answer(static_cast<int>(Result::Yes));
             d->onClickedNoButton = answer(static_cast<int>(Result::No));
             d->onClosed = nullptr;
+            d->SetRisky(work.risky);
             d->SetText(work.title, work.message);
             d->TextDialog::Show(std::function<void()>{});
             return;
@@ -196,79 +211,52 @@ void DialogManager::TakeNext() {
     }
 }
 
-void DialogManager::HandleKeys() {
-    auto* top = AnimationDialog::Top();
-    if (focusOwner_.get() != top) {
-        focus_.reset();
-        focusOwner_ = top ? top->handleAs<AnimationDialog>() : engine::Handle<AnimationDialog>();
+bool DialogManager::CancelTop() {
+    auto* eng = engine::Engine::Current();
+    // A platform alert stands above everything: the back key is its cancel button when it has one; an
+    // alert with only its one answer keeps the key (nothing under it closes either).
+    if (auto* alert = eng ? engine::sdk::ServiceOf<engine::sdk::NativeAlert>(eng) : nullptr; alert && alert->shownId() != 0) {
+        auto* root = alert->root();
+        auto* cancel = root ? root->Find("Panel/Cancel") : nullptr;
+        if (cancel && cancel->activeInHierarchy()) alert->Cancel();
+        return true;
     }
-    PlaceRing();
-    if (!top) return;
-    using engine::Input;
-    using engine::Key;
-    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) {
+    // A full-screen advert covers everything else: the back key closes it as its close button does.
+    if (auto* ads = eng ? engine::sdk::ServiceOf<engine::sdk::AdNetwork>(eng) : nullptr; ads && ads->fullScreenOpen()) {
+        ads->CloseShowing();
+        return true;
+    }
+    if (auto* top = AnimationDialog::Top()) {
         AnimationDialog::NoteBackKeyTaken();
         top->OnBackKey();
-        return;
+        return true;
     }
-    if (Input::GetKeyDown(Key::Enter)) {
-        engine::Button* b = focus_.get() ? focus_.get() : top->DefaultButton();
-        if (b) b->Press();
-        return;
-    }
-    // The arrows belong to a text field while it is being typed in.
-    auto* es = engine::EventSystem::Current();
-    auto* sel = es ? es->selected() : nullptr;
-    bool typing = sel && sel->GetComponent<engine::InputField>() && sel->GetComponent<engine::InputField>()->isFocused();
-    int step = 0;
-    if (Input::GetKeyDown(Key::Tab)) step = Input::shiftHeld() ? -1 : 1;
-    else if (!typing && (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Down))) step = 1;
-    else if (!typing && (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up))) step = -1;
-    if (step != 0) MoveFocus(*top, step);
-}
-
-void DialogManager::MoveFocus(AnimationDialog& top, int step) {
-    auto buttons = top.FocusButtons();
-    if (buttons.empty()) return;
-    int n = static_cast<int>(buttons.size());
-    auto it = std::find(buttons.begin(), buttons.end(), focus_.get());
-    int index;
-    if (it == buttons.end()) {
-        // The first move lands on the default button (or the first one).
-        auto def = std::find(buttons.begin(), buttons.end(), top.DefaultButton());
-        index = def != buttons.end() ? static_cast<int>(def - buttons.begin()) : 0;
-    } else {
-        index = ((static_cast<int>(it - buttons.begin()) + step) % n + n) % n;
-    }
-    focus_ = buttons[static_cast<size_t>(index)]->handleAs<engine::Button>();
-    PlaceRing();
-}
-
-void DialogManager::PlaceRing() {
-    auto* button = focus_.get();
-    auto* ring = ring_.get();
-    if (!button) {
-        if (ring && ring->activeSelf()) {
-            ring->SetParent(cachedSceneObject());
-            ring->SetActive(false);
+    if (AndroidBackKey::HasInstance())
+        if (auto& press = AndroidBackKey::Instance()->onPress) {
+            press();
+            return true;
         }
-        return;
-    }
-    if (!ring) {
-        auto obj = engine::SceneObject::NewDetached("FocusRing");
-        auto* img = obj->AddComponent<engine::Image>();
-        img->sprite = engine::Resources::LoadSprite("Sprites/UI/uiSheet#focus_ring");
-        img->type = engine::Image::Type::Sliced;
-        img->raycastTarget = false;
-        obj->SetParent(button->sceneObject());
-        ring = obj.get();
-        ring_ = obj->handle();
-    }
-    if (ring->parent() != button->sceneObject()) ring->SetParent(button->sceneObject());
-    ring->rect().Stretch();
-    ring->rect().sizeDelta = {20, 20};  // a little outside the button
-    ring->SetAsLastSibling();
-    ring->SetActive(true);
+    return false;
+}
+
+void DialogManager::InstallKeys() {
+    auto* es = engine::EventSystem::Current();
+    if (!es) return;
+    es->cancelAction = [] { return CancelTop(); };
+    es->defaultSelectable = []() -> engine::Selectable* {
+        auto* top = AnimationDialog::Top();
+        return top ? top->DefaultButton() : nullptr;
+    };
+}
+
+engine::Button* DialogManager::focused() const {
+    auto* es = engine::EventSystem::Current();
+    return es ? dynamic_cast<engine::Button*>(es->focused()) : nullptr;
+}
+
+engine::SceneObject* DialogManager::focusRing() const {
+    auto* es = engine::EventSystem::Current();
+    return es ? es->focusRing() : nullptr;
 }
 
 void DialogManager::OnDestroy() {

@@ -14,8 +14,9 @@ namespace Client::Framework {
 // The scene's message boxes: requests wait in arrival order and are shown one at a time, at most one
 // taken per frame. The three shared dialogs come from the scene's layout, or from their templates
 // ("Prefabs/Dialogs/TextDialog", ".../YesNoDialog", ".../InputTextDialog") when the layout has none.
-// It also answers the keyboard for the top dialog: Escape (the back key) closes it, Return presses
-// its default (or focused) button, and Tab and the arrow keys move a visible focus between its buttons.
+// It also gives the keyboard its game rules (the event system moves the focus and presses): Escape
+// (the back key) closes what is on top — a full-screen advert, else the top dialog, which decides
+// what closing means for it — and Return with no focus presses the top dialog's default button.
 class DialogManager : public SceneSingleton<DialogManager> {
 public:
     enum class Result { No = 0, Yes = 1 };
@@ -27,6 +28,7 @@ public:
         std::function<void()> callBack;
         std::function<void(int)> selectedCallback;
         std::function<void(int, const std::string&)> inputCallback;
+        bool risky = false;  // Yes/No whose Yes deletes or spends
     };
 
     engine::Handle<TextDialog> okDialog;
@@ -35,6 +37,9 @@ public:
 
     void ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked = {});
     void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked = {});
+    // The same for a question whose Yes deletes or spends: Return answers No, and Yes is drawn as a
+    // warning.
+    void ShowRiskyYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked = {});
     void ShowInputDialog(const std::string& title, const std::string& defaultText,
                          std::function<void(int, const std::string&)> onClicked = {});
     [[nodiscard]] bool IsActive() const { return currentDialog.get() != nullptr; }
@@ -46,26 +51,25 @@ public:
     void OnDestroy() override;
 
     // The button the keyboard focus is on, or none.
-    [[nodiscard]] engine::Button* focused() const { return focus_.get(); }
-    [[nodiscard]] engine::SceneObject* focusRing() const { return ring_.get(); }
+    [[nodiscard]] engine::Button* focused() const;
+    [[nodiscard]] engine::SceneObject* focusRing() const;
+    // What the back key does: closes the advert or the top dialog, else the scene's back action.
+    // False when nothing took it.
+    static bool CancelTop();
+    static void InstallKeys();
 
 private:
     void Enqueue(DialogWork work);
+    void EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked, bool risky);
     [[nodiscard]] bool Unloading() const;
     void Answer(DialogWork& work);  // the default answer for a request that cannot be shown
     void TakeNext();
     void EnsureWidgets();
     template <class T>
     void EnsureWidget(engine::Handle<T>& slot, const char* templatePath);
-    void HandleKeys();
-    void MoveFocus(AnimationDialog& top, int step);
-    void PlaceRing();
 
     std::deque<DialogWork> dialogList;
     engine::Handle<IDialog> currentDialog;
-    engine::Handle<engine::Button> focus_;
-    engine::Handle<AnimationDialog> focusOwner_;
-    engine::Handle<engine::SceneObject> ring_;
     bool destroyed_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/DialogManager.h"
 
 namespace Client::Framework {
 namespace {
@@ -178,10 +179,13 @@ void SpriteTouchEvent::Update() {
     }
 }
 
-void AndroidBackKey::Update() {
-    if (!Input::GetKeyDown(engine::Key::Escape) && !Input::GetKeyDown(engine::Key::Back)) return;
-    if (AnimationDialog::Top() || AnimationDialog::BackKeyTakenThisFrame()) return;
-    if (onPress) onPress();
+// The key itself reaches onPress through the event system's cancel (DialogManager::CancelTop), after
+// an advert and the open dialogs.
+void AndroidBackKey::Update() {}
+
+void AndroidBackKey::Set(std::function<void()> action) {
+    onPress = std::move(action);
+    DialogManager::InstallKeys();
 }
 
 LUMIROSE_COMPONENT(InputManager, "InputManager") {

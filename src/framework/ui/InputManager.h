@@ -74,7 +74,7 @@ public:
 class AndroidBackKey : public SceneSingleton<AndroidBackKey> {
 public:
     std::function<void()> onPress;
-    void Set(std::function<void()> action) { onPress = std::move(action); }
+    void Set(std::function<void()> action);
     void Reset() { onPress = nullptr; }
     void Update() override;
 };

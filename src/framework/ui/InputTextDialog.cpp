@@ -14,8 +14,13 @@ void InputTextDialog::Show(const std::string& defaultText, std::function<void(co
 }
 
 void InputTextDialog::SetDefaultText(const std::string& text) {
+    defaultText_ = text;
     if (auto* d = defaultTextField.get()) d->text = text;
     if (auto* f = inputField.get()) f->SetTextWithoutNotify(text);
+}
+
+void InputTextDialog::SetHint(const std::string& hint) {
+    if (auto* d = defaultTextField.get(); d && defaultText_.empty()) d->text = hint;
 }
 
 void InputTextDialog::SetTitle(const std::string& title) {
@@ -27,8 +32,7 @@ std::string InputTextDialog::GetInputText() {
     if (auto* f = inputField.get()) typed = f->text();
     else if (auto* t = inputTextField.get()) typed = t->text;
     if (!typed.empty()) return typed;
-    auto* d = defaultTextField.get();
-    return d ? d->text : std::string();
+    return defaultText_;
 }
 
 void InputTextDialog::OnTextDecide() {

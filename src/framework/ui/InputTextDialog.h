@@ -20,12 +20,17 @@ public:
     void Show(const std::string& defaultText, std::function<void(const std::string&)> onClickedDecide,
               std::function<void()> onClickedCancel);
     void SetDefaultText(const std::string& text);
+    // A hint the empty field shows when there is no default text (it is never the answer).
+    void SetHint(const std::string& hint);
     void SetTitle(const std::string& title);
     [[nodiscard]] std::string GetInputText();
     void OnTextChange() {}
     void OnTextDecide();
     void OnClickedCancel();
     void OnBackKey() override { OnClickedCancel(); }
+
+private:
+    std::string defaultText_;
 };
 
 }  // namespace Client::Framework

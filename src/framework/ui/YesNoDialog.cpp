@@ -1,6 +1,8 @@
 #include "framework/ui/YesNoDialog.h"
 
 #include "engine/core/Registry.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 
 namespace Client::Framework {
 
@@ -22,9 +24,20 @@ void YesNoDialog::OnClickedNo() {
     if (onClickedNoButton) onClickedNoButton();
 }
 
+void YesNoDialog::SetRisky(bool risky) {
+    risky_ = risky;
+    auto* yes = okButton.get();
+    auto* image = yes ? yes->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    if (!yesSprite_) yesSprite_ = image->sprite;
+    auto warning = risky ? engine::Resources::LoadSprite(warningSprite) : nullptr;
+    image->sprite = warning ? warning : yesSprite_;
+}
+
 LUMIROSE_COMPONENT(YesNoDialog, "YesNoDialog") {
     t.base<TextDialog>();
     t.field("noButton", &YesNoDialog::noButton);
+    t.field("warningSprite", &YesNoDialog::warningSprite);
     t.op("OnClickedYes", &YesNoDialog::OnClickedYes);
     t.op("OnClickedNo", &YesNoDialog::OnClickedNo);
 }

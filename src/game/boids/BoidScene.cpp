@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/core/AMath.h"
 #include "framework/scene/SceneManager.h"
 #include "game/boids/BoidSimulator.h"
@@ -57,7 +58,9 @@ void BoidScene::Initialize() {
 
 void BoidScene::OnUpdate() {
     if (!ready_) return;
-    if (engine::Input::GetKeyDown(engine::Key::Space)) SwitchMode();
+    // With the keyboard focus on a control, Space presses that control instead.
+    auto* events = engine::EventSystem::Current();
+    if (engine::Input::GetKeyDown(engine::Key::Space) && !(events && events->focused())) SwitchMode();
     if (engine::Input::GetMouseButtonDown(0)) {
         const engine::Vec2 at = engine::Input::mousePosition();
         if (at.y > touchAreaBottom) SetTarget(at);

@@ -14,6 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "game/dungeon/DigMazeAlgorithm.h"
@@ -118,12 +120,16 @@ void LabScene::Update()
 {
     using engine::Input;
     using engine::Key;
-    if (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Tab)) NextView();
-    else if (Input::GetKeyDown(Key::Left)) PreviousView();
-    if (Input::GetKeyDown(Key::Space)) NewSeed();
-    if (Input::GetKeyDown(Key::Up)) SizeUp();
-    if (Input::GetKeyDown(Key::Down)) SizeDown();
-    if (Input::GetKeyDown(Key::Enter)) Step();
+    // Tab moves the keyboard focus over the lab's buttons; once it is on one, the keys belong to it.
+    auto* events = engine::EventSystem::Current();
+    if (!(events && events->focused())) {
+        if (Input::GetKeyDown(Key::Right)) NextView();
+        else if (Input::GetKeyDown(Key::Left)) PreviousView();
+        if (Input::GetKeyDown(Key::Space)) NewSeed();
+        if (Input::GetKeyDown(Key::Up)) SizeUp();
+        if (Input::GetKeyDown(Key::Down)) SizeDown();
+        if (Input::GetKeyDown(Key::Enter)) Step();
+    }
 
     if (view_ != View::Route || !dungeonController) return;
     markerClock_ += engine::Time::deltaTime();
@@ -529,6 +535,19 @@ void LabButton::Start()
         else if (action == "Step") lab->Step();
         else engine::Log::Warning("LabButton: unknown action " + action);
     }).Release();
+}
+
+void LabButton::Update()
+{
+    if (action != "ShowView") return;
+    auto* world = engine::World::Current();
+    auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
+    auto* image = GetComponent<engine::Image>();
+    if (!lab || !image) return;
+    int selected = static_cast<int>(lab->CurrentView()) == arg ? 1 : 0;
+    if (selected == shownSelected_) return;
+    shownSelected_ = selected;
+    if (auto sprite = engine::Resources::LoadSprite(selected ? selectedSprite : normalSprite)) image->sprite = sprite;
 }
 
 LUMIROSE_COMPONENT(LabScene, "LabScene")

@@ -99,7 +99,14 @@ public:
     std::string label;
     std::string action;
     int arg = -1;
+    // A view tab shows which view is on screen: the selected one in the pink face, the others lavender.
+    std::string selectedSprite = "Sprites/UI/uiSheet#button_normal";
+    std::string normalSprite = "Sprites/UI/uiSheet#button_normal_lavender";
     void Start() override;
+    void Update() override;
+
+private:
+    int shownSelected_ = -1;  // 1 selected, 0 not, -1 not drawn yet
 };
 
 }  // namespace Client::Game

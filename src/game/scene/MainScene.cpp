@@ -7,6 +7,7 @@
 #include "framework/core/ResourceManager.h"
 #include "framework/data/MasterManager.h"
 #include "framework/scene/SceneManager.h"
+#include "framework/ui/AnimationDialog.h"
 #include "game/screen/FooterContainer.h"
 
 namespace Client::Game {
@@ -27,6 +28,8 @@ void MainScene::Initialize() {
     if (auto* footer = footerContainer.get())
         if (auto* tabs = footer->GetComponent<FooterContainer>())
             tabs->onClickButton = [this](int index) { OnClickFooterButton(index); };
+    for (auto& entry : footerDialogList)
+        if (auto* tab = entry.get() ? entry->GetComponent<Framework::AnimationDialog>() : nullptr) tab->rootTab = true;
     fsmController = std::make_unique<Framework::SceneFSMController<MainScene>>(this);
     fsmController->RegisterState("Init", std::make_unique<SceneInit>());
     fsmController->RegisterState("Idle", std::make_unique<SceneIdle>());

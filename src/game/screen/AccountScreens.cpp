@@ -8,6 +8,8 @@
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdk/Sdk.h"
+#include "engine/sdk/UrlOpener.h"
 #include "engine/ui/Graphic.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/SaveArchive.h"
@@ -23,6 +25,8 @@ using Framework::DialogManager;
 using Framework::LeaderBoardManager;
 
 constexpr const char* kNamePromptTitle = "请输入玩家名称（之后可以从菜单画面进行变更）";
+constexpr const char* kMenuNamePromptTitle = "请输入玩家名称";
+constexpr const char* kNameHint = "1～12个字符";
 constexpr const char* kNameTemplate = "Prefabs/Ranking/DisplayNameDialog";
 constexpr const char* kLoadingTemplate = "Prefabs/Ranking/LoadingIndicator";
 constexpr const char* kShowPasswordTemplate = "Prefabs/Ranking/DeviceChangeShowPasswordDialog";
@@ -66,6 +70,8 @@ bool TransferReady() {
     return true;
 }
 
+}  // namespace
+
 // The folder as a player reads it: the home folder written as "~".
 std::string ShortFolder(const std::filesystem::path& folder) {
     std::string text = folder.string();
@@ -78,7 +84,34 @@ std::string ShortFolder(const std::filesystem::path& folder) {
     return text;
 }
 
-}  // namespace
+
+std::string ShownAddress(const std::string& url) {
+    // What a player needs to recognise the page: the address without its prefilled query.
+    std::string shown = url.substr(0, url.find('?'));
+    constexpr size_t kMost = 44;
+    if (shown.size() > kMost) shown = shown.substr(0, kMost - 1) + "…";
+    return shown;
+}
+
+void OpenAddressAndTell(engine::Engine* engine, const std::string& title, const std::string& url) {
+    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine);
+    auto tell = [title, shown = ShownAddress(url)](bool opened) {
+        if (opened) Ok(title, "已在浏览器中打开：\n" + shown);
+        else Ok(title, "无法打开浏览器。\n请手动访问：\n" + shown);
+    };
+    if (!opener) return tell(false);
+    opener->Open(url, tell);
+}
+
+void OpenFolderAndTell(engine::Engine* engine, const std::string& title, const std::filesystem::path& folder) {
+    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine);
+    auto tell = [title, shown = ShortFolder(folder)](bool opened) {
+        if (opened) Ok(title, "已在文件管理器中打开：\n" + shown);
+        else Ok(title, "无法打开文件管理器。\n数据文件夹在：\n" + shown);
+    };
+    if (!opener) return tell(false);
+    opener->OpenFolder(folder, tell);
+}
 
 void SetLoading(bool shown) {
     auto* loading = Framework::LoadingContainer::Instance();
@@ -95,7 +128,7 @@ void SetLoading(bool shown) {
     loading->SetActive(shown);
 }
 
-void OpenDisplayNamePrompt(std::function<void()> onDone) {
+void OpenDisplayNamePrompt(std::function<void()> onDone, NamePromptFrom from) {
     auto done = std::make_shared<std::function<void()>>(std::move(onDone));
     auto finish = [done] {
         if (*done) (*done)();
@@ -105,18 +138,20 @@ void OpenDisplayNamePrompt(std::function<void()> onDone) {
         finish();
         return;
     }
-    dialog->SetTitle(kNamePromptTitle);
+    // In the menu the player already is where the title would send them.
+    dialog->SetTitle(from == NamePromptFrom::Menu ? kMenuNamePromptTitle : kNamePromptTitle);
     dialog->Show(
         LeaderBoardManager::SavedDisplayName(),
-        [done, finish](const std::string& text) {
+        [done, finish, from](const std::string& text) {
             if (LeaderBoardManager::Instance()->SetDisplayName(text)) {
                 engine::Log::Info("[Ranking] display name set");
                 finish();
                 return;
             }
-            Ok("名称不正确", "请输入1～12个字符的名称。", [done] { OpenDisplayNamePrompt(*done); });
+            Ok("名称不正确", "请输入1～12个字符的名称。", [done, from] { OpenDisplayNamePrompt(*done, from); });
         },
         finish);
+    dialog->SetHint(kNameHint);
 }
 
 void OpenTransferPasswordCreation() {
@@ -183,7 +218,7 @@ void ImportSaveFile(const engine::Engine* engine) {
         Ok("导入存档", "数据文件夹里没有 " + file.filename().string() + "：\n" + ShortFolder(file.parent_path()));
         return;
     }
-    DialogManager::Instance()->ShowYesNoDialog(
+    DialogManager::Instance()->ShowRiskyYesNoDialog(
         "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n要导入吗？", [file](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             std::string error;

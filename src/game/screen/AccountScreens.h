@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -13,7 +14,9 @@ namespace Client::Game {
 
 // "请输入玩家名称…" prefilled with the saved name. A valid name is saved and goes on the next posted
 // record; a wrong one says why and asks again. `onDone` runs once the prompt is closed either way.
-void OpenDisplayNamePrompt(std::function<void()> onDone = {});
+// From the menu the title leaves out its pointer to the menu.
+enum class NamePromptFrom { Ranking, Menu };
+void OpenDisplayNamePrompt(std::function<void()> onDone = {}, NamePromptFrom from = NamePromptFrom::Ranking);
 
 // Old device: after a confirmation, asks the server for a one-time password and shows it.
 void OpenTransferPasswordCreation();
@@ -28,6 +31,15 @@ void ImportSaveFile(const engine::Engine* engine);
 
 // The small panel listing the transfer and save entries.
 void OpenAccountPanel();
+
+// The folder as a player reads it: the home folder written as "~".
+[[nodiscard]] std::string ShortFolder(const std::filesystem::path& folder);
+// An address as the menu shows it: without its query, cut to a line.
+[[nodiscard]] std::string ShownAddress(const std::string& url);
+// Open an address in the browser, or a folder in the file manager, and then say in an OK dialog
+// titled `title` what was opened, or that nothing could open it and where to find it.
+void OpenAddressAndTell(engine::Engine* engine, const std::string& title, const std::string& url);
+void OpenFolderAndTell(engine::Engine* engine, const std::string& title, const std::filesystem::path& folder);
 
 // The shared loading indicator of the screen, shown while any load holds it.
 void SetLoading(bool shown);

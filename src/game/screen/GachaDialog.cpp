@@ -371,6 +371,7 @@ void GachaDialog::OnClickCloseHistory() {
 }
 
 void GachaDialog::OnBackKey() {
+    if (auto* result = resultDialogContainer.get(); result && result->OnBackKey()) return;
     if (auto* p = oddsPanel.get(); p && p->activeSelf()) return OnClickCloseOdds();
     if (auto* p = historyPanel.get(); p && p->activeSelf()) return OnClickCloseHistory();
     // The gacha tab stays open: the back key has nothing else to close here.

@@ -1,5 +1,7 @@
 #include "game/screen/MenuContainer.h"
 
+#include "game/screen/AccountScreens.h"
+
 #include "engine/Engine.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
@@ -76,7 +78,7 @@ void MenuContainer::OnClick(int index) {
     switch (static_cast<ButtonType>(index)) {
         case ButtonType::DebugReset:
             // Erasing the save cannot be undone, so it asks first.
-            Framework::DialogManager::Instance()->ShowYesNoDialog("开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
+            Framework::DialogManager::Instance()->ShowRiskyYesNoDialog("开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
                 if (result != 1) return;
                 engine::Log::Warning("MenuContainer: the developer reset erases every saved preference");
                 PlayerPrefsEx::DeleteAll();
@@ -99,8 +101,7 @@ void MenuContainer::OnClick(int index) {
             break;
         }
         case ButtonType::Report:
-            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine()))
-                o->Open(ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
+            OpenAddressAndTell(engine(), "改善要求和错误报告", ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
             return;
         case ButtonType::HitDispOFF: {
             int power = PlayerPrefsEx::GetInt(kPower, 0);

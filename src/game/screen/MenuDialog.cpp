@@ -128,12 +128,10 @@ void MenuDialog::Initialize() {
     buttonList.push_back({Feedback, "改善要求和错误报告", [self] {
                               std::string id = Framework::UserIdManager::Instance()->userId;
                               std::string url = FeedbackURL(Framework::NativeManager::Instance()->GetVersion(), id);
-                              if (auto* d = self.get())
-                                  if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(d->engine())) o->Open(url);
+                              if (auto* d = self.get()) OpenAddressAndTell(d->engine(), "改善要求和错误报告", url);
                           }});
     buttonList.push_back({Review, "评价", [self] {
-                              if (auto* d = self.get())
-                                  if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(d->engine())) o->Open(GameConfig::StoreURL());
+                              if (auto* d = self.get()) OpenAddressAndTell(d->engine(), "评价", GameConfig::StoreURL());
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0) buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -146,7 +144,7 @@ void MenuDialog::Initialize() {
                           }});
     buttonList.push_back({DataFolder, "打开数据文件夹", run(&MenuDialog::OpenDataFolder)});
     // The account: the same dialogs the ranking tab's account panel opens.
-    buttonList.push_back({DisplayName, "更改玩家名称", [] { OpenDisplayNamePrompt(); }});
+    buttonList.push_back({DisplayName, "更改玩家名称", [] { OpenDisplayNamePrompt({}, NamePromptFrom::Menu); }});
     buttonList.push_back({TransferCreate, "机型变更：发行密码", [] { OpenTransferPasswordCreation(); }});
     buttonList.push_back({TransferInput, "机型变更：输入密码", [] { OpenTransferPasswordInput(); }});
     buttonList.push_back({SaveExport, "导出存档", [self] {
@@ -222,6 +220,14 @@ void MenuDialog::ToggleEffectMode() {
     if (auto* t = effectModeText.get()) t->text = std::string("低画质处理 ") + (on ? "OFF" : "ON");
 }
 
+void MenuDialog::OnBackKey() {
+    if (auto* panel = settingsPanel.get(); panel && panel->IsActive()) {
+        panel->OnClick(static_cast<int>(MenuContainer::ButtonType::Cancel));
+        return;
+    }
+    OnClickClose();
+}
+
 void MenuDialog::AskPromotionCode() {
     Framework::DialogManager::Instance()->ShowInputDialog("请输入优惠ID", "", [](int result, const std::string& text) {
         if (result != 1) return;
@@ -231,9 +237,9 @@ void MenuDialog::AskPromotionCode() {
 
 void MenuDialog::OpenDataFolder() {
     auto* e = engine();
-    auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(e);
-    if (!e || !opener || !opener->OpenFolder(e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir()))
-        Framework::DialogManager::Instance()->ShowOkDialog("打开数据文件夹", "无法打开数据文件夹");
+    auto folder = !e || e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir();
+    std::error_code ec;
+    OpenFolderAndTell(e, "打开数据文件夹", std::filesystem::absolute(folder, ec));
 }
 
 LUMIROSE_COMPONENT(MenuPressDown, "MenuPressDown") {}

@@ -47,7 +47,8 @@ public:
     void Show(std::function<void()> onClosed) override;
     void OnClickButtons(int index);
     void OnClickClose();
-    void OnBackKey() override { OnClickClose(); }
+    // The settings panel over the menu closes first, as its cancel button does.
+    void OnBackKey() override;
 
     // "OFF" for silence, else the whole percentage ("75%").
     [[nodiscard]] static std::string VolumeText(float volume);

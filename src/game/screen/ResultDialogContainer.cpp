@@ -401,6 +401,17 @@ void ResultDialogContainer::OnClose() {
     if (onClosed) onClosed();
 }
 
+bool ResultDialogContainer::OnBackKey() {
+    auto* o = sceneObject();
+    if (!o || !o->activeInHierarchy()) return false;
+    if (auto* zoom = zoomPanel.get(); zoom && zoom->activeSelf()) {
+        OnClickZoomClose();
+        return true;
+    }
+    if (completed_) OnClose();
+    return true;
+}
+
 void ResultDialogContainer::OnDisable() {
     // Hidden with its dialog in the middle of a reveal: the cards are all granted already, so the
     // view simply lands them when it is shown again (Update runs on).

@@ -83,6 +83,9 @@ public:
     void OnClickBackground() { Hurry(); }
     void OnClickAlwaysSkip();
     void OnClickZoomClose();
+    // The back key while the view is up: closes the zoom, else the view as its close button does once
+    // that button takes touches (while the cards still come, the key waits). False when not shown.
+    bool OnBackKey();
 
     [[nodiscard]] static bool AlwaysSkip();
     static void SetAlwaysSkip(bool on);

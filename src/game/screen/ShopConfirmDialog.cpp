@@ -52,6 +52,7 @@ LUMIROSE_COMPONENT(ShopConfirmDialog, "ShopConfirmDialog") {
     t.base<Framework::AnimationDialog>();
     t.field("thumbnail", &ShopConfirmDialog::thumbnail);
     t.field("comment", &ShopConfirmDialog::comment);
+    t.field("noButton", &ShopConfirmDialog::noButton);
     t.op("OnClickedYes", &ShopConfirmDialog::OnClickedYes);
     t.op("OnClickedNo", &ShopConfirmDialog::OnClickedNo);
 }

@@ -17,12 +17,14 @@ public:
     std::function<void()> onClickedNoButton;
     engine::Handle<engine::Image> thumbnail;
     engine::Handle<engine::Text> comment;
+    engine::Handle<engine::Button> noButton;  // Return's answer: a purchase is never one keypress away
 
     using AnimationDialog::Show;
     void Show(const ShopModel& model, std::function<void()> onClickedYes, std::function<void()> onClickedNo);
     void OnClickedYes();
     void OnClickedNo();
     void OnBackKey() override { OnClickedNo(); }
+    engine::Button* DefaultButton() override { return noButton.get(); }
 
     // The sentence for a shop entry: 「name」x count, currency word, price.
     [[nodiscard]] static std::string Sentence(const ShopModel& model);

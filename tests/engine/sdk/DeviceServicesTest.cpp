@@ -103,4 +103,42 @@ TEST_F(DeviceServicesTest, OnlyExistingFoldersOpenAsFileAddresses) {
     EXPECT_EQ(opener.opened().size(), 1u);
 }
 
+TEST_F(DeviceServicesTest, EveryOpenTellsOnceWhetherSomethingOpenedIt) {
+    // Stand-in openers: one that hands the address on, one that finds no program for it (as the
+    // desktop's opener does on a machine without a browser), and one that cannot be started.
+    auto writeOpener = [&](const std::string& name, int exitCode) {
+        auto script = data.path() / name;
+        std::ofstream(script) << "#!/bin/sh\nexit " << exitCode << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return script.string();
+    };
+    struct Case {
+        const char* name;
+        std::string command;
+        bool launch;
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"headless run", "", false, "https://example.com/form", true},
+        {"opener succeeds", writeOpener("ok.sh", 0), true, "https://example.com/form", true},
+        {"no browser", writeOpener("none.sh", 3), true, "https://example.com/form", false},
+        {"opener missing", (data.path() / "missing-opener").string(), true, "https://example.com/form", false},
+        {"address refused", "", true, "file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.command.empty()) Settings::Set("urlOpener.command", c.command);
+        UrlOpener opener(*eng, c.launch);
+        std::vector<bool> told;
+        opener.Open(c.address, [&told](bool opened) { told.push_back(opened); });
+        ASSERT_TRUE(FramesUntil([&] { return !told.empty(); }));
+        Frames(3);
+        EXPECT_EQ(told, std::vector<bool>{c.opened}) << "told once";
+    }
+    std::vector<bool> folder;
+    UrlOpener(*eng).OpenFolder(data.path() / "missing", [&folder](bool opened) { folder.push_back(opened); });
+    EXPECT_EQ(folder, std::vector<bool>{false}) << "a folder that is not there";
+}
+
 }  // namespace

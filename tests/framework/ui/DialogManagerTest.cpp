@@ -7,6 +7,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
 #include "engine/tween/TweenManager.h"
@@ -173,6 +176,61 @@ TEST_F(DialogManagerTest, KeyboardAnswersTheTopDialog) {
     Key(engine::Key::Escape);
     Frames(30);
     EXPECT_TRUE(closed);
+}
+
+TEST_F(DialogManagerTest, AQuestionThatDeletesOrSpendsAnswersNoToReturnAndDrawsYesAsAWarning) {
+    struct Case {
+        const char* name;
+        bool risky;
+        int returnAnswers;
+        bool warningYes;
+    };
+    // The plain question after the risky one gets its own look and default back.
+    const Case cases[] = {{"risky", true, 0, true}, {"plain", false, 1, false}, {"risky again", true, 0, true}};
+    engine::Image* yesImage = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -1;
+        auto answer = [&](int r) { result = r; };
+        if (c.risky) dm->ShowRiskyYesNoDialog("开发者重置", "删除所有存档数据，从头开始吗？", answer);
+        else dm->ShowYesNoDialog("", "要更换背景音乐吗？", answer);
+        Frames(20);
+        ASSERT_NE(dm->yesNoDialog.get(), nullptr);
+        yesImage = dm->yesNoDialog->okButton->GetComponent<engine::Image>();
+        ASSERT_NE(yesImage, nullptr);
+        ASSERT_NE(yesImage->sprite, nullptr);
+        EXPECT_EQ(yesImage->sprite->name.find("warning") != std::string::npos, c.warningYes) << yesImage->sprite->name;
+        Key(engine::Key::Enter);
+        Frames(30);
+        EXPECT_EQ(result, c.returnAnswers);
+    }
+}
+
+TEST_F(DialogManagerTest, EscapeGoesToAPlatformAlertBeforeTheDialogUnderIt) {
+    auto* alerts = (engine::sdk::ServicesOf(*eng).alerts = std::make_unique<engine::sdk::NativeAlert>(*eng)).get();
+    std::vector<std::string> answers;
+    alerts->SetMessageTarget([&](const std::string& id) { answers.push_back("submit " + id); },
+                             [&](const std::string& id) { answers.push_back("cancel " + id); });
+    int result = -1;
+    dm->ShowYesNoDialog("", "under the alert", [&](int r) { result = r; });
+    Frames(20);
+    const int select = alerts->ShowSelectDialog("要更新吗？");
+    Frames(2);
+    Key(engine::Key::Escape);
+    Frames(3);
+    EXPECT_EQ(answers, std::vector<std::string>{"cancel " + std::to_string(select)}) << "the alert's cancel";
+    const int only = alerts->ShowSubmitDialog("请更新到最新版本。");
+    Frames(2);
+    Key(engine::Key::Escape);
+    Frames(3);
+    EXPECT_EQ(alerts->shownId(), only) << "an alert with a single answer keeps the key";
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(result, -1) << "the question under the alerts stays open";
+    alerts->Submit();
+    Frames(3);
+    Key(engine::Key::Escape);
+    Frames(30);
+    EXPECT_EQ(result, 0) << "with the alerts gone the key reaches the question";
 }
 
 TEST_F(DialogManagerTest, HundredQueuedDialogsShowOneAtATime) {

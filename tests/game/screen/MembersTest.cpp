@@ -293,6 +293,28 @@ TEST_F(MembersScreen, GalleryPlaysFivePicturesAndStopsWithoutLoop) {
     EXPECT_EQ(gallery->spriteIndex, 0);
 }
 
+TEST_F(MembersScreen, IdolGalleryCaptionsEachPictureAndShowsCardsNotOwnedAsSilhouettes) {
+    Start();
+    // Only the rarity-2 card of the idol is owned: the show still opens on the idol, drawn dark.
+    Give(1002, 1);
+    header()._OnClickZoomFrameDetail(1002);
+    Frames(2);
+    ASSERT_TRUE(gallery->IsShowing());
+    EXPECT_EQ(gallery->shownIds, (std::vector<int>{-1, 1002, -1, -1, -1, -1}));
+    for (size_t i = 0; i < gallery->_spriteList.size(); ++i) EXPECT_NE(gallery->_spriteList[i], gallery->_UnopenedTexture) << i;
+    EXPECT_EQ(gallery->captionText->text, "星野 樱  ★1  未获得  1/6");
+    auto tint = gallery->fadeInImage->tint;
+    EXPECT_LT(tint.r + tint.g + tint.b, 1.0f) << "a card not owned is drawn dark";
+    gallery->Step(1);
+    Frames(1);
+    EXPECT_NE(gallery->captionText->text.find("★2  2/6"), std::string::npos) << gallery->captionText->text;
+    EXPECT_FLOAT_EQ(gallery->fadeInImage->tint.r, 1.0f) << "an owned card in its own colours";
+    // A show without the ids keeps the placeholder for cards not owned.
+    gallery->Show({1001, -1, 1006, 1001, 1003});
+    EXPECT_EQ(gallery->_spriteList[1], gallery->_UnopenedTexture);
+    EXPECT_TRUE(gallery->captions.empty());
+}
+
 TEST_F(MembersScreen, GalleryTypeCloseAndKeys) {
     Start();
     EXPECT_EQ(gallery->fadeAnimation.effectList.size(), 0u);

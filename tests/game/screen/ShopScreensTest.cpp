@@ -275,11 +275,25 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("EffectOffMode"), 1);
 
     auto& urls = *(engine::sdk::ServicesOf(*eng).urls = std::make_unique<engine::sdk::UrlOpener>(*eng, false));
+    // Each link says what it opened (the address without its prefilled values).
     menu->OnClickButtons(MenuDialog::Feedback);
+    EXPECT_EQ(Shown(), "改善要求和错误报告|已在浏览器中打开：\nhttps://lumirose.example/feedback");
+    Answer();
     menu->OnClickButtons(MenuDialog::Review);
+    EXPECT_EQ(Shown(), "评价|已在浏览器中打开：\nhttps://lumirose.example/store");
+    Answer();
     ASSERT_EQ(urls.opened().size(), 2u);
     EXPECT_NE(urls.opened()[0].find("entry.platform=android&entry.version="), std::string::npos);
     EXPECT_EQ(urls.opened()[1], Framework::GameConfig::StoreURL());
+    // A desktop with no file manager: the folder is named instead.
+    engine::sdk::ServicesOf(*eng).urls = std::make_unique<engine::sdk::UrlOpener>(*eng, true);
+    engine::Settings::Set("urlOpener.command", (dataDir / "no-such-opener").string());
+    menu->OnClickButtons(MenuDialog::DataFolder);
+    const std::string folder = Shown();
+    EXPECT_EQ(folder.rfind("打开数据文件夹|无法打开文件管理器。\n数据文件夹在：\n", 0), 0u) << folder;
+    EXPECT_NE(folder.find(dataDir.filename().string()), std::string::npos) << folder;
+    Answer();
+    engine::Settings::Set("urlOpener.command", "xdg-open");
 
     // The account entries open the account dialogs; without the maker's API the transfer says so.
     engine::Settings::Set("server.baseURL", "");

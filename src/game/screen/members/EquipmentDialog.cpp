@@ -268,7 +268,22 @@ void IdolHeaderContainer::_OnClickZoomFrameDetail(int itemId) {
     if (!card) return;
     auto* items = ItemPossession::Instance();
     auto list = Members::IdolVariantList(itemId, card->Rarity(), [items](int id) { return items->GetItemCount(id) > 0; });
-    GalleryManager::Instance()->Show(list);
+    // Each picture says whose it is, its rarity and where it stands; a card not yet owned shows as its
+    // silhouette, so the show never opens on a bare card back.
+    // A card's name is the idol's name, then "·" and the variant's own title.
+    const std::string named = card->itemModel ? card->itemModel->name : std::string();
+    const std::string idol = named.substr(0, named.find("·"));
+    auto* equipment = EquipmentManager::Instance();
+    std::vector<std::string> captions;
+    std::vector<int> variantIds;  // every variant's id, owned or not: the ones not owned show dark
+    for (size_t i = 0; i < list.size(); ++i) {
+        variantIds.push_back(itemId - card->Rarity() + 1 + static_cast<int>(i));
+        auto* variant = list[i] == -1 ? nullptr : equipment->GetEquipmentModelService(list[i]);
+        std::string name = variant && variant->itemModel ? variant->itemModel->name : idol;
+        std::string place = std::to_string(i + 1) + "/" + std::to_string(list.size());
+        captions.push_back(name + "  ★" + std::to_string(i + 1) + (list[i] == -1 ? "  未获得" : "") + "  " + place);
+    }
+    GalleryManager::Instance()->Show(list, std::move(captions), variantIds);
 }
 
 void IdolHeaderContainer::OnClickZoomSlideShow() {
@@ -431,7 +446,14 @@ void EquipmentDialog::OnClickGroupSlideShow() {
         engine::Log::Info("[EquipmentDialog] the group slideshow needs two cards in the group");
         return;
     }
-    GalleryManager::Instance()->Show(list);
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto* member = list[i] == -1 ? nullptr : manager->GetEquipmentModelService(list[i]);
+        std::string place = std::to_string(i + 1) + "/" + std::to_string(list.size());
+        if (!member || !member->itemModel) captions.push_back(place);
+        else captions.push_back(member->itemModel->name + "  ★" + std::to_string(member->Rarity()) + "  " + place);
+    }
+    GalleryManager::Instance()->Show(list, std::move(captions));
 }
 
 void EquipmentDialog::OnClickSort() {
@@ -463,11 +485,7 @@ void EquipmentDialog::OnBackKey() {
         GalleryManager::Instance()->OnClickClose();
         return;
     }
-    if (auto* result = resultDialogContainer.get())
-        if (result->sceneObject()->activeSelf()) {
-            result->OnClose();
-            return;
-        }
+    if (auto* result = resultDialogContainer.get(); result && result->OnBackKey()) return;
     auto* header = _idolHeaderContainer.get();
     if (header && header->ZoomOpen()) {
         header->OnClickZoomScreen();

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/core/ResourceManager.h"
@@ -76,14 +77,33 @@ bool GalleryManager::IsShowing() const {
     return bg && bg->activeSelf();
 }
 
-void GalleryManager::Show(const std::vector<int>& itemIdList) {
+void GalleryManager::ShowSilhouettes() {
+    for (auto* layer : {fadeInImage.get(), fadeOutImage.get()}) {
+        if (!layer) continue;
+        bool dark = layer->sprite && std::find(silhouettes_.begin(), silhouettes_.end(), layer->sprite) != silhouettes_.end();
+        layer->tint = dark ? silhouetteTint : engine::Color::White();
+    }
+}
+
+void GalleryManager::Show(const std::vector<int>& itemIdList) { Show(itemIdList, {}, {}); }
+
+void GalleryManager::Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions,
+                          const std::vector<int>& notOwnedIds) {
+    captions = std::move(pictureCaptions);
+    silhouettes_.clear();
     if (!_UnopenedTexture) Initialize();
     if (auto* bg = bgObject.get()) bg->SetActive(true);
     if (auto* bar = buttonObject.get()) bar->SetActive(true);
     _spriteList.clear();
     shownIds = itemIdList;
     auto* thumbs = ItemThumbnailController::Instance();
-    for (int id : itemIdList) _spriteList.push_back(id == -1 ? _UnopenedTexture : thumbs->GetItemThumbnail(id));
+    for (size_t i = 0; i < itemIdList.size(); ++i) {
+        int id = itemIdList[i];
+        int known = id == -1 && i < notOwnedIds.size() ? notOwnedIds[i] : -1;
+        auto picture = id != -1 ? thumbs->GetItemThumbnail(id) : known > 0 ? thumbs->GetItemThumbnail(known) : nullptr;
+        if (id == -1 && picture) silhouettes_.push_back(picture);
+        _spriteList.push_back(picture ? picture : _UnopenedTexture);
+    }
     transition_.Kill(false);
     ++generation_;
     pendingExecute_ = false;
@@ -94,6 +114,7 @@ void GalleryManager::Show(const std::vector<int>& itemIdList) {
     animationIndex = 0;
     fadeAnimation.Set(currentAnimationType, HoldSeconds());
     _ExecuteMethod(0);
+    ShowSilhouettes();
 }
 
 void GalleryManager::ShowLoopState() {
@@ -211,12 +232,20 @@ void GalleryManager::_OnComplete() {
 }
 
 void GalleryManager::Update() {
-    if (IsShowing()) {
+    // Once Tab has put the keyboard focus on a control, the keys move and press that instead.
+    auto* events = engine::EventSystem::Current();
+    if (IsShowing() && !(events && events->focused())) {
         using engine::Input;
         using engine::Key;
         if (Input::GetKeyDown(Key::Right)) Step(1);
         else if (Input::GetKeyDown(Key::Left)) Step(-1);
         if (Input::GetKeyDown(Key::Space)) OnClickPause();
+    }
+    ShowSilhouettes();
+    if (auto* caption = captionText.get()) {
+        auto at = static_cast<size_t>(spriteIndex);
+        std::string want = IsShowing() && spriteIndex >= 0 && at < captions.size() ? captions[at] : std::string();
+        if (caption->text != want) caption->SetText(want);
     }
     if (pendingExecute_ && !paused_) {
         pendingExecute_ = false;
@@ -398,6 +427,7 @@ LUMIROSE_COMPONENT(GalleryManager, "GalleryManager") {
     t.field("_loopButton", &GalleryManager::_loopButton);
     t.field("_galleryTypeText", &GalleryManager::_galleryTypeText);
     t.field("pauseText", &GalleryManager::pauseText);
+    t.field("captionText", &GalleryManager::captionText);
     t.field("loop", &GalleryManager::loop);
     t.op("OnClickLoopToggle", &GalleryManager::OnClickLoopToggle);
     t.op("OnClickType", &GalleryManager::OnClickType);

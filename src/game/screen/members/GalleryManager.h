@@ -45,6 +45,7 @@ public:
     engine::Handle<engine::SceneObject> _loopButton;
     engine::Handle<engine::Text> _galleryTypeText;
     engine::Handle<engine::Text> pauseText;
+    engine::Handle<engine::Text> captionText;  // under the picture: what it shows
     std::shared_ptr<engine::Sprite> _UnopenedTexture;
     static constexpr int RairtyCount = 5;
 
@@ -58,6 +59,13 @@ public:
 
     void Initialize() override;
     void Show(const std::vector<int>& itemIdList);
+    // The same with a caption for each picture (the idol, the rarity, n of the show). A card not owned
+    // (-1) whose id is given in notOwnedIds shows as a dark silhouette of that card instead of the
+    // placeholder, so the show never opens on a bare card back.
+    void Show(const std::vector<int>& itemIdList, std::vector<std::string> pictureCaptions,
+              const std::vector<int>& notOwnedIds = {});
+    engine::Color silhouetteTint{0.16f, 0.13f, 0.2f, 1};
+    std::vector<std::string> captions;
     void OnClickLoop(bool type);
     void OnClickLoopToggle() { OnClickLoop(!loop); }
     void OnClickType();
@@ -92,6 +100,8 @@ private:
     [[nodiscard]] int PassLength() const;
     void Hold(float wait, std::function<void()> after = {});
     void ShowLoopState();
+    void ShowSilhouettes();
+    std::vector<std::shared_ptr<engine::Sprite>> silhouettes_;  // pictures drawn dark: cards not owned
     engine::TweenHandle transition_;
     engine::Vec2 home_{0, 0};  // where the picture layers rest
     bool pendingExecute_ = false;
