@@ -146,6 +146,30 @@ TEST(MembersRules, NamesThatCannotBeStored) {
     EXPECT_EQ(Members::NameProblem("a\tb", cleaned), "名字不能包含控制字符。");
 }
 
+TEST(MembersRules, GivenNameShowsOnlyARenameAndKeepsToItsFrame) {
+    struct Case {
+        std::string stored;
+        int maxChars;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"星野 樱·华彩", 9, ""},  // the master name: nothing extra to show
+        {"", 9, ""},
+        {"小樱", 9, "小樱"},
+        {"一二三四五六七八九", 9, "一二三四五六七八九"},
+        {"一二三四五六七八九十", 9, "一二三四五六七八…"},
+        {"abcdefghijkl", 5, "abcd…"},
+        {"一a二b三", 4, "一a二…"},
+    };
+    for (const auto& c : cases) {
+        Card card(1003, 3, 100, 1);
+        card.item.name = "星野 樱·华彩";
+        card.service.name = c.stored;
+        EXPECT_EQ(Members::GivenName(&card.service, c.maxChars), c.shown) << c.stored;
+    }
+    EXPECT_EQ(Members::GivenName(nullptr, 9), "");
+}
+
 // ---- The screen on a headless engine
 
 class MembersScreen : public Testing::EconomyGame {

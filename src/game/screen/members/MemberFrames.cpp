@@ -53,6 +53,32 @@ std::string TwoLineName(const std::string& name) {
     return name.substr(0, at) + "\n" + name.substr(at + dot.size());
 }
 
+// The master name, and with it the name the player gave the card (a "StoredName" text in the layout).
+// Beside a given name the master name keeps to one line, a size smaller, so that the two share the
+// lines the master name alone would take. `baseSize` remembers the layout's size of the master name.
+void ShowNames(engine::SceneObject* root, IdolModelService* card, bool split, int& baseSize) {
+    auto* nameText = FindText(root, "NameText");
+    auto* given = FindText(root, "StoredName");
+    const std::string master = card && card->itemModel ? card->itemModel->name : std::string();
+    std::string shown;
+    if (given) {
+        // About one character per font size of the line's width.
+        const int fits = std::max(1, static_cast<int>(given->sceneObject()->size().x) / std::max(given->fontSize, 1));
+        shown = Members::GivenName(card, fits);
+        given->text = shown;
+        given->sceneObject()->SetActive(!shown.empty());
+    }
+    if (!nameText) return;
+    if (baseSize <= 0) baseSize = nameText->fontSize;
+    if (shown.empty()) {
+        nameText->fontSize = baseSize;
+        nameText->text = split ? TwoLineName(master) : master;
+    } else {
+        nameText->fontSize = std::min(baseSize, given->fontSize - 1);
+        nameText->text = master;
+    }
+}
+
 }  // namespace
 
 // ---- Grid card
@@ -76,11 +102,13 @@ void EquipmentItemFrameContainer::Initialize(IdolModelService* card) {
     idolModelService = card;
     itemId = card ? card->ItemId() : 0;
     ShowPicture(sceneObject(), card);
-    if (auto* t = TextAt("NameText")) t->text = card && card->itemModel ? (splitName ? TwoLineName(card->itemModel->name) : card->itemModel->name) : std::string();
+    ShowName();
     SetEquipment(false);
     SetSelect(false);
     UpdateParam();
 }
+
+void EquipmentItemFrameContainer::ShowName() { ShowNames(sceneObject(), idolModelService, splitName, nameFontSize_); }
 
 void EquipmentItemFrameContainer::UpdateParam() {
     auto* card = idolModelService;
@@ -125,7 +153,7 @@ void EquipmentDetailFrameContainer::Initialize(int slotIndex, const std::string&
 
 void EquipmentDetailFrameContainer::ShowCard(IdolModelService* card) {
     ShowPicture(sceneObject()->Find("Card"), card);
-    if (auto* t = TextAt("NameText")) t->text = card && card->itemModel ? TwoLineName(card->itemModel->name) : std::string();
+    ShowNames(sceneObject(), card, true, nameFontSize_);
 }
 
 void EquipmentDetailFrameContainer::UpdateParam() {

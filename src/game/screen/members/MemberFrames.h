@@ -34,6 +34,8 @@ public:
 
     void Initialize(IdolModelService* card);
     void UpdateParam();
+    // The master name, and the name the player gave the card where the layout has room for it.
+    void ShowName();
     void SetFraverText(const std::string& text);
     void SetEquipment(bool active);
     void SetSelect(bool active);
@@ -49,6 +51,7 @@ private:
     engine::Image* ImageAt(const char* path) const;
     void SetChildActive(const char* path, bool active) const;
     engine::Connection clickConnection_;
+    int nameFontSize_ = 0;
 };
 
 // One role slot: the card, its level, the role, the name and the slot value (or a preview of them).
@@ -70,6 +73,7 @@ private:
     void ShowCard(IdolModelService* card);
     engine::Text* TextAt(const char* path) const;
     engine::Connection clickConnection_;
+    int nameFontSize_ = 0;
 };
 
 // The grid's scroll area: the column count follows its width, and a frame's row can be brought to the top.
