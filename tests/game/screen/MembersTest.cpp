@@ -276,6 +276,9 @@ TEST_F(MembersScreen, ChoosingSlotsAutoSelectAndLevelUp) {
     EXPECT_EQ(cards->GetEquipmentModelService(1001)->currentLevel, 2);
     EXPECT_EQ(cards->GetEquipmentModelService(1001)->count, 0);
     EXPECT_EQ(cards->GetEffectValue(), before + gain);
+    // The power line shows the group power ÷ 100; beside it the undivided number the ranking counts.
+    EXPECT_EQ(TextOf(header().sceneObject(), "Power/Text"), "组合综合能力：" + std::to_string(cards->GetEffectValue() / 100));
+    EXPECT_EQ(TextOf(header().sceneObject(), "Power/RankingScore"), "排行战力 " + std::to_string(cards->GetEffectValue()));
     EXPECT_EQ(TextOf(frame(1001)->sceneObject(), "CountText"), "0/3");
     EXPECT_EQ(TextOf(slot(2).sceneObject(), "LevelText"), "Lv2");
     EXPECT_FALSE(dialog->canLevelUp);
