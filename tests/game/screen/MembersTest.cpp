@@ -285,6 +285,42 @@ TEST_F(MembersScreen, ChoosingSlotsAutoSelectAndLevelUp) {
     EXPECT_TRUE(dialog->resultDialogContainer->sceneObject()->activeSelf());
 }
 
+// Scrolling the grid folds the group panel before the cards scroll, and scrolling back at the top
+// opens it before the grid is pulled past its top; the cards stay where the finger put them.
+TEST_F(MembersScreen, ScrollingTheGridFoldsTheGroupPanel) {
+    Start();
+    auto* fold = dialog->panelFold.get();
+    ASSERT_NE(fold, nullptr);
+    auto* content = dialog->_scrollView->ScrollContainerRoot();
+    auto* slots = header().sceneObject()->Find("Slots");
+    const float slotsOpen = slots->rect().anchoredPosition.y;
+    struct Step {
+        float scrollBy;  // how far the content is moved down the list this frame
+        float folded;    // then the panel's folded height
+        float scrolled;  // and how far the grid itself is scrolled
+    };
+    const Step steps[] = {
+        {100, 100, 0},     // all of it folds the panel
+        {100, 156, 44},    // the panel is folded; the rest scrolls the grid
+        {-60, 140, 0},     // back at the top the panel opens first
+        {-200, 0, -60},    // and then the grid is pulled past its top
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.scrollBy);
+        content->rect().anchoredPosition.y += step.scrollBy;
+        const float cardsMovedTo = frame(1001)->sceneObject()->screenRect().y;
+        Frames(1);
+        EXPECT_FLOAT_EQ(fold->folded(), step.folded);
+        EXPECT_NEAR(content->rect().anchoredPosition.y, step.scrolled, step.scrolled < 0 ? 60 : 0.01);
+        EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen + fold->folded(), 0.01);
+        if (step.scrolled >= 0) EXPECT_NEAR(frame(1001)->sceneObject()->screenRect().y, cardsMovedTo, 0.01);
+    }
+    Frames(60);  // the pulled grid springs back
+    dialog->OnClickType(0);
+    EXPECT_EQ(fold->folded(), 0);
+    EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen, 0.01);
+}
+
 TEST_F(MembersScreen, SavedSlotOfAMissingCardIsEmptiedOnce) {
     PlayerPrefsEx::SetDict<std::string, int>("CurrentEquipmentId", {{"0", 1003}, {"1", 99999}, {"2", 0}, {"3", 0}, {"4", -5}});
     ItemPossession::Instance()->Initialize();

@@ -359,7 +359,10 @@ void EquipmentDialog::OnClickType(int index) {
     if (header) {
         if (scroll) {
             auto handle = scroll->handleAs<EquipmentScrollViewContainer>();
-            header->setScrollPos = [handle](int i) {
+            auto fold = panelFold;
+            header->setScrollPos = [handle, fold](int i) {
+                // The grid's top row shows under the open group panel.
+                if (auto* f = fold.get(); f && i == 0) f->Unfold();
                 if (auto* s = handle.get()) s->SetScrollPosIndex(i);
             };
         }
@@ -509,6 +512,7 @@ LUMIROSE_COMPONENT(EquipmentDialog, "EquipmentDialog") {
     t.base<Framework::AnimationDialog>();
     t.field("_idolHeaderContainer", &EquipmentDialog::_idolHeaderContainer);
     t.field("_scrollView", &EquipmentDialog::_scrollView);
+    t.field("panelFold", &EquipmentDialog::panelFold);
     t.field("_levelUpIcon", &EquipmentDialog::_levelUpIcon);
     t.field("slideShowButton", &EquipmentDialog::slideShowButton);
     t.field("sortText", &EquipmentDialog::sortText);

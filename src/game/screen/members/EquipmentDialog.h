@@ -99,6 +99,7 @@ class EquipmentDialog : public Framework::AnimationDialog {
 public:
     engine::Handle<IdolHeaderContainer> _idolHeaderContainer;
     engine::Handle<EquipmentScrollViewContainer> _scrollView;
+    engine::Handle<GroupPanelFold> panelFold;
     engine::Handle<engine::SceneObject> _levelUpIcon;
     engine::Handle<engine::SceneObject> slideShowButton;
     engine::Handle<engine::Text> sortText;

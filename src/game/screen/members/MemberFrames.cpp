@@ -214,6 +214,54 @@ void EquipmentScrollViewContainer::SetScrollPosIndex(int index) {
     root->rect().anchoredPosition.y = y;
 }
 
+// ---- Folding group panel
+
+void GroupPanelFold::Remember() {
+    auto* scroll = scrollRect.get();
+    if (remembered_ || !scroll) return;
+    panelY_.clear();
+    for (auto& p : panels) panelY_.push_back(p.get() ? p->rect().anchoredPosition.y : 0.0f);
+    viewY_ = scroll->sceneObject()->rect().anchoredPosition.y;
+    viewHeight_ = scroll->sceneObject()->rect().sizeDelta.y;
+    remembered_ = true;
+}
+
+void GroupPanelFold::Apply(float folded) {
+    auto* scroll = scrollRect.get();
+    if (!scroll || !remembered_) return;
+    const float change = folded - folded_;
+    folded_ = folded;
+    for (size_t i = 0; i < panels.size() && i < panelY_.size(); ++i)
+        if (auto* p = panels[i].get()) p->rect().anchoredPosition.y = panelY_[i] + folded;
+    // The view's top edge rises with the panel; its bottom stays where it is.
+    auto& view = scroll->sceneObject()->rect();
+    view.sizeDelta.y = viewHeight_ + folded;
+    view.anchoredPosition.y = viewY_ + folded * (1 - view.pivot.y);
+    // The content keeps its place on the screen, so the cards do not jump under the finger.
+    if (auto* content = scroll->content.get()) content->rect().anchoredPosition.y -= change;
+}
+
+void GroupPanelFold::LateUpdate() {
+    Remember();
+    auto* scroll = scrollRect.get();
+    auto* content = scroll ? scroll->content.get() : nullptr;
+    if (!content) return;
+    // How far the grid is scrolled past its top (below zero while it is pulled down at the top).
+    const float scrolled = content->rect().anchoredPosition.y;
+    // A grid that fits the open view has nothing to fold for.
+    const float openView = scroll->sceneObject()->size().y - folded_;
+    if (content->size().y <= openView + 1 && folded_ == 0) return;
+    // Scrolling down first folds the panel, scrolling back at the top first opens it; the rest
+    // scrolls the grid.
+    if (scrolled > 0 && folded_ < foldHeight) Apply(folded_ + std::min(scrolled, foldHeight - folded_));
+    else if (scrolled < 0 && folded_ > 0) Apply(folded_ - std::min(-scrolled, folded_));
+}
+
+void GroupPanelFold::Unfold() {
+    Remember();
+    if (folded_ != 0) Apply(0);
+}
+
 LUMIROSE_COMPONENT(EquipmentItemFrameContainer, "EquipmentItemFrameContainer") {
     t.field("splitName", &EquipmentItemFrameContainer::splitName);
     t.op("OnClick", &EquipmentItemFrameContainer::OnClick);
@@ -221,6 +269,12 @@ LUMIROSE_COMPONENT(EquipmentItemFrameContainer, "EquipmentItemFrameContainer") {
 }
 
 LUMIROSE_COMPONENT(EquipmentDetailFrameContainer, "EquipmentDetailFrameContainer") {}
+
+LUMIROSE_COMPONENT(GroupPanelFold, "GroupPanelFold") {
+    t.field("scrollRect", &GroupPanelFold::scrollRect);
+    t.field("panels", &GroupPanelFold::panels);
+    t.field("foldHeight", &GroupPanelFold::foldHeight);
+}
 
 LUMIROSE_COMPONENT(EquipmentScrollViewContainer, "EquipmentScrollViewContainer") {
     t.field("_scrollContainerRoot", &EquipmentScrollViewContainer::_scrollContainerRoot);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -93,6 +94,30 @@ public:
 
 private:
     int columns_ = 1;
+};
+
+// Folds the group panel away as the card grid scrolls down and opens it again as the grid comes back
+// to its top, so the grid gains the panel's height while the player looks through the cards. The
+// objects in `panels` move up by the folded height and the grid's view grows by as much; the cards
+// stay under the finger all the while. What moves out of the body is clipped by the body's mask.
+class GroupPanelFold : public engine::Component {
+public:
+    engine::Handle<engine::ScrollRect> scrollRect;
+    std::vector<engine::Handle<engine::SceneObject>> panels;
+    float foldHeight = 156;
+
+    void LateUpdate() override;
+    // Opens the panel at once (a rebuilt grid starts at its top, under the open panel).
+    void Unfold();
+    [[nodiscard]] float folded() const { return folded_; }
+
+private:
+    void Remember();
+    void Apply(float folded);
+    bool remembered_ = false;
+    float folded_ = 0;
+    std::vector<float> panelY_;
+    float viewY_ = 0, viewHeight_ = 0;
 };
 
 }  // namespace Client::Game
