@@ -316,6 +316,16 @@ TEST_F(MembersScreen, ScrollingTheGridFoldsTheGroupPanel) {
         if (step.scrolled >= 0) EXPECT_NEAR(frame(1001)->sceneObject()->screenRect().y, cardsMovedTo, 0.01);
     }
     Frames(60);  // the pulled grid springs back
+    // Left half folded at the grid's top, the panel settles to whichever end is nearer.
+    for (const auto& [fold_by, settled] : {std::pair{60.0f, 0.0f}, std::pair{100.0f, 156.0f}}) {
+        SCOPED_TRACE(fold_by);
+        content->rect().anchoredPosition.y += fold_by;
+        Frames(1);
+        ASSERT_FLOAT_EQ(fold->folded(), fold_by);
+        Frames(60);
+        EXPECT_FLOAT_EQ(fold->folded(), settled);
+        EXPECT_NEAR(content->rect().anchoredPosition.y, 0, 0.01) << "the grid's top row goes with the view";
+    }
     dialog->OnClickType(0);
     EXPECT_EQ(fold->folded(), 0);
     EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen, 0.01);

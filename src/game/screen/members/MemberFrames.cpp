@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -226,7 +227,7 @@ void GroupPanelFold::Remember() {
     remembered_ = true;
 }
 
-void GroupPanelFold::Apply(float folded) {
+void GroupPanelFold::Apply(float folded, bool keepCards) {
     auto* scroll = scrollRect.get();
     if (!scroll || !remembered_) return;
     const float change = folded - folded_;
@@ -237,8 +238,10 @@ void GroupPanelFold::Apply(float folded) {
     auto& view = scroll->sceneObject()->rect();
     view.sizeDelta.y = viewHeight_ + folded;
     view.anchoredPosition.y = viewY_ + folded * (1 - view.pivot.y);
-    // The content keeps its place on the screen, so the cards do not jump under the finger.
-    if (auto* content = scroll->content.get()) content->rect().anchoredPosition.y -= change;
+    // While the player scrolls, the content keeps its place on the screen, so the cards do not jump
+    // under the finger; when the panel settles by itself, the grid's top row goes with the view.
+    if (keepCards)
+        if (auto* content = scroll->content.get()) content->rect().anchoredPosition.y -= change;
 }
 
 void GroupPanelFold::LateUpdate() {
@@ -253,13 +256,24 @@ void GroupPanelFold::LateUpdate() {
     if (content->size().y <= openView + 1 && folded_ == 0) return;
     // Scrolling down first folds the panel, scrolling back at the top first opens it; the rest
     // scrolls the grid.
-    if (scrolled > 0 && folded_ < foldHeight) Apply(folded_ + std::min(scrolled, foldHeight - folded_));
-    else if (scrolled < 0 && folded_ > 0) Apply(folded_ - std::min(-scrolled, folded_));
+    const float before = folded_;
+    if (scrolled > 0 && folded_ < foldHeight) Apply(folded_ + std::min(scrolled, foldHeight - folded_), true);
+    else if (scrolled < 0 && folded_ > 0) Apply(folded_ - std::min(-scrolled, folded_), true);
+    // A panel left half folded, with the grid at rest at its top, settles open or folded, whichever
+    // is nearer, rather than staying cut at the body's edge.
+    const bool still = !scroll->dragging() && scroll->velocity().y == 0 && folded_ == before && std::fabs(scrolled) < 0.5f;
+    idle_ = still ? idle_ + engine::Time::unscaledDeltaTime() : 0;
+    if (idle_ >= settleDelay && folded_ > 0 && folded_ < foldHeight) {
+        const float target = folded_ * 2 >= foldHeight ? foldHeight : 0;
+        const float step = settleSpeed * engine::Time::unscaledDeltaTime();
+        Apply(target > folded_ ? std::min(target, folded_ + step) : std::max(target, folded_ - step), false);
+    }
 }
 
 void GroupPanelFold::Unfold() {
     Remember();
-    if (folded_ != 0) Apply(0);
+    idle_ = 0;
+    if (folded_ != 0) Apply(0, true);
 }
 
 LUMIROSE_COMPONENT(EquipmentItemFrameContainer, "EquipmentItemFrameContainer") {

@@ -105,6 +105,8 @@ public:
     engine::Handle<engine::ScrollRect> scrollRect;
     std::vector<engine::Handle<engine::SceneObject>> panels;
     float foldHeight = 156;
+    float settleDelay = 0.25f;  // seconds at rest before a half-folded panel settles
+    float settleSpeed = 900;    // canvas units per second while it settles
 
     void LateUpdate() override;
     // Opens the panel at once (a rebuilt grid starts at its top, under the open panel).
@@ -113,9 +115,10 @@ public:
 
 private:
     void Remember();
-    void Apply(float folded);
+    void Apply(float folded, bool keepCards);
     bool remembered_ = false;
     float folded_ = 0;
+    float idle_ = 0;
     std::vector<float> panelY_;
     float viewY_ = 0, viewHeight_ = 0;
 };
