@@ -326,6 +326,15 @@ TEST_F(MembersScreen, ScrollingTheGridFoldsTheGroupPanel) {
         EXPECT_FLOAT_EQ(fold->folded(), settled);
         EXPECT_NEAR(content->rect().anchoredPosition.y, 0, 0.01) << "the grid's top row goes with the view";
     }
+    // A chosen slot stays in view while the grid scrolls to the card for it.
+    fold->Unfold();
+    content->rect().anchoredPosition.y = 0;
+    header()._OnClickDetail(1);
+    content->rect().anchoredPosition.y += 120;
+    Frames(1);
+    EXPECT_EQ(fold->folded(), 0);
+    EXPECT_NEAR(content->rect().anchoredPosition.y, 120, 0.5) << "the grid alone scrolls";
+    header()._OnClickDetail(1);
     dialog->OnClickType(0);
     EXPECT_EQ(fold->folded(), 0);
     EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen, 0.01);

@@ -366,6 +366,13 @@ void EquipmentDialog::OnClickType(int index) {
                 if (auto* s = handle.get()) s->SetScrollPosIndex(i);
             };
         }
+        if (auto* fold = panelFold.get()) {
+            auto self = header->handleAs<IdolHeaderContainer>();
+            fold->holdOpen = [self] {
+                auto* h = self.get();
+                return h && h->currentSelectIndex >= 0;
+            };
+        }
         header->Initialize(scroll ? scroll->ScrollContainerRoot() : nullptr);
     }
     ShowChoices();

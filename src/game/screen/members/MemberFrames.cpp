@@ -254,6 +254,7 @@ void GroupPanelFold::LateUpdate() {
     // A grid that fits the open view has nothing to fold for.
     const float openView = scroll->sceneObject()->size().y - folded_;
     if (content->size().y <= openView + 1 && folded_ == 0) return;
+    if (holdOpen && holdOpen()) return;
     // Scrolling down first folds the panel, scrolling back at the top first opens it; the rest
     // scrolls the grid.
     const float before = folded_;

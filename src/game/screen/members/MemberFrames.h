@@ -107,6 +107,9 @@ public:
     float foldHeight = 156;
     float settleDelay = 0.25f;  // seconds at rest before a half-folded panel settles
     float settleSpeed = 900;    // canvas units per second while it settles
+    // While this says so the panel stays as it is and the grid alone scrolls (a chosen slot waits
+    // in view for its card).
+    std::function<bool()> holdOpen;
 
     void LateUpdate() override;
     // Opens the panel at once (a rebuilt grid starts at its top, under the open panel).
