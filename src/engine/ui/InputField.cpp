@@ -146,12 +146,15 @@ void InputField::DeactivateInputField() {
 void InputField::OnPointerClick(PointerEvent& e) {
     if (!IsInteractable() || !isActiveAndEnabled()) return;
     if (!focused_) ActivateInputField();
-    SetCaretPosition(IndexAt(e.position));
+    if (!focused_) return;
+    if (caretChosen_) SetCaretPosition(IndexAt(e.position));
+    caretChosen_ = true;
 }
 
 void InputField::OnSelect() {
     if (focused_) return;
     focused_ = true;
+    caretChosen_ = false;
     SetCaretPosition(static_cast<int>(value_.size()));
     auto* eng = engine();
     Renderer* r = eng ? eng->renderer() : nullptr;
@@ -176,6 +179,7 @@ void InputField::Submit() { DeactivateInputField(); }
 void InputField::Changed() {
     utf8_ = encode(value_);
     blink_ = 0;
+    caretChosen_ = true;
     onValueChanged.Invoke(utf8_);
 }
 
@@ -204,6 +208,7 @@ void InputField::InsertText(const std::string& utf8) {
 void InputField::MoveCaret(int to, bool extend) {
     caret_ = std::clamp(to, 0, static_cast<int>(value_.size()));
     if (!extend) anchor_ = caret_;
+    caretChosen_ = true;
     blink_ = 0;
 }
 

@@ -107,6 +107,10 @@ private:
     std::string utf8_;
     int caret_ = 0, anchor_ = 0;
     bool focused_ = false;
+    // Whether the caret has been put somewhere since the field gained focus (a tap, a key or typing).
+    // Until then the caret stays at the end, also through the tap that a player makes on a field a
+    // prompt focused for them, so what they type goes after the old text.
+    bool caretChosen_ = false;
     bool setUp_ = false;
     float blink_ = 0;
     // A long entry shows the characters [viewStart_, viewEnd_) that fit in the box around the caret.

@@ -88,7 +88,10 @@ void RankingDialog::UpdatePlayerTexts() {
         std::string name = LeaderBoardManager::SavedDisplayName();
         t->text = name.empty() ? std::string(RankingBanner::NoNameText) : name;
     }
-    if (auto* t = powerText.get()) t->text = "战力 " + std::to_string(EquipmentManager::Instance()->GetEffectValue());
+    // The board counts the group power undivided; the members tab shows it ÷ 100 under its own name.
+    auto* cards = EquipmentManager::Instance();
+    if (auto* t = powerText.get())
+        t->text = "战力 " + std::to_string(cards->GetEffectValue()) + "\n组合综合能力 " + cards->GetEffectValuePerString();
 }
 
 void RankingDialog::UpdateTabs() {

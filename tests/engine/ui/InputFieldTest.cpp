@@ -233,6 +233,28 @@ TEST_F(InputFieldTest, TapPlacesTheCaretAndTheCaretBlinks) {
     EXPECT_NE(std::find(lit.begin(), lit.end(), false), lit.end()) << "and then blinks";
 }
 
+// A field that gains focus, by a tap or because a prompt focused it, keeps its caret after the old
+// text, so what the player types goes at the end; only a later tap places the caret.
+TEST_F(InputFieldTest, GainingFocusPutsTheCaretAtTheEnd) {
+    struct Case {
+        const char* how;
+        bool focusedByCode;
+    };
+    for (const Case& c : {Case{"tapped", false}, Case{"focused by a prompt, then tapped", true}}) {
+        SCOPED_TRACE(c.how);
+        field->DeactivateInputField();
+        field->SetText("abcdef");
+        if (c.focusedByCode) field->ActivateInputField();
+        Tap({125, 568});  // left of the text box: a placing tap would put the caret at 0
+        EXPECT_TRUE(field->isFocused());
+        EXPECT_EQ(field->caretPosition(), 6);
+        Type("g");
+        EXPECT_EQ(field->text(), "abcdefg");
+        Tap({125, 568});
+        EXPECT_EQ(field->caretPosition(), 0) << "a tap on a field being edited places the caret";
+    }
+}
+
 TEST_F(InputFieldTest, LongEntriesShowThePartAroundTheCaret) {
     Select();
     std::string digits;

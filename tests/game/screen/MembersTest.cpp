@@ -146,6 +146,30 @@ TEST(MembersRules, NamesThatCannotBeStored) {
     EXPECT_EQ(Members::NameProblem("a\tb", cleaned), "名字不能包含控制字符。");
 }
 
+TEST(MembersRules, GivenNameShowsOnlyARenameAndKeepsToItsFrame) {
+    struct Case {
+        std::string stored;
+        int maxChars;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"星野 樱·华彩", 9, ""},  // the master name: nothing extra to show
+        {"", 9, ""},
+        {"小樱", 9, "小樱"},
+        {"一二三四五六七八九", 9, "一二三四五六七八九"},
+        {"一二三四五六七八九十", 9, "一二三四五六七八…"},
+        {"abcdefghijkl", 5, "abcd…"},
+        {"一a二b三", 4, "一a二…"},
+    };
+    for (const auto& c : cases) {
+        Card card(1003, 3, 100, 1);
+        card.item.name = "星野 樱·华彩";
+        card.service.name = c.stored;
+        EXPECT_EQ(Members::GivenName(&card.service, c.maxChars), c.shown) << c.stored;
+    }
+    EXPECT_EQ(Members::GivenName(nullptr, 9), "");
+}
+
 // ---- The screen on a headless engine
 
 class MembersScreen : public Testing::EconomyGame {
@@ -252,10 +276,68 @@ TEST_F(MembersScreen, ChoosingSlotsAutoSelectAndLevelUp) {
     EXPECT_EQ(cards->GetEquipmentModelService(1001)->currentLevel, 2);
     EXPECT_EQ(cards->GetEquipmentModelService(1001)->count, 0);
     EXPECT_EQ(cards->GetEffectValue(), before + gain);
+    // The power line shows the group power ÷ 100; beside it the undivided number the ranking counts.
+    EXPECT_EQ(TextOf(header().sceneObject(), "Power/Text"), "组合综合能力：" + std::to_string(cards->GetEffectValue() / 100));
+    EXPECT_EQ(TextOf(header().sceneObject(), "Power/RankingScore"), "排行战力 " + std::to_string(cards->GetEffectValue()));
     EXPECT_EQ(TextOf(frame(1001)->sceneObject(), "CountText"), "0/3");
     EXPECT_EQ(TextOf(slot(2).sceneObject(), "LevelText"), "Lv2");
     EXPECT_FALSE(dialog->canLevelUp);
     EXPECT_TRUE(dialog->resultDialogContainer->sceneObject()->activeSelf());
+}
+
+// Scrolling the grid folds the group panel before the cards scroll, and scrolling back at the top
+// opens it before the grid is pulled past its top; the cards stay where the finger put them.
+TEST_F(MembersScreen, ScrollingTheGridFoldsTheGroupPanel) {
+    Start();
+    auto* fold = dialog->panelFold.get();
+    ASSERT_NE(fold, nullptr);
+    auto* content = dialog->_scrollView->ScrollContainerRoot();
+    auto* slots = header().sceneObject()->Find("Slots");
+    const float slotsOpen = slots->rect().anchoredPosition.y;
+    struct Step {
+        float scrollBy;  // how far the content is moved down the list this frame
+        float folded;    // then the panel's folded height
+        float scrolled;  // and how far the grid itself is scrolled
+    };
+    const Step steps[] = {
+        {100, 100, 0},     // all of it folds the panel
+        {100, 156, 44},    // the panel is folded; the rest scrolls the grid
+        {-60, 140, 0},     // back at the top the panel opens first
+        {-200, 0, -60},    // and then the grid is pulled past its top
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.scrollBy);
+        content->rect().anchoredPosition.y += step.scrollBy;
+        const float cardsMovedTo = frame(1001)->sceneObject()->screenRect().y;
+        Frames(1);
+        EXPECT_FLOAT_EQ(fold->folded(), step.folded);
+        EXPECT_NEAR(content->rect().anchoredPosition.y, step.scrolled, step.scrolled < 0 ? 60 : 0.01);
+        EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen + fold->folded(), 0.01);
+        if (step.scrolled >= 0) EXPECT_NEAR(frame(1001)->sceneObject()->screenRect().y, cardsMovedTo, 0.01);
+    }
+    Frames(60);  // the pulled grid springs back
+    // Left half folded at the grid's top, the panel settles to whichever end is nearer.
+    for (const auto& [fold_by, settled] : {std::pair{60.0f, 0.0f}, std::pair{100.0f, 156.0f}}) {
+        SCOPED_TRACE(fold_by);
+        content->rect().anchoredPosition.y += fold_by;
+        Frames(1);
+        ASSERT_FLOAT_EQ(fold->folded(), fold_by);
+        Frames(60);
+        EXPECT_FLOAT_EQ(fold->folded(), settled);
+        EXPECT_NEAR(content->rect().anchoredPosition.y, 0, 0.01) << "the grid's top row goes with the view";
+    }
+    // A chosen slot stays in view while the grid scrolls to the card for it.
+    fold->Unfold();
+    content->rect().anchoredPosition.y = 0;
+    header()._OnClickDetail(1);
+    content->rect().anchoredPosition.y += 120;
+    Frames(1);
+    EXPECT_EQ(fold->folded(), 0);
+    EXPECT_NEAR(content->rect().anchoredPosition.y, 120, 0.5) << "the grid alone scrolls";
+    header()._OnClickDetail(1);
+    dialog->OnClickType(0);
+    EXPECT_EQ(fold->folded(), 0);
+    EXPECT_NEAR(slots->rect().anchoredPosition.y, slotsOpen, 0.01);
 }
 
 TEST_F(MembersScreen, SavedSlotOfAMissingCardIsEmptiedOnce) {

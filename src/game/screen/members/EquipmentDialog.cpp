@@ -137,7 +137,9 @@ EquipmentItemFrameContainer* IdolHeaderContainer::FrameOf(int itemId) {
 }
 
 void IdolHeaderContainer::UpdateHeaderParam() {
-    if (auto* t = _totalParamText.get()) t->text = "组合综合能力：" + EquipmentManager::Instance()->GetEffectValuePerString();
+    auto* manager = EquipmentManager::Instance();
+    if (auto* t = _totalParamText.get()) t->text = "组合综合能力：" + manager->GetEffectValuePerString();
+    if (auto* t = rankingScoreText.get()) t->text = std::string(RankingScoreLabel) + " " + std::to_string(manager->GetEffectValue());
 }
 
 void IdolHeaderContainer::UpdateItemFrame(int itemId) {
@@ -255,6 +257,13 @@ void IdolHeaderContainer::RefreshZoomTexts() {
                   EquipmentManager::GetEffectValuePerString(card->GetEffectHaveValue());
 }
 
+void IdolHeaderContainer::ShowNamesOf(int itemId) {
+    if (auto* frame = FrameOf(itemId)) frame->ShowName();
+    for (auto& slot : _equipmentList)
+        if (auto* s = slot.get())
+            if (s->itemId == itemId) s->UpdateParam();
+}
+
 void IdolHeaderContainer::_setItemSelectFrame(int itemId, bool active) {
     if (auto* frame = FrameOf(itemId)) frame->SetSelect(active);
 }
@@ -329,6 +338,7 @@ void IdolHeaderContainer::OnClickChangeName() {
         if (auto* c = EquipmentManager::Instance()->GetEquipmentModelService(itemId)) c->SetName(cleaned);
         engine::Log::Info("[IdolHeaderContainer] card " + std::to_string(itemId) + " renamed " + cleaned);
         h->RefreshZoomTexts();
+        h->ShowNamesOf(itemId);
     });
 }
 
@@ -364,8 +374,18 @@ void EquipmentDialog::OnClickType(int index) {
     if (header) {
         if (scroll) {
             auto handle = scroll->handleAs<EquipmentScrollViewContainer>();
-            header->setScrollPos = [handle](int i) {
+            auto fold = panelFold;
+            header->setScrollPos = [handle, fold](int i) {
+                // The grid's top row shows under the open group panel.
+                if (auto* f = fold.get(); f && i == 0) f->Unfold();
                 if (auto* s = handle.get()) s->SetScrollPosIndex(i);
+            };
+        }
+        if (auto* fold = panelFold.get()) {
+            auto self = header->handleAs<IdolHeaderContainer>();
+            fold->holdOpen = [self] {
+                auto* h = self.get();
+                return h && h->currentSelectIndex >= 0;
             };
         }
         header->Initialize(scroll ? scroll->ScrollContainerRoot() : nullptr);
@@ -500,6 +520,7 @@ void EquipmentDialog::OnBackKey() {
 LUMIROSE_COMPONENT(IdolHeaderContainer, "IdolHeaderContainer") {
     t.field("_equipmentList", &IdolHeaderContainer::_equipmentList);
     t.field("_totalParamText", &IdolHeaderContainer::_totalParamText);
+    t.field("rankingScoreText", &IdolHeaderContainer::rankingScoreText);
     t.field("zoomObject", &IdolHeaderContainer::zoomObject);
     t.field("_itemFrameContainer", &IdolHeaderContainer::_itemFrameContainer);
     t.field("zoomNameText", &IdolHeaderContainer::zoomNameText);
@@ -516,6 +537,7 @@ LUMIROSE_COMPONENT(EquipmentDialog, "EquipmentDialog") {
     t.base<Framework::AnimationDialog>();
     t.field("_idolHeaderContainer", &EquipmentDialog::_idolHeaderContainer);
     t.field("_scrollView", &EquipmentDialog::_scrollView);
+    t.field("panelFold", &EquipmentDialog::panelFold);
     t.field("_levelUpIcon", &EquipmentDialog::_levelUpIcon);
     t.field("slideShowButton", &EquipmentDialog::slideShowButton);
     t.field("sortText", &EquipmentDialog::sortText);

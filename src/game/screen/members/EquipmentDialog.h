@@ -39,9 +39,13 @@ public:
     // Saved choices of the grid.
     static constexpr const char* SortKeyName = "MemberGridSort";
     static constexpr const char* FilterKeyName = "MemberGridFilter";
+    // The ranking's word for the undivided group power.
+    static constexpr const char* RankingScoreLabel = "排行战力";
 
     std::vector<engine::Handle<EquipmentDetailFrameContainer>> _equipmentList;
     engine::Handle<engine::Text> _totalParamText;
+    // The same power as the ranking counts it (not divided), so the two screens' numbers can be told apart.
+    engine::Handle<engine::Text> rankingScoreText;
     engine::Handle<engine::SceneObject> zoomObject;
     engine::Handle<EquipmentItemFrameContainer> _itemFrameContainer;
     engine::Handle<engine::Text> zoomNameText;  // the stored name in the zoom view
@@ -84,6 +88,8 @@ private:
     EquipmentItemFrameContainer* FrameOf(int itemId);
     void ShowRenameProblem(const std::string& problem, const std::string& typed);
     void RefreshZoomTexts();
+    // After a rename: the grid card and every slot showing the card.
+    void ShowNamesOf(int itemId);
 
     engine::SceneObject* root_ = nullptr;
     std::vector<engine::Handle<EquipmentItemFrameContainer>> pool_;
@@ -93,6 +99,7 @@ class EquipmentDialog : public Framework::AnimationDialog {
 public:
     engine::Handle<IdolHeaderContainer> _idolHeaderContainer;
     engine::Handle<EquipmentScrollViewContainer> _scrollView;
+    engine::Handle<GroupPanelFold> panelFold;
     engine::Handle<engine::SceneObject> _levelUpIcon;
     engine::Handle<engine::SceneObject> slideShowButton;
     engine::Handle<engine::Text> sortText;

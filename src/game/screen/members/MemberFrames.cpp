@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -53,6 +54,32 @@ std::string TwoLineName(const std::string& name) {
     return name.substr(0, at) + "\n" + name.substr(at + dot.size());
 }
 
+// The master name, and with it the name the player gave the card (a "StoredName" text in the layout).
+// Beside a given name the master name keeps to one line, a size smaller, so that the two share the
+// lines the master name alone would take. `baseSize` remembers the layout's size of the master name.
+void ShowNames(engine::SceneObject* root, IdolModelService* card, bool split, int& baseSize) {
+    auto* nameText = FindText(root, "NameText");
+    auto* given = FindText(root, "StoredName");
+    const std::string master = card && card->itemModel ? card->itemModel->name : std::string();
+    std::string shown;
+    if (given) {
+        // About one character per font size of the line's width.
+        const int fits = std::max(1, static_cast<int>(given->sceneObject()->size().x) / std::max(given->fontSize, 1));
+        shown = Members::GivenName(card, fits);
+        given->text = shown;
+        given->sceneObject()->SetActive(!shown.empty());
+    }
+    if (!nameText) return;
+    if (baseSize <= 0) baseSize = nameText->fontSize;
+    if (shown.empty()) {
+        nameText->fontSize = baseSize;
+        nameText->text = split ? TwoLineName(master) : master;
+    } else {
+        nameText->fontSize = std::min(baseSize, given->fontSize - 1);
+        nameText->text = master;
+    }
+}
+
 }  // namespace
 
 // ---- Grid card
@@ -76,11 +103,13 @@ void EquipmentItemFrameContainer::Initialize(IdolModelService* card) {
     idolModelService = card;
     itemId = card ? card->ItemId() : 0;
     ShowPicture(sceneObject(), card);
-    if (auto* t = TextAt("NameText")) t->text = card && card->itemModel ? (splitName ? TwoLineName(card->itemModel->name) : card->itemModel->name) : std::string();
+    ShowName();
     SetEquipment(false);
     SetSelect(false);
     UpdateParam();
 }
+
+void EquipmentItemFrameContainer::ShowName() { ShowNames(sceneObject(), idolModelService, splitName, nameFontSize_); }
 
 void EquipmentItemFrameContainer::UpdateParam() {
     auto* card = idolModelService;
@@ -125,7 +154,7 @@ void EquipmentDetailFrameContainer::Initialize(int slotIndex, const std::string&
 
 void EquipmentDetailFrameContainer::ShowCard(IdolModelService* card) {
     ShowPicture(sceneObject()->Find("Card"), card);
-    if (auto* t = TextAt("NameText")) t->text = card && card->itemModel ? TwoLineName(card->itemModel->name) : std::string();
+    ShowNames(sceneObject(), card, true, nameFontSize_);
 }
 
 void EquipmentDetailFrameContainer::UpdateParam() {
@@ -186,6 +215,68 @@ void EquipmentScrollViewContainer::SetScrollPosIndex(int index) {
     root->rect().anchoredPosition.y = y;
 }
 
+// ---- Folding group panel
+
+void GroupPanelFold::Remember() {
+    auto* scroll = scrollRect.get();
+    if (remembered_ || !scroll) return;
+    panelY_.clear();
+    for (auto& p : panels) panelY_.push_back(p.get() ? p->rect().anchoredPosition.y : 0.0f);
+    viewY_ = scroll->sceneObject()->rect().anchoredPosition.y;
+    viewHeight_ = scroll->sceneObject()->rect().sizeDelta.y;
+    remembered_ = true;
+}
+
+void GroupPanelFold::Apply(float folded, bool keepCards) {
+    auto* scroll = scrollRect.get();
+    if (!scroll || !remembered_) return;
+    const float change = folded - folded_;
+    folded_ = folded;
+    for (size_t i = 0; i < panels.size() && i < panelY_.size(); ++i)
+        if (auto* p = panels[i].get()) p->rect().anchoredPosition.y = panelY_[i] + folded;
+    // The view's top edge rises with the panel; its bottom stays where it is.
+    auto& view = scroll->sceneObject()->rect();
+    view.sizeDelta.y = viewHeight_ + folded;
+    view.anchoredPosition.y = viewY_ + folded * (1 - view.pivot.y);
+    // While the player scrolls, the content keeps its place on the screen, so the cards do not jump
+    // under the finger; when the panel settles by itself, the grid's top row goes with the view.
+    if (keepCards)
+        if (auto* content = scroll->content.get()) content->rect().anchoredPosition.y -= change;
+}
+
+void GroupPanelFold::LateUpdate() {
+    Remember();
+    auto* scroll = scrollRect.get();
+    auto* content = scroll ? scroll->content.get() : nullptr;
+    if (!content) return;
+    // How far the grid is scrolled past its top (below zero while it is pulled down at the top).
+    const float scrolled = content->rect().anchoredPosition.y;
+    // A grid that fits the open view has nothing to fold for.
+    const float openView = scroll->sceneObject()->size().y - folded_;
+    if (content->size().y <= openView + 1 && folded_ == 0) return;
+    if (holdOpen && holdOpen()) return;
+    // Scrolling down first folds the panel, scrolling back at the top first opens it; the rest
+    // scrolls the grid.
+    const float before = folded_;
+    if (scrolled > 0 && folded_ < foldHeight) Apply(folded_ + std::min(scrolled, foldHeight - folded_), true);
+    else if (scrolled < 0 && folded_ > 0) Apply(folded_ - std::min(-scrolled, folded_), true);
+    // A panel left half folded, with the grid at rest at its top, settles open or folded, whichever
+    // is nearer, rather than staying cut at the body's edge.
+    const bool still = !scroll->dragging() && scroll->velocity().y == 0 && folded_ == before && std::fabs(scrolled) < 0.5f;
+    idle_ = still ? idle_ + engine::Time::unscaledDeltaTime() : 0;
+    if (idle_ >= settleDelay && folded_ > 0 && folded_ < foldHeight) {
+        const float target = folded_ * 2 >= foldHeight ? foldHeight : 0;
+        const float step = settleSpeed * engine::Time::unscaledDeltaTime();
+        Apply(target > folded_ ? std::min(target, folded_ + step) : std::max(target, folded_ - step), false);
+    }
+}
+
+void GroupPanelFold::Unfold() {
+    Remember();
+    idle_ = 0;
+    if (folded_ != 0) Apply(0, true);
+}
+
 LUMIROSE_COMPONENT(EquipmentItemFrameContainer, "EquipmentItemFrameContainer") {
     t.field("splitName", &EquipmentItemFrameContainer::splitName);
     t.op("OnClick", &EquipmentItemFrameContainer::OnClick);
@@ -193,6 +284,12 @@ LUMIROSE_COMPONENT(EquipmentItemFrameContainer, "EquipmentItemFrameContainer") {
 }
 
 LUMIROSE_COMPONENT(EquipmentDetailFrameContainer, "EquipmentDetailFrameContainer") {}
+
+LUMIROSE_COMPONENT(GroupPanelFold, "GroupPanelFold") {
+    t.field("scrollRect", &GroupPanelFold::scrollRect);
+    t.field("panels", &GroupPanelFold::panels);
+    t.field("foldHeight", &GroupPanelFold::foldHeight);
+}
 
 LUMIROSE_COMPONENT(EquipmentScrollViewContainer, "EquipmentScrollViewContainer") {
     t.field("_scrollContainerRoot", &EquipmentScrollViewContainer::_scrollContainerRoot);

@@ -6,6 +6,7 @@
 #include "game/controller/EquipmentManager.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
+#include "game/model/master/ItemMaster.h"
 
 namespace Client::Game::Members {
 
@@ -26,6 +27,17 @@ std::string PreviewText(const IdolModelService* preview, const IdolModelService*
     const int delta = PreviewDelta(preview, current);
     return "+" + EquipmentManager::GetEffectValuePerString(value) + "% <color=" + (delta > 0 ? "magenta" : "aqua") +
            "><size=12>" + EquipmentManager::GetEffectValuePerString(delta) + "%</size></color>\n";
+}
+
+std::string GivenName(const IdolModelService* card, int maxChars) {
+    if (!card || !card->itemModel || card->name.empty() || card->name == card->itemModel->name) return "";
+    const std::string& name = card->name;
+    // Byte offsets of the first maxChars characters (continuation bytes are 10xxxxxx).
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (maxChars < 1 || static_cast<int>(starts.size()) <= maxChars) return name;
+    return name.substr(0, starts[static_cast<size_t>(maxChars - 1)]) + "\xE2\x80\xA6";  // …
 }
 
 std::vector<IdolModelService*> AutoSelectOrder(const std::vector<IdolModelService*>& cards) {

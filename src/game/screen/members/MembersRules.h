@@ -44,6 +44,10 @@ enum class Filter { All = 0, Owned = 1, NotOwned = 2, CanLevelUp = 3, COUNT = 4 
 [[nodiscard]] std::vector<IdolModelService*> SortAndFilter(const std::vector<IdolModelService*>& cards, SortKey key,
                                                            Filter filter, const std::function<int(int)>& getOrder);
 
+// The name a player gave the card, cut to `maxChars` characters (the last one an ellipsis) so that it
+// keeps to a frame; empty while the card goes by its master name.
+[[nodiscard]] std::string GivenName(const IdolModelService* card, int maxChars);
+
 // Why a name cannot be stored (a sentence for the player), or empty when `name` may be stored.
 // `cleaned` gets the name without its leading and trailing spaces.
 [[nodiscard]] std::string NameProblem(const std::string& text, std::string& cleaned);
