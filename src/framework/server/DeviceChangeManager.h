@@ -33,6 +33,10 @@ private:
     void FetchBalance(ServerApi::Fields form, std::string oldUserId, std::function<void(bool, const std::string&)> onComplete);
     void CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance,
                        std::function<void(bool, const std::string&)> onComplete);
+
+    // The password whose redemption this device began, with the key that lets it finish it.
+    std::string redeemingPassword_;
+    std::string redeemKey_;
 };
 
 }  // namespace Client::Framework

@@ -50,7 +50,7 @@ protected:
         options.database = dataDir.parent_path() / (dataDir.filename().string() + "-server.sqlite3");
         options.masterDir = std::filesystem::path(LUMIROSE_SOURCE_DIR) / "resources/Texts/Master";
         options.minimumVersion = minimumVersion;
-        options.storeUrl = "https://store.example/lumirose?id=7";
+        options.storeUrl = "https://store.example/lumirose/7";
         server = std::make_unique<lumirose::server::ReferenceServer>(options);
         ASSERT_TRUE(server->Start()) << server->error();
         engine::Settings::Set("server.baseURL", server->BaseUrl());
@@ -130,6 +130,11 @@ TEST_F(TransferTest, TheNewDeviceTakesTheOldIdAndGemsAndThePasswordWorksOnce)
     UserIdManager::Instance()->Initialize(kBundle, {});
     EXPECT_EQ(UserIdManager::Instance()->userId, "241224-0300-0742");
     EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 50);
+    // The server knows the id now and asks for its device key, which came with the account.
+    EXPECT_FALSE(UserIdManager::Instance()->deviceKey.empty());
+    GemManager::Instance()->Initialize(kBundle);
+    DeviceChangeManager::Instance()->Initialize(kBundle);
+    EXPECT_FALSE(CreatePassword().empty()) << "the new device may move the account on";
 
     NewDevice();
     Boot("", 0, 0);
@@ -190,9 +195,10 @@ TEST_F(TransferTest, TheServerChecksItsInputs)
         {"devicechangegenerate.php", {{"bundleid", kBundle}, {"userid", std::string(500, 'u')}, {"device", "android"}}, 400, "error=bad_field_userid"},
         {"gemset.php", {{"bundleid", kBundle}, {"userid", "u1"}, {"device", "android"}, {"value", "12.5"}}, 400, "error=bad_value"},
         {"gemset.php", {{"bundleid", kBundle}, {"userid", "u1"}, {"device", "android"}, {"value", "12"}}, 400, "error=no_transfer"},
-        {"getgembalance.php", {{"bundleid", kBundle}, {"password", "x"}, {"device", "android"}, {"pw", ""}, {"userid", "u1"}}, 400, "error=no_transfer"},
+        {"getgembalance.php", {{"bundleid", kBundle}, {"password", "x"}, {"device", "android"}, {"pw", ""}, {"userid", "u1"}}, 403, "error=no_transfer"},
         {"devicechangeexecute.php", {{"bundleid", kBundle}, {"password", "' OR 1=1 --"}, {"device", "android"}}, 200, "invalid_password"},
-        {"operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}, 200, "value=0"},
+        // u1 is known since its gem count was stored: without its device key nothing more is told.
+        {"operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}, 403, "error=device_key"},
         {"forceupdate.php", {{"bundleid", kBundle}, {"device", "android"}, {"current_version", "1.0.0"}}, 200, ""},
     };
     for (const auto& c : cases) {
@@ -200,10 +206,12 @@ TEST_F(TransferTest, TheServerChecksItsInputs)
         EXPECT_EQ(status, c.status) << c.path << " " << body;
         EXPECT_EQ(body, c.body) << c.path;
     }
-    ASSERT_TRUE(server->SetOwedGems("u1", 7));
-    EXPECT_EQ(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}).second, "value=7");
-    post("operationgemdelete.php", {{"bundleid", kBundle}, {"userid", "u1"}});
-    EXPECT_EQ(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}).second, "value=0");
+    ASSERT_TRUE(server->SetOwedGems("u3", 7));
+    const std::string first = post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u3"}}).second;
+    EXPECT_EQ(ServerApi::ReadValue(first), "7");
+    const std::string key = ServerApi::ReadKey(first, "devicekey");
+    post("operationgemdelete.php", {{"bundleid", kBundle}, {"userid", "u3"}, {"devicekey", key}});
+    EXPECT_EQ(ServerApi::ReadValue(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u3"}, {"devicekey", key}}).second), "0");
 
     auto get = [&](const std::string& query) {
         auto r = http.Get(server->MasterUrl() + query);
@@ -261,8 +269,7 @@ TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
     EXPECT_TRUE(Logged("bundleid:" + std::string(kBundle) + " / device:android / version:" + GameConfig::ApplicationVersion()));
     alerts->Submit();
     Pump(*this, *eng, [&] { return !opener->opened().empty(); }, 60);
-    // The address is read up to the next "=", as the client always has.
-    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://store.example/lumirose?id"}));
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://store.example/lumirose/7"}));
     Frames(60);
     EXPECT_FALSE(goesOn);
 }
