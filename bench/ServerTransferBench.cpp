@@ -65,6 +65,7 @@ public:
     Device(int port, std::vector<double>& times) : http_("127.0.0.1", port), times_(times)
     {
         http_.set_keep_alive(true);
+        http_.set_tcp_nodelay(true);  // as the game's HTTP client does
         http_.set_read_timeout(30, 0);
         http_.set_connection_timeout(30, 0);
     }
@@ -87,13 +88,16 @@ bool Transfer(int port, int n, std::vector<double>& times, std::string& password
 {
     const std::string user = "bench-" + std::to_string(n);
     const std::string gems = std::to_string(n + 1);
-    Device old(port, times);
-    const Step made = old.Post("devicechangegenerate", {{"bundleid", kBundle}, {"userid", user}, {"device", "android"}});
-    const std::string password = ServerApi::ReadValue(made.body).value_or("");
-    const std::string deviceKey = ServerApi::ReadKey(made.body, "devicekey");
-    if (!made.ok || password.empty() || deviceKey.empty()) return false;
-    if (!old.Post("gemset", {{"bundleid", kBundle}, {"userid", user}, {"device", "android"}, {"devicekey", deviceKey}, {"value", gems}}).ok) {
-        return false;
+    std::string password;
+    {
+        Device old(port, times);  // the old device is done (and its connection closed) before the new one starts
+        const Step made = old.Post("devicechangegenerate", {{"bundleid", kBundle}, {"userid", user}, {"device", "android"}});
+        password = ServerApi::ReadValue(made.body).value_or("");
+        const std::string deviceKey = ServerApi::ReadKey(made.body, "devicekey");
+        if (!made.ok || password.empty() || deviceKey.empty()) return false;
+        if (!old.Post("gemset", {{"bundleid", kBundle}, {"userid", user}, {"device", "android"}, {"devicekey", deviceKey}, {"value", gems}}).ok) {
+            return false;
+        }
     }
     passwordOut = password;
 

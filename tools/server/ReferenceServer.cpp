@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -310,12 +311,22 @@ public:
     int keepAliveMs = 1000;
     int keepAliveRequests = 5;
 
+    // The library listens with a queue of five connections: a burst of clients beyond that waits for
+    // retransmissions, seconds each. The kernel takes a longer queue from a second listen().
+    void WidenAcceptQueue() { ::listen(svr_sock_, 1024); }
+
 private:
     bool process_and_close_socket(socket_t sock) override
     {
+        // Answers go out at once rather than waiting for the acknowledgement of the previous packet.
+        const int on = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         GuardedStream stream(sock, readTimeoutMs, requestTimeoutMs, 5000);
         bool ok = false;
-        for (int left = keepAliveRequests; left > 0 && svr_sock_ != INVALID_SOCKET && stream.WaitReadable(keepAliveMs); --left) {
+        // A new connection gets the request time to send its first request; a kept one the keep-alive time.
+        for (int left = keepAliveRequests; left > 0 && svr_sock_ != INVALID_SOCKET &&
+                                           stream.WaitReadable(left == keepAliveRequests ? requestTimeoutMs : keepAliveMs);
+             --left) {
             stream.NewRequest();
             t_closeConnection = false;
             bool closed = false;
@@ -865,6 +876,7 @@ bool ReferenceServer::Open()
         impl_->error = "cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port);
         return false;
     }
+    impl_->http.WidenAcceptQueue();
     return true;
 }
 

@@ -340,6 +340,17 @@ TEST_F(ReferenceServerTest, SlowClientsLeaveOrdinaryRequestsAnswered)
             }
         });
     }
+    // And one that drips its request a byte at a time, each within the read time-out: the whole request
+    // has a deadline too, so the server hangs up on it long before it is done.
+    int dripped = 0;
+    slow.emplace_back([&] {
+        RawConnection c(server->port());
+        const std::string request = "POST /common/operationgemcheck.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        while (dripped < static_cast<int>(request.size()) && !stop && c.Send(request.substr(dripped, 1))) {
+            ++dripped;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client http("127.0.0.1", server->port());
     http.set_connection_timeout(1, 0);
@@ -350,8 +361,10 @@ TEST_F(ReferenceServerTest, SlowClientsLeaveOrdinaryRequestsAnswered)
         EXPECT_TRUE(res && res->status == 200) << "request " << i << " was not answered within a second";
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     stop = true;
     for (auto& t : slow) t.join();
+    EXPECT_LT(dripped, 20) << "the dripping client was served for " << dripped * 300 << " ms";
 }
 
 TEST_F(ReferenceServerTest, VersionsAreReadStrictlyAndBadSettingsAreRefusedAtStartUp)
