@@ -62,10 +62,10 @@ struct Step {
 // One device's connection; every request's time goes into `times` (milliseconds).
 class Device {
 public:
-    Device(int port, std::vector<double>& times) : http_("127.0.0.1", port), times_(times)
+    Device(int port, std::vector<double>& times, bool nodelay = true) : http_("127.0.0.1", port), times_(times)
     {
         http_.set_keep_alive(true);
-        http_.set_tcp_nodelay(true);  // as the game's HTTP client does
+        http_.set_tcp_nodelay(nodelay);  // on, as the game's HTTP client has it
         http_.set_read_timeout(30, 0);
         http_.set_connection_timeout(30, 0);
     }
@@ -172,8 +172,9 @@ void BM_ConcurrentTransfers(benchmark::State& state)
 }
 BENCHMARK(BM_ConcurrentTransfers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A request that follows another on the same connection (answers go out without waiting on the
-// acknowledgement of the one before).
+// A request that follows another on the same connection, from a client that sends at once (argument 1)
+// and from one that holds small writes back until the previous one is acknowledged (argument 0): the
+// server sends and acknowledges at once, so neither waits on the other's delayed acknowledgement.
 void BM_KeptAliveRequest(benchmark::State& state)
 {
     BenchServer bench;
@@ -182,13 +183,13 @@ void BM_KeptAliveRequest(benchmark::State& state)
         return;
     }
     std::vector<double> times;
-    Device device(bench.server->port(), times);
+    Device device(bench.server->port(), times, state.range(0) != 0);
     const httplib::Params fields{{"bundleid", kBundle}, {"device", "android"}, {"current_version", "1.0"}};
     device.Post("forceupdate", fields);
     for (auto _ : state) {
         if (!device.Post("forceupdate", fields).ok) state.SkipWithError("no answer");
     }
 }
-BENCHMARK(BM_KeptAliveRequest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptAliveRequest)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -240,6 +240,10 @@ public:
             }
             const ssize_t n = ::recv(sock_, buffer_, sizeof buffer_, 0);
             if (n <= 0) return n;
+            // Acknowledge at once: a client that holds its body back until its headers are acknowledged
+            // would otherwise wait out the delayed acknowledgement (some 40 ms) on every request.
+            const int on = 1;
+            ::setsockopt(sock_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
             begin_ = 0;
             end_ = static_cast<size_t>(n);
         }
