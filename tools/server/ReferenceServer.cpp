@@ -42,6 +42,9 @@ constexpr size_t kMaxBody = 16 * 1024;
 constexpr int kMaxGems = INT_MAX;
 constexpr int kKeyBytes = 24;  // device and redemption keys: 48 hex digits
 constexpr int64_t kPurgeEverySeconds = 60;
+// A redeemed transfer is kept this long, so the device that redeemed it can close it again when the
+// answer to its close was lost on the way (the account's key is in that answer).
+constexpr int64_t kRedeemedKeptSeconds = 24 * 3600;
 // No 0/O, 1/l/I: a password is read off one screen and typed on another.
 constexpr char kPasswordAlphabet[] = "23456789abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr int kPasswordLength = 10;
@@ -487,7 +490,10 @@ struct ReferenceServer::Impl {
         }
         // The device that began a redemption holds its key; databases from before gain the column.
         Statement columns(db, "SELECT 1 FROM pragma_table_info('transfers') WHERE name = 'redeem_hash'");
-        if (!columns.Step() && !Exec("ALTER TABLE transfers ADD COLUMN redeem_hash TEXT")) return false;
+        if (!columns.Step() && !Exec("ALTER TABLE transfers ADD COLUMN redeem_hash TEXT;"
+                                     "ALTER TABLE transfers ADD COLUMN closed INTEGER")) {
+            return false;
+        }
         return LoadPepper();
     }
 
@@ -597,27 +603,30 @@ struct ReferenceServer::Impl {
 
     [[nodiscard]] int64_t OldestLiving() const { return NowSeconds() - int64_t{options.passwordLifetimeHours} * 3600; }
 
-    // Closed transfers and those past the password lifetime are of no use to anyone.
+    // Closed transfers, redeemed ones a day after, and those past the password lifetime are of no use
+    // to anyone.
     void Purge(bool force)
     {
         const int64_t now = NowSeconds();
         if (!force && now - lastPurge < kPurgeEverySeconds) return;
         lastPurge = now;
-        Statement purge(db, "DELETE FROM transfers WHERE state = 'closed' OR created < ?");
-        purge.Bind(1, OldestLiving()).Run();
+        Statement purge(db, "DELETE FROM transfers WHERE state = 'closed' OR (state = 'redeemed' AND closed < ?)"
+                            " OR (state IN ('open', 'redeeming') AND created < ?)");
+        purge.Bind(1, now - kRedeemedKeptSeconds).Bind(2, OldestLiving()).Run();
     }
 
     // The transfer a redeeming device works on: its password, the user id step 1 gave it and the key
     // step 1 handed to that device. Nobody else may read its gems or close it.
-    std::variant<int64_t, Answer> RedeemingTransfer(const httplib::Request& req)
+    std::variant<int64_t, Answer> RedeemingTransfer(const httplib::Request& req, bool orRedeemed = false)
     {
         const auto password = req.get_param_value("password");
         const auto user = UserId(req);
         if (auto limited = Throttled(req, user.value_or(""))) return *limited;
         const auto key = req.get_param_value("redeemkey");
         Statement find(db, "SELECT id, redeem_hash FROM transfers WHERE password_hash = ? AND bundleid = ? AND userid = ?"
-                           " AND state = 'redeeming' AND created >= ?");
-        find.Bind(1, Hash(password)).Bind(2, options.bundleId).Bind(3, user.value_or("")).Bind(4, OldestLiving());
+                           " AND ((state = 'redeeming' AND created >= ?) OR (state = 'redeemed' AND ?))");
+        find.Bind(1, Hash(password)).Bind(2, options.bundleId).Bind(3, user.value_or("")).Bind(4, OldestLiving())
+            .Bind(5, int64_t{orRedeemed});
         if (password.empty() || !user || !find.Step() || key.empty() || Hash(key) != find.Text(1)) {
             Failed(req, user.value_or(""));
             return Answer{403, "error=no_transfer", user.value_or(""), {}};
@@ -705,20 +714,21 @@ struct ReferenceServer::Impl {
     }
 
     // Closing a transfer hands the account to the redeeming device: the id gets a new device key, and
-    // the key of the old device stops working.
+    // the key of the old device stops working. The same device may close it again (its answer was lost):
+    // that hands out another key for the id and nothing else.
     Answer Delete(const httplib::Request& req)
     {
         if (auto bad = CheckCommon(req, true)) return *bad;
-        auto found = RedeemingTransfer(req);
+        auto found = RedeemingTransfer(req, true);
         if (auto* refused = std::get_if<Answer>(&found)) return *refused;
         const auto user = *UserId(req);
         const auto key = NewKey();
         if (!key) return {500, "error=no_random", user, {}};
         if (!Exec("BEGIN IMMEDIATE")) return {500, "error=database", user, {}};
-        Statement close(db, "UPDATE transfers SET state = 'closed' WHERE id = ? AND state = 'redeeming'");
+        Statement close(db, "UPDATE transfers SET state = 'redeemed', closed = ? WHERE id = ?");
         Statement move(db, "INSERT INTO devices(bundleid, userid, key_hash, created) VALUES(?, ?, ?, ?)"
                            " ON CONFLICT(bundleid, userid) DO UPDATE SET key_hash = excluded.key_hash, created = excluded.created");
-        const bool ok = close.Bind(1, std::get<int64_t>(found)).Run() && sqlite3_changes(db) == 1 &&
+        const bool ok = close.Bind(1, NowSeconds()).Bind(2, std::get<int64_t>(found)).Run() && sqlite3_changes(db) == 1 &&
                         move.Bind(1, options.bundleId).Bind(2, user).Bind(3, Hash(*key)).Bind(4, NowSeconds()).Run();
         if (!Exec(ok ? "COMMIT" : "ROLLBACK") || !ok) return {500, "error=database", user, {}};
         return {200, KeyLine("devicekey", *key) + "ok", user, "moved"};

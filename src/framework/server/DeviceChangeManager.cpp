@@ -24,6 +24,14 @@ void SetField(ServerApi::Fields& form, const std::string& name, const std::strin
     form.emplace_back(name, value);
 }
 
+std::string FieldOf(const ServerApi::Fields& form, const std::string& name)
+{
+    for (const auto& [key, value] : form) {
+        if (key == name) return value;
+    }
+    return "";
+}
+
 // A gem balance as the server stores it: a whole decimal number, not negative.
 std::optional<int> ParseBalance(const std::string& text)
 {
@@ -94,6 +102,12 @@ void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComp
     Done done = [onComplete](bool ok, const std::string& message) {
         if (onComplete) onComplete(ok, message);
     };
+    if (!password.empty() && password == redeemingPassword_ && redeemBalance_) {
+        // Only the close is left: its answer never came, and the server lets this device close again.
+        SetField(form, "pw", "");
+        SetField(form, "userid", redeemUserId_);
+        return CloseTransfer(form, redeemUserId_, *redeemBalance_, done);
+    }
     ServerApi::Post(ServerConfig::DeviceChangeExecuteAPI, form,
                     [this, handle = handleAs<DeviceChangeManager>(), form, password, done](const RestRequest& r) mutable {
                         if (!handle.get()) return;
@@ -132,6 +146,10 @@ void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUs
                             engine::Log::Warning("DeviceChange: the gem balance answer is not a number");
                             return done(false, ServerFailureMessage);
                         }
+                        if (!redeemKey_.empty() && FieldOf(form, "password") == redeemingPassword_) {
+                            redeemBalance_ = *balance;
+                            redeemUserId_ = oldUserId;
+                        }
                         CloseTransfer(form, oldUserId, *balance, done);
                     });
 }
@@ -152,6 +170,8 @@ void DeviceChangeManager::CloseTransfer(ServerApi::Fields form, std::string oldU
         UserIdManager::Instance()->UpdateUserId(oldUserId, ServerApi::ReadKey(r.text, "devicekey"));
         redeemingPassword_.clear();
         redeemKey_.clear();
+        redeemBalance_.reset();
+        redeemUserId_.clear();
         auto* gems = GemManager::Instance();
         gems->Initialize(gems->bundleId);  // the free part must be the saved one, not an unread zero
         gems->_Set(balance, gems->FreeGems());

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -375,6 +376,54 @@ TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
         EXPECT_TRUE(Pump(*this, *eng, [&] { return goesOn; }));
         engine::Settings::Set("server.baseURL", "");
     }
+}
+
+// The close of a redemption reached the server but its answer was lost: the retry with the same password
+// only closes again, with the key the server gave for the redemption, and the gems arrive once.
+TEST_F(GarbageAnswersTest, ARetryAfterALostCloseAnswerOnlyClosesAgain)
+{
+    engine::test::HttpTestServer fake;
+    std::map<std::string, std::vector<std::string>> calls;  // endpoint -> the redemption key each call sent
+    auto route = [&](const std::string& endpoint, std::function<void(httplib::Response&)> answer) {
+        fake.server().Post("/api/common/" + endpoint + ".php", [&calls, endpoint, answer](const httplib::Request& req, httplib::Response& res) {
+            calls[endpoint].push_back(req.get_param_value("redeemkey"));
+            answer(res);
+        });
+    };
+    route("devicechangeexecute", [](httplib::Response& res) { res.set_content("redeemkey:ab12\nvalue=old-user", "text/plain"); });
+    route("getgembalance", [](httplib::Response& res) { res.set_content("value=40", "text/plain"); });
+    route("devciechangedelete", [&](httplib::Response& res) {
+        if (calls["devciechangedelete"].size() == 1) {
+            res.status = 500;
+            res.set_content("lost", "text/plain");
+            return;
+        }
+        res.set_content("devicekey:cd34\nok", "text/plain");
+    });
+    ASSERT_TRUE(fake.Start());
+    engine::Settings::Set("server.baseURL", fake.Url("/api/"));
+    PlayerPrefsEx::SetString("UserId", "mine");
+    PlayerPrefsEx::SetInt("Gems", 3);
+    UserIdManager::Instance()->Initialize(kBundle, {});
+    GemManager::Instance()->Initialize(kBundle);
+    DeviceChangeManager::Instance()->Initialize(kBundle);
+    auto redeem = [&] {
+        std::optional<bool> ok;
+        DeviceChangeManager::Instance()->ChangeExecute("pw", [&](bool good, const std::string&) { ok = good; });
+        EXPECT_TRUE(Pump(*this, *eng, [&] { return ok.has_value(); }));
+        return ok.value_or(false);
+    };
+    EXPECT_FALSE(redeem());
+    EXPECT_EQ(PlayerPrefsEx::GetString("UserId"), "mine");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 3);
+    EXPECT_TRUE(redeem());
+    EXPECT_EQ(calls["devicechangeexecute"], (std::vector<std::string>{""}));
+    EXPECT_EQ(calls["getgembalance"], (std::vector<std::string>{"ab12"}));
+    EXPECT_EQ(calls["devciechangedelete"], (std::vector<std::string>{"ab12", "ab12"}));
+    EXPECT_EQ(PlayerPrefsEx::GetString("UserId"), "old-user");
+    EXPECT_EQ(PlayerPrefsEx::GetString("DeviceKey"), "cd34");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 40);
+    engine::Settings::Set("server.baseURL", "");
 }
 #endif
 

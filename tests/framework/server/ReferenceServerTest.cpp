@@ -223,7 +223,16 @@ TEST_F(ReferenceServerTest, OnePasswordsGemsGoToOneDeviceOnce)
     EXPECT_EQ(balance(redeemKey), 403) << "a closed transfer pays nothing more";
     EXPECT_EQ(Post("devicechangeexecute", Redeem(password, "", redeemKey)).body, "invalid_password");
     EXPECT_EQ(Post("devicechangegenerate", Device("old-1", oldKey)).status, 403) << "the old device lost the account";
-    EXPECT_EQ(Post("devicechangegenerate", Device("old-1", newKey)).status, 200);
+    EXPECT_EQ(handedOut, 1);
+
+    // A's close answer was lost on the way: A closes again and gets the key anew; nobody else can.
+    EXPECT_EQ(Post("devciechangedelete", Redeem(password, "old-1", std::string(48, 'f'))).status, 403);
+    const Reply again = Post("devciechangedelete", Redeem(password, "old-1", redeemKey));
+    ASSERT_EQ(again.status, 200);
+    const std::string finalKey = again.key("devicekey");
+    EXPECT_NE(finalKey, newKey);
+    EXPECT_EQ(Post("devicechangegenerate", Device("old-1", newKey)).status, 403);
+    EXPECT_EQ(Post("devicechangegenerate", Device("old-1", finalKey)).status, 200);
 }
 
 TEST_F(ReferenceServerTest, StoredGemCountsAreCheckedAndEveryWriteIsLoggedWithoutSecrets)
@@ -467,11 +476,15 @@ TEST_F(ReferenceServerTest, TheFilesArePrivateTheOldKeyMovesOutAndClosedTransfer
     server.reset();
     EXPECT_EQ(Count(db, "SELECT count(*) FROM meta WHERE key = 'pepper'"), 0);
 
-    // The next start drops the closed transfer, and one past the password lifetime.
-    Sql(db, "INSERT INTO transfers(password_hash, bundleid, userid, gems, created, state)"
-            " VALUES('old', 'com.brindlework.lumirose', 'x', 1, 1000, 'open')");
+    // The next start keeps a transfer redeemed within the day (its device may have to close it again)
+    // and drops one redeemed longer ago, one past the password lifetime and one a newer password replaced.
+    Sql(db, "INSERT INTO transfers(password_hash, bundleid, userid, gems, created, state, closed) VALUES"
+            " ('old', 'com.brindlework.lumirose', 'x', 1, 1000, 'open', NULL),"
+            " ('replaced', 'com.brindlework.lumirose', 'y', 1, strftime('%s', 'now'), 'closed', NULL),"
+            " ('long ago', 'com.brindlework.lumirose', 'z', 1, 1000, 'redeemed', 1000)");
     Start();
-    EXPECT_EQ(Count(db, "SELECT count(*) FROM transfers"), 1) << "only the open, living transfer is kept";
+    EXPECT_EQ(Count(db, "SELECT count(*) FROM transfers"), 2);
+    EXPECT_EQ(Count(db, "SELECT count(*) FROM transfers WHERE state = 'redeemed'"), 1);
     EXPECT_EQ(Post("devicechangeexecute", Redeem(password)).body, "invalid_password");
 }
 
