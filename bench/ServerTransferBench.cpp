@@ -38,8 +38,10 @@ struct BenchServer {
         options.port = 0;
         options.database = dir / "server.sqlite3";
         options.logFile = dir / "writes.log";
-        // The benchmark's own check of 500 used passwords fails 500 times from one address on purpose.
+        // 500 players from one address, and the benchmark's own check of 500 used passwords that fails
+        // from that address on purpose.
         options.failuresPerAddress = 100'000;
+        options.newIdsPerAddress = 100'000;
         server = std::make_unique<lumirose::server::ReferenceServer>(options);
         ok = server->Start();
     }

@@ -358,7 +358,7 @@ struct ReferenceServer::Impl {
     std::thread thread;
     int port = 0;
     FILE* log = stderr;
-    std::unique_ptr<FailureCounter> addressFailures, userFailures;
+    std::unique_ptr<FailureCounter> addressFailures, userFailures, registrations;
     int64_t lastPurge = 0;
 
     ~Impl()
@@ -398,7 +398,7 @@ struct ReferenceServer::Impl {
             return false;
         }
         if (options.threads < 2 || options.readTimeoutMs < 10 || options.requestTimeoutMs < options.readTimeoutMs ||
-            options.failuresPerAddress < 1 || options.failuresPerUser < 1) {
+            options.failuresPerAddress < 1 || options.failuresPerUser < 1 || options.newIdsPerAddress < 1) {
             error = "the worker count, read time-out and failure limits must be positive";
             return false;
         }
@@ -591,6 +591,9 @@ struct ReferenceServer::Impl {
             Failed(req, user);
             return Answer{403, "error=device_key", user, {}};
         }
+        // Each install makes its id known once; an address naming new ids by the thousand is filling the table.
+        if (registrations->Over(req.remote_addr, NowSeconds())) return Answer{429, "error=too_many_attempts", user, "new id"};
+        registrations->Fail(req.remote_addr, NowSeconds());
         const auto key = NewKey();
         if (!key) return Answer{500, "error=no_random", user, {}};
         Statement add(db, "INSERT INTO devices(bundleid, userid, key_hash, created) VALUES(?, ?, ?, ?)");
@@ -810,6 +813,7 @@ struct ReferenceServer::Impl {
     {
         addressFailures = std::make_unique<FailureCounter>(options.failuresPerAddress);
         userFailures = std::make_unique<FailureCounter>(options.failuresPerUser);
+        registrations = std::make_unique<FailureCounter>(options.newIdsPerAddress);
         Route("/common/forceupdate.php", &Impl::ForceUpdate, false);
         Route("/common/devicechangegenerate.php", &Impl::Generate);
         Route("/common/gemset.php", &Impl::GemSet);

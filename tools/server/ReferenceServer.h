@@ -35,6 +35,8 @@ struct ServerOptions {
     // and against one user id; past them every such request is answered 429 until the minute is over.
     int failuresPerAddress = 30;
     int failuresPerUser = 10;
+    // User ids one address may make known per minute (an install makes its own known once).
+    int newIdsPerAddress = 30;
 };
 
 class ReferenceServer {

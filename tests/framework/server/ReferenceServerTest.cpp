@@ -259,22 +259,27 @@ TEST_F(ReferenceServerTest, StoredGemCountsAreCheckedAndEveryWriteIsLoggedWithou
     }
 }
 
-TEST_F(ReferenceServerTest, RepeatedFailedProofsAreAnsweredTooManyAttempts)
+TEST_F(ReferenceServerTest, PastTheLimitsAnAddressOrAUserIdIsAnsweredTooManyAttempts)
 {
     struct Case {
         const char* name;
-        int perAddress, perUser;
+        int perAddress, perUser;  // failures allowed (and 5 new ids per address, 2 of them made first)
+        int limit;                // tries answered before the 429s
         std::function<Reply(ReferenceServerTest&, int)> attempt;  // the n-th wrong try
         std::function<Reply(ReferenceServerTest&)> right;         // a right one, refused while over the limit
         std::function<Reply(ReferenceServerTest&)> elsewhere;     // answered as usual (nullptr: none)
     };
     std::string key, password;  // a right password and a right key, made before the wrong tries
     const Case cases[] = {
-        {"password guesses from one address", 5, 100,
+        {"password guesses from one address", 5, 100, 5,
          [](ReferenceServerTest& t, int n) { return t.Post("devicechangeexecute", Redeem("guess" + std::to_string(n))); },
          [&](ReferenceServerTest& t) { return t.Post("devicechangeexecute", Redeem(password)); },
          nullptr},
-        {"wrong device keys for one id", 100, 3,
+        {"new user ids from one address", 100, 100, 3,
+         [](ReferenceServerTest& t, int n) { return t.Post("operationgemcheck", t.Device("new-" + std::to_string(n))); },
+         [](ReferenceServerTest& t) { return t.Post("devicechangegenerate", t.Device("new-last")); },
+         [&](ReferenceServerTest& t) { return t.Post("operationgemcheck", t.Device("k-1", key)); }},
+        {"wrong device keys for one id", 100, 3, 3,
          [](ReferenceServerTest& t, int n) { return t.Post("operationgemcheck", t.Device("k-1", std::string(48, 'a' + n % 6))); },
          [&](ReferenceServerTest& t) { return t.Post("operationgemcheck", t.Device("k-1", key)); },
          [](ReferenceServerTest& t) { return t.Post("operationgemcheck", t.Device("k-2")); }},
@@ -284,13 +289,13 @@ TEST_F(ReferenceServerTest, RepeatedFailedProofsAreAnsweredTooManyAttempts)
         server.reset();
         options.failuresPerAddress = c.perAddress;
         options.failuresPerUser = c.perUser;
+        options.newIdsPerAddress = 5;
         Start();
         std::string ownKey;
         password = MakePassword("p-1", ownKey, 1);
         key = Post("operationgemcheck", Device("k-1")).key("devicekey");
-        const int limit = std::min(c.perAddress, c.perUser);
-        for (int n = 0; n < limit; ++n) EXPECT_NE(c.attempt(*this, n).status, 429) << n;
-        EXPECT_EQ(c.attempt(*this, limit).status, 429);
+        for (int n = 0; n < c.limit; ++n) EXPECT_NE(c.attempt(*this, n).status, 429) << n;
+        EXPECT_EQ(c.attempt(*this, c.limit).status, 429);
         const Reply right = c.right(*this);
         EXPECT_EQ(right.status, 429) << right.body;
         EXPECT_EQ(right.body, "error=too_many_attempts");
