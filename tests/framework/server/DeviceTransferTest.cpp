@@ -316,10 +316,24 @@ TEST_F(TransferTest, ACurrentVersionGoesOn)
     EXPECT_FALSE(ForceUpdateManager::Instance()->initialized);
 }
 
-// Answers no real server gives: every one ends in the failure path, with nothing saved.
-class GarbageAnswersTest : public HeadlessGame {};
-
 #if LUMIROSE_HAVE_TEST_SERVER
+// Answers no real server gives: every one ends in the failure path, with nothing saved.
+class GarbageAnswersTest : public HeadlessGame {
+protected:
+    // A device with the id "mine" and 3 gems whose API is the fake server.
+    bool StartDevice(engine::test::HttpTestServer& fake)
+    {
+        if (!fake.Start()) return false;
+        engine::Settings::Set("server.baseURL", fake.Url("/api/"));
+        PlayerPrefsEx::SetString("UserId", "mine");
+        PlayerPrefsEx::SetInt("Gems", 3);
+        UserIdManager::Instance()->Initialize(kBundle, {});
+        GemManager::Instance()->Initialize(kBundle);
+        DeviceChangeManager::Instance()->Initialize(kBundle);
+        return true;
+    }
+};
+
 TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
 {
     struct Case {
@@ -355,13 +369,7 @@ TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
             res.status = c.executeStatus;
             res.set_content(c.executeBody, "text/plain");
         });
-        ASSERT_TRUE(fake.Start());
-        engine::Settings::Set("server.baseURL", fake.Url("/api/"));
-        PlayerPrefsEx::SetString("UserId", "mine");
-        PlayerPrefsEx::SetInt("Gems", 3);
-        UserIdManager::Instance()->Initialize(kBundle, {});
-        GemManager::Instance()->Initialize(kBundle);
-        DeviceChangeManager::Instance()->Initialize(kBundle);
+        ASSERT_TRUE(StartDevice(fake));
         std::optional<std::pair<bool, std::string>> answer;
         DeviceChangeManager::Instance()->ChangeExecute("pw", [&](bool ok, const std::string& m) { answer = {ok, m}; });
         ASSERT_TRUE(Pump(*this, *eng, [&] { return answer.has_value(); }));
@@ -400,13 +408,7 @@ TEST_F(GarbageAnswersTest, ARetryAfterALostCloseAnswerOnlyClosesAgain)
         }
         res.set_content("devicekey:cd34\nok", "text/plain");
     });
-    ASSERT_TRUE(fake.Start());
-    engine::Settings::Set("server.baseURL", fake.Url("/api/"));
-    PlayerPrefsEx::SetString("UserId", "mine");
-    PlayerPrefsEx::SetInt("Gems", 3);
-    UserIdManager::Instance()->Initialize(kBundle, {});
-    GemManager::Instance()->Initialize(kBundle);
-    DeviceChangeManager::Instance()->Initialize(kBundle);
+    ASSERT_TRUE(StartDevice(fake));
     auto redeem = [&] {
         std::optional<bool> ok;
         DeviceChangeManager::Instance()->ChangeExecute("pw", [&](bool good, const std::string&) { ok = good; });
