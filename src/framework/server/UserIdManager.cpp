@@ -51,6 +51,7 @@ void UserIdManager::Initialize(const std::string& bundleId, std::function<void()
     deviceKey = PlayerPrefsEx::GetString(Key(SaveKey::DeviceKey));
     if (userId.empty()) {
         userId = CreateUserId();
+        deviceKey.clear();  // a key without its id belongs to no one
         UpdateUserId(userId);
     } else {
         engine::Log::Debug("UserIdController : [CurrentUserId] = " + userId);
