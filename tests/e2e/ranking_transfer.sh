@@ -30,14 +30,16 @@ PY
 script() {  # script TITLE MESSAGE > file
     sed -e "s|@PASSWORD@|$password|" -e "s|@TITLE@|$1|" -e "s|@MESSAGE@|$2|" "$here/transfer/new.script"
 }
+# Each device draws its own id: the three start within a second or two, and an id is the time plus a
+# number drawn from the seed, so one seed for all would give two devices the same id.
 echo "new device"
 script 机型变更 手机变更成功了。请重新启动。 > new.script
-"$bin" --headless --seed 1 --data-dir "$out/new" --log "$out/new.log" --script new.script \
+"$bin" --headless --seed 2 --data-dir "$out/new" --log "$out/new.log" --script new.script \
     --set "server.baseURL=http://127.0.0.1:$port/"
 echo "the same password again"
 mkdir -p again && cd again
 script 机型变更失败 密码不正确 > again.script
-"$bin" --headless --seed 1 --data-dir "$out/again/data" --log "$out/again/again.log" --script again.script \
+"$bin" --headless --seed 3 --data-dir "$out/again/data" --log "$out/again/again.log" --script again.script \
     --set "server.baseURL=http://127.0.0.1:$port/"
 cd "$out"
 userid() {  # the id a data folder starts with next time

@@ -21,6 +21,22 @@ struct ServerOptions {
     std::string minimumVersion;
     std::string storeUrl;
     int passwordLifetimeHours = 72;
+    // The key the passwords and device keys are hashed with, in a file of its own (mode 0600);
+    // empty: the database's path followed by ".key".
+    std::filesystem::path keyFile;
+    // One line per write (time, address, endpoint, hashed user id, result); empty: standard error.
+    std::filesystem::path logFile;
+    // Workers that serve connections; how long one waits for the next bytes of a request, and for the
+    // whole of it: a client that pauses or drips its request loses the connection after these times.
+    int threads = 64;
+    int readTimeoutMs = 1000;
+    int requestTimeoutMs = 3000;
+    // Failed proofs (wrong password, device key or redemption key) allowed per minute from one address
+    // and against one user id; past them every such request is answered 429 until the minute is over.
+    int failuresPerAddress = 30;
+    int failuresPerUser = 10;
+    // User ids one address may make known per minute (an install makes its own known once).
+    int newIdsPerAddress = 30;
 };
 
 class ReferenceServer {
@@ -47,8 +63,13 @@ public:
     // Operator's tool: gems owed to a player, handed out by the next compensation check.
     bool SetOwedGems(const std::string& userId, int gems);
 
-    // The version order: dotted whole numbers, compared number by number ("1.10" > "1.9").
+    // A version is dotted whole numbers ("1", "1.10", "2.0.3"), each of at most nine digits.
+    [[nodiscard]] static bool ReadableVersion(const std::string& version);
+    // The version order of two readable versions, number by number ("1.10" > "1.9", "1.0" == "1").
     [[nodiscard]] static int CompareVersions(const std::string& a, const std::string& b);
+
+    // Copies the database into `to` (mode 0600) while a server may be using it; false with a reason.
+    static bool Backup(const std::filesystem::path& database, const std::filesystem::path& to, std::string& error);
 
 private:
     struct Impl;

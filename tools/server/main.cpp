@@ -1,9 +1,12 @@
 // lumirose-server: the maker's API and the master-data server for a local game.
-//   lumirose-server [--host 127.0.0.1] [--port 8080] [--db FILE] [--master DIR] [--bundle-id ID]
-//                   [--min-version V --store-url URL] [--password-hours H] [--owe USERID=GEMS]
+//   lumirose-server [--host 127.0.0.1] [--port 8080] [--db FILE] [--key-file FILE] [--log FILE] [--master DIR]
+//                   [--bundle-id ID] [--min-version V --store-url URL] [--password-hours H] [--owe USERID=GEMS]
+//   lumirose-server [--db FILE] --backup FILE
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "server/ReferenceServer.h"
@@ -16,13 +19,24 @@ void OnSignal(int) {
     if (g_server) g_server->Stop();
 }
 
-int Usage(const char* why)
+int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "lumirose-server: %s\n", why);
+    std::fprintf(stderr, "lumirose-server: %s\n", why.c_str());
     std::fprintf(stderr,
-                 "usage: lumirose-server [--host H] [--port P] [--db FILE] [--master DIR] [--bundle-id ID]\n"
-                 "                       [--min-version V --store-url URL] [--password-hours H] [--owe USERID=GEMS]\n");
+                 "usage: lumirose-server [--host H] [--port P] [--db FILE] [--key-file FILE] [--log FILE] [--master DIR]\n"
+                 "                       [--bundle-id ID] [--min-version V --store-url URL] [--password-hours H]\n"
+                 "                       [--owe USERID=GEMS]\n"
+                 "       lumirose-server [--db FILE] --backup FILE\n");
     return 2;
+}
+
+// A whole decimal number and nothing else ("5x", "" and "-" are not numbers).
+std::optional<int> Number(const std::string& text)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -30,29 +44,40 @@ int Usage(const char* why)
 int main(int argc, char** argv)
 {
     lumirose::server::ServerOptions options;
-    std::string owe;
+    std::string owe, backup;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
         if (arg == "--help" || arg == "-h") return Usage("help");
-        if (!(v = value())) return Usage(("missing value after " + arg).c_str());
-        try {
-            if (arg == "--host") options.host = v;
-            else if (arg == "--port") options.port = std::stoi(v);
-            else if (arg == "--db") options.database = v;
-            else if (arg == "--master") options.masterDir = v;
-            else if (arg == "--bundle-id") options.bundleId = v;
-            else if (arg == "--min-version") options.minimumVersion = v;
-            else if (arg == "--store-url") options.storeUrl = v;
-            else if (arg == "--password-hours") options.passwordLifetimeHours = std::stoi(v);
-            else if (arg == "--owe") owe = v;
-            else return Usage(("unknown option " + arg).c_str());
-        } catch (const std::exception&) {
-            return Usage(("not a number after " + arg).c_str());
+        if (i + 1 >= argc) return Usage("missing value after " + arg);
+        const std::string v = argv[++i];
+        std::optional<int> number;
+        if (arg == "--port" || arg == "--password-hours") {
+            if (!(number = Number(v))) return Usage("not a whole number after " + arg + ": " + v);
         }
+        if (arg == "--host") options.host = v;
+        else if (arg == "--port") options.port = *number;
+        else if (arg == "--db") options.database = v;
+        else if (arg == "--key-file") options.keyFile = v;
+        else if (arg == "--log") options.logFile = v;
+        else if (arg == "--master") options.masterDir = v;
+        else if (arg == "--bundle-id") options.bundleId = v;
+        else if (arg == "--min-version") options.minimumVersion = v;
+        else if (arg == "--store-url") options.storeUrl = v;
+        else if (arg == "--password-hours") options.passwordLifetimeHours = *number;
+        else if (arg == "--owe") owe = v;
+        else if (arg == "--backup") backup = v;
+        else return Usage("unknown option " + arg);
     }
-    if (!options.minimumVersion.empty() && options.storeUrl.empty()) return Usage("--min-version needs --store-url");
+    if (!backup.empty()) {
+        std::string error;
+        if (!lumirose::server::ReferenceServer::Backup(options.database, backup, error)) {
+            std::fprintf(stderr, "lumirose-server: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("lumirose-server: %s copied to %s (the key file is not part of it)\n", options.database.c_str(),
+                    backup.c_str());
+        return 0;
+    }
 
     lumirose::server::ReferenceServer server(options);
     if (!server.Open()) {
@@ -61,12 +86,8 @@ int main(int argc, char** argv)
     }
     if (!owe.empty()) {
         const auto eq = owe.find('=');
-        int gems = -1;
-        try {
-            gems = eq == std::string::npos ? -1 : std::stoi(owe.substr(eq + 1));
-        } catch (const std::exception&) {
-        }
-        if (gems < 0 || !server.SetOwedGems(owe.substr(0, eq), gems)) return Usage("--owe wants USERID=GEMS");
+        const auto gems = eq == std::string::npos ? std::nullopt : Number(owe.substr(eq + 1));
+        if (!gems || *gems < 0 || !server.SetOwedGems(owe.substr(0, eq), *gems)) return Usage("--owe wants USERID=GEMS");
     }
     g_server = &server;
     std::signal(SIGINT, OnSignal);

@@ -24,6 +24,14 @@ void SetField(ServerApi::Fields& form, const std::string& name, const std::strin
     form.emplace_back(name, value);
 }
 
+std::string FieldOf(const ServerApi::Fields& form, const std::string& name)
+{
+    for (const auto& [key, value] : form) {
+        if (key == name) return value;
+    }
+    return "";
+}
+
 // A gem balance as the server stores it: a whole decimal number, not negative.
 std::optional<int> ParseBalance(const std::string& text)
 {
@@ -49,11 +57,13 @@ void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)>
     if (!initialized) return;
     const std::string userId = UserIdManager::Instance()->userId;
     ServerApi::Fields form{{"bundleid", bundleId}, {"userid", userId}, {"device", ServerConfig::Device}};
+    const std::string deviceKey = UserIdManager::Instance()->DeviceKeyFor(userId);
+    if (!deviceKey.empty()) form.emplace_back("devicekey", deviceKey);
     engine::Log::Info("bundleid:" + bundleId + " / userid:" + userId);
     auto done = [onComplete](const std::string& password) {
         if (onComplete) onComplete(password);
     };
-    ServerApi::Post(ServerConfig::DeviceChangeGenerateAPI, form, [form, done](const RestRequest& r) mutable {
+    ServerApi::Post(ServerConfig::DeviceChangeGenerateAPI, form, [form, userId, done](const RestRequest& r) mutable {
         const auto value = Failed(r) || r.text.empty() ? std::nullopt : ServerApi::ReadValue(r.text);
         if (!value || value->empty()) {
             engine::Log::Warning("DeviceChange: no transfer password (" +
@@ -62,6 +72,11 @@ void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)>
             return;
         }
         const std::string password = *value;
+        // The first call for this id: the server hands out the key that proves this device from now on.
+        if (const auto issued = ServerApi::ReadKey(r.text, "devicekey"); !issued.empty()) {
+            UserIdManager::Instance()->RememberDeviceKey(userId, issued);
+            SetField(form, "devicekey", issued);
+        }
         auto* gems = GemManager::Instance();
         gems->Initialize(gems->bundleId);
         form.emplace_back("value", std::to_string(gems->Gems()));
@@ -81,12 +96,20 @@ void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComp
 {
     if (!initialized) return;
     ServerApi::Fields form{{"bundleid", bundleId}, {"password", password}, {"device", ServerConfig::Device}};
+    // A redemption of this password that broke off is taken up again with the key it was given.
+    if (!password.empty() && password == redeemingPassword_) form.emplace_back("redeemkey", redeemKey_);
     engine::Log::Info("bundleid:" + bundleId);
     Done done = [onComplete](bool ok, const std::string& message) {
         if (onComplete) onComplete(ok, message);
     };
+    if (!password.empty() && password == redeemingPassword_ && redeemBalance_) {
+        // Only the close is left: its answer never came, and the server lets this device close again.
+        SetField(form, "pw", "");
+        SetField(form, "userid", redeemUserId_);
+        return CloseTransfer(form, redeemUserId_, *redeemBalance_, done);
+    }
     ServerApi::Post(ServerConfig::DeviceChangeExecuteAPI, form,
-                    [this, handle = handleAs<DeviceChangeManager>(), form, done](const RestRequest& r) {
+                    [this, handle = handleAs<DeviceChangeManager>(), form, password, done](const RestRequest& r) mutable {
                         if (!handle.get()) return;
                         if (!r.error.empty()) return done(false, std::string(ErrorPrefix) + r.text);
                         if (r.text.empty()) return done(false, ServerFailureMessage);
@@ -96,6 +119,11 @@ void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComp
                             engine::Log::Warning("DeviceChange: unrecognised answer to the redemption");
                             return done(false, ServerFailureMessage);
                         }
+                        if (const auto key = ServerApi::ReadKey(r.text, "redeemkey"); !key.empty()) {
+                            redeemingPassword_ = password;
+                            redeemKey_ = key;
+                        }
+                        if (password == redeemingPassword_) SetField(form, "redeemkey", redeemKey_);
                         FetchBalance(form, *oldUserId, done);
                     });
 }
@@ -118,6 +146,10 @@ void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUs
                             engine::Log::Warning("DeviceChange: the gem balance answer is not a number");
                             return done(false, ServerFailureMessage);
                         }
+                        if (!redeemKey_.empty() && FieldOf(form, "password") == redeemingPassword_) {
+                            redeemBalance_ = *balance;
+                            redeemUserId_ = oldUserId;
+                        }
                         CloseTransfer(form, oldUserId, *balance, done);
                     });
 }
@@ -125,13 +157,21 @@ void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUs
 void DeviceChangeManager::CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance, Done done)
 {
     SetField(form, "pw", "");
-    ServerApi::Post(ServerConfig::DeviceChangeDeleteAPI, form, [oldUserId, balance, done](const RestRequest& r) {
+    ServerApi::Post(ServerConfig::DeviceChangeDeleteAPI, form,
+                    [this, handle = handleAs<DeviceChangeManager>(), oldUserId, balance, done](const RestRequest& r) {
+        if (!handle.get()) return;
         if (Failed(r)) {
             engine::Log::Warning("DeviceChange: the transfer could not be closed (" +
                                  (r.finished ? r.error : std::string("time-out")) + ")");
             return done(false, r.finished ? std::string(ErrorPrefix) + r.text : ServerFailureMessage);
         }
-        UserIdManager::Instance()->UpdateUserId(oldUserId);
+        // The account is this device's now: the id, with the device key the server gave it in place of
+        // the old device's, takes over at the next start.
+        UserIdManager::Instance()->UpdateUserId(oldUserId, ServerApi::ReadKey(r.text, "devicekey"));
+        redeemingPassword_.clear();
+        redeemKey_.clear();
+        redeemBalance_.reset();
+        redeemUserId_.clear();
         auto* gems = GemManager::Instance();
         gems->Initialize(gems->bundleId);  // the free part must be the saved one, not an unread zero
         gems->_Set(balance, gems->FreeGems());

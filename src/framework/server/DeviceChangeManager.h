@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/core/Singleton.h"
@@ -33,6 +34,13 @@ private:
     void FetchBalance(ServerApi::Fields form, std::string oldUserId, std::function<void(bool, const std::string&)> onComplete);
     void CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance,
                        std::function<void(bool, const std::string&)> onComplete);
+
+    // The password whose redemption this device began, with the key that lets it finish it, and once
+    // read, the balance and the old id (a retry after a lost close answer only closes again).
+    std::string redeemingPassword_;
+    std::string redeemKey_;
+    std::optional<int> redeemBalance_;
+    std::string redeemUserId_;
 };
 
 }  // namespace Client::Framework

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
+#include "framework/server/UserIdManager.h"
 
 namespace Client::Framework {
 namespace {
@@ -81,10 +82,18 @@ void GemManager::Add(int value, bool freeGems, bool updateServer)
     else _Set(WalletSum(paid, rest), 0, updateServer);
 }
 
+std::string GemManager::CompensationUserId() const
+{
+    return userIdProvider ? userIdProvider() : PlayerPrefsEx::GetString(UserIdManager::Key(UserIdManager::SaveKey::UserId));
+}
+
 ServerApi::Fields GemManager::CompensationFields() const
 {
-    const std::string userId = userIdProvider ? userIdProvider() : PlayerPrefsEx::GetString("UserId");
-    return {{"bundleid", bundleId}, {"userid", userId}};
+    const std::string userId = CompensationUserId();
+    ServerApi::Fields fields{{"bundleid", bundleId}, {"userid", userId}};
+    const std::string key = UserIdManager::Instance()->DeviceKeyFor(userId);
+    if (!key.empty()) fields.emplace_back("devicekey", key);
+    return fields;
 }
 
 void GemManager::CompensationCheck(std::function<void(int)> onComplete)
@@ -106,6 +115,9 @@ void GemManager::OnCompensationAnswer(const ServerApi::Response& response, const
         if (onComplete) onComplete(amount);
     };
     engine::Log::Info("CompensationCheck Finish...");
+    if (response.finished && response.error.empty()) {
+        UserIdManager::Instance()->RememberDeviceKey(CompensationUserId(), ServerApi::ReadKey(response.text, "devicekey"));
+    }
     if (!response.finished) {
         engine::Log::Info("GemController Compensation [TimeOut] ");
         answer(0);

@@ -40,6 +40,7 @@ public:
     std::string bundleId;
 
 private:
+    [[nodiscard]] std::string CompensationUserId() const;
     [[nodiscard]] ServerApi::Fields CompensationFields() const;
     void OnCompensationAnswer(const ServerApi::Response& response, const std::function<void(int)>& onComplete);
 

@@ -1,5 +1,7 @@
 #include "framework/server/ServerApi.h"
 
+#include <algorithm>
+
 #include "engine/core/Settings.h"
 
 namespace Client::Framework {
@@ -21,6 +23,23 @@ std::string ServerApi::SecondPiece(const std::string& body)
     if (first == std::string::npos) return "";
     const auto second = body.find('=', first + 1);
     return body.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+std::string ServerApi::ReadKey(const std::string& body, const std::string& name)
+{
+    const std::string prefix = name + ":";
+    size_t at = 0;
+    while (at < body.size()) {
+        const size_t end = std::min(body.find('\n', at), body.size());
+        if (body.compare(at, prefix.size(), prefix) == 0) {
+            const std::string key = body.substr(at + prefix.size(), end - at - prefix.size());
+            const bool hex = !key.empty() && key.size() <= 128 &&
+                             key.find_first_not_of("0123456789abcdef") == std::string::npos;
+            return hex ? key : "";
+        }
+        at = end + 1;
+    }
+    return "";
 }
 
 std::optional<std::string> ServerApi::ReadValue(const std::string& body)

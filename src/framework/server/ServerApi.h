@@ -54,6 +54,9 @@ struct ServerApi {
     [[nodiscard]] static std::optional<std::string> ReadUrl(const std::string& body);
     // The second piece of the body split at every "=" (empty when there is none).
     [[nodiscard]] static std::string SecondPiece(const std::string& body);
+    // A key the server hands out on a line "NAME:KEY" of its own before the answer ("devicekey",
+    // "redeemkey"); empty when the body has none or it is not plain hex digits.
+    [[nodiscard]] static std::string ReadKey(const std::string& body, const std::string& name);
 };
 
 }  // namespace Client::Framework

@@ -19,7 +19,27 @@ std::string UserIdManager::CreateUserId() {
     return std::string(buf) + std::to_string(engine::Random::Range(0, 100));
 }
 
-void UserIdManager::UpdateUserId(const std::string& id) { PlayerPrefsEx::SetString("UserId", id); }
+const char* UserIdManager::Key(SaveKey key) { return key == SaveKey::UserId ? "UserId" : "DeviceKey"; }
+
+void UserIdManager::UpdateUserId(const std::string& id, const std::string& key)
+{
+    PlayerPrefsEx::SetString(Key(SaveKey::UserId), id);
+    PlayerPrefsEx::SetString(Key(SaveKey::DeviceKey), key);
+}
+
+std::string UserIdManager::DeviceKeyFor(const std::string& id) const
+{
+    if (id.empty()) return "";
+    if (initalized && id == userId) return deviceKey;
+    return id == PlayerPrefsEx::GetString(Key(SaveKey::UserId)) ? PlayerPrefsEx::GetString(Key(SaveKey::DeviceKey)) : "";
+}
+
+void UserIdManager::RememberDeviceKey(const std::string& id, const std::string& key)
+{
+    if (id.empty() || key.empty()) return;
+    if (initalized && id == userId) deviceKey = key;
+    if (id == PlayerPrefsEx::GetString(Key(SaveKey::UserId))) PlayerPrefsEx::SetString(Key(SaveKey::DeviceKey), key);
+}
 
 void UserIdManager::Initialize(const std::string& bundleId, std::function<void()> onComplete) {
     if (initalized) {
@@ -27,9 +47,11 @@ void UserIdManager::Initialize(const std::string& bundleId, std::function<void()
         return;
     }
     GameSingleton<UserIdManager>::Initialize();
-    userId = PlayerPrefsEx::GetString("UserId");
+    userId = PlayerPrefsEx::GetString(Key(SaveKey::UserId));
+    deviceKey = PlayerPrefsEx::GetString(Key(SaveKey::DeviceKey));
     if (userId.empty()) {
         userId = CreateUserId();
+        deviceKey.clear();  // a key without its id belongs to no one
         UpdateUserId(userId);
     } else {
         engine::Log::Debug("UserIdController : [CurrentUserId] = " + userId);

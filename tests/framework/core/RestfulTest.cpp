@@ -191,5 +191,27 @@ TEST(ServerApiValueRule, TheValueIsTheSecondPieceOfTheBodySplitAtEveryEqualsSign
     EXPECT_EQ(ServerApi::ReadUrl("value=3"), std::nullopt);
 }
 
+TEST(ServerApiValueRule, AKeyLineBeforeTheAnswerLeavesTheValueAsItWas)
+{
+    struct Case {
+        std::string body;
+        std::string key;                    // what ReadKey(body, "devicekey") finds
+        std::optional<std::string> value;  // what the value rule finds
+    };
+    const Case cases[] = {
+        {"devicekey:0a1b\nvalue=PW7x", "0a1b", "PW7x"},
+        {"redeemkey:ff\ndevicekey:12\nok", "12", std::nullopt},
+        {"value=12", "", "12"},
+        {"devicekey:\nvalue=1", "", "1"},
+        {"devicekey:AB\nvalue=1", "", "1"},        // not lower-case hex
+        {"devicekey:a=b\nvalue=1", "", "b\nvalue"},  // no key holds "=": it would shift the value
+        {"xdevicekey:ab\nvalue=1", "", "1"},       // only at the start of a line
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServerApi::ReadKey(c.body, "devicekey"), c.key) << c.body;
+        EXPECT_EQ(ServerApi::ReadValue(c.body), c.value) << c.body;
+    }
+}
+
 }  // namespace
 }  // namespace Client::Framework

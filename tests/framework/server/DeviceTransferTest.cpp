@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -50,7 +51,7 @@ protected:
         options.database = dataDir.parent_path() / (dataDir.filename().string() + "-server.sqlite3");
         options.masterDir = std::filesystem::path(LUMIROSE_SOURCE_DIR) / "resources/Texts/Master";
         options.minimumVersion = minimumVersion;
-        options.storeUrl = "https://store.example/lumirose?id=7";
+        options.storeUrl = "https://store.example/lumirose/7";
         server = std::make_unique<lumirose::server::ReferenceServer>(options);
         ASSERT_TRUE(server->Start()) << server->error();
         engine::Settings::Set("server.baseURL", server->BaseUrl());
@@ -130,6 +131,11 @@ TEST_F(TransferTest, TheNewDeviceTakesTheOldIdAndGemsAndThePasswordWorksOnce)
     UserIdManager::Instance()->Initialize(kBundle, {});
     EXPECT_EQ(UserIdManager::Instance()->userId, "241224-0300-0742");
     EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 50);
+    // The server knows the id now and asks for its device key, which came with the account.
+    EXPECT_FALSE(UserIdManager::Instance()->deviceKey.empty());
+    GemManager::Instance()->Initialize(kBundle);
+    DeviceChangeManager::Instance()->Initialize(kBundle);
+    EXPECT_FALSE(CreatePassword().empty()) << "the new device may move the account on";
 
     NewDevice();
     Boot("", 0, 0);
@@ -190,9 +196,10 @@ TEST_F(TransferTest, TheServerChecksItsInputs)
         {"devicechangegenerate.php", {{"bundleid", kBundle}, {"userid", std::string(500, 'u')}, {"device", "android"}}, 400, "error=bad_field_userid"},
         {"gemset.php", {{"bundleid", kBundle}, {"userid", "u1"}, {"device", "android"}, {"value", "12.5"}}, 400, "error=bad_value"},
         {"gemset.php", {{"bundleid", kBundle}, {"userid", "u1"}, {"device", "android"}, {"value", "12"}}, 400, "error=no_transfer"},
-        {"getgembalance.php", {{"bundleid", kBundle}, {"password", "x"}, {"device", "android"}, {"pw", ""}, {"userid", "u1"}}, 400, "error=no_transfer"},
+        {"getgembalance.php", {{"bundleid", kBundle}, {"password", "x"}, {"device", "android"}, {"pw", ""}, {"userid", "u1"}}, 403, "error=no_transfer"},
         {"devicechangeexecute.php", {{"bundleid", kBundle}, {"password", "' OR 1=1 --"}, {"device", "android"}}, 200, "invalid_password"},
-        {"operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}, 200, "value=0"},
+        // u1 is known since its gem count was stored: without its device key nothing more is told.
+        {"operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}, 403, "error=device_key"},
         {"forceupdate.php", {{"bundleid", kBundle}, {"device", "android"}, {"current_version", "1.0.0"}}, 200, ""},
     };
     for (const auto& c : cases) {
@@ -200,10 +207,12 @@ TEST_F(TransferTest, TheServerChecksItsInputs)
         EXPECT_EQ(status, c.status) << c.path << " " << body;
         EXPECT_EQ(body, c.body) << c.path;
     }
-    ASSERT_TRUE(server->SetOwedGems("u1", 7));
-    EXPECT_EQ(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}).second, "value=7");
-    post("operationgemdelete.php", {{"bundleid", kBundle}, {"userid", "u1"}});
-    EXPECT_EQ(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u1"}}).second, "value=0");
+    ASSERT_TRUE(server->SetOwedGems("u3", 7));
+    const std::string first = post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u3"}}).second;
+    EXPECT_EQ(ServerApi::ReadValue(first), "7");
+    const std::string key = ServerApi::ReadKey(first, "devicekey");
+    post("operationgemdelete.php", {{"bundleid", kBundle}, {"userid", "u3"}, {"devicekey", key}});
+    EXPECT_EQ(ServerApi::ReadValue(post("operationgemcheck.php", {{"bundleid", kBundle}, {"userid", "u3"}, {"devicekey", key}}).second), "0");
 
     auto get = [&](const std::string& query) {
         auto r = http.Get(server->MasterUrl() + query);
@@ -261,8 +270,7 @@ TEST_F(ForceUpdateTest, AnOldVersionGetsTheStoreAlertAndTheStartUpStops)
     EXPECT_TRUE(Logged("bundleid:" + std::string(kBundle) + " / device:android / version:" + GameConfig::ApplicationVersion()));
     alerts->Submit();
     Pump(*this, *eng, [&] { return !opener->opened().empty(); }, 60);
-    // The address is read up to the next "=", as the client always has.
-    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://store.example/lumirose?id"}));
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{"https://store.example/lumirose/7"}));
     Frames(60);
     EXPECT_FALSE(goesOn);
 }
@@ -308,10 +316,24 @@ TEST_F(TransferTest, ACurrentVersionGoesOn)
     EXPECT_FALSE(ForceUpdateManager::Instance()->initialized);
 }
 
-// Answers no real server gives: every one ends in the failure path, with nothing saved.
-class GarbageAnswersTest : public HeadlessGame {};
-
 #if LUMIROSE_HAVE_TEST_SERVER
+// Answers no real server gives: every one ends in the failure path, with nothing saved.
+class GarbageAnswersTest : public HeadlessGame {
+protected:
+    // A device with the id "mine" and 3 gems whose API is the fake server.
+    bool StartDevice(engine::test::HttpTestServer& fake)
+    {
+        if (!fake.Start()) return false;
+        engine::Settings::Set("server.baseURL", fake.Url("/api/"));
+        PlayerPrefsEx::SetString("UserId", "mine");
+        PlayerPrefsEx::SetInt("Gems", 3);
+        UserIdManager::Instance()->Initialize(kBundle, {});
+        GemManager::Instance()->Initialize(kBundle);
+        DeviceChangeManager::Instance()->Initialize(kBundle);
+        return true;
+    }
+};
+
 TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
 {
     struct Case {
@@ -347,13 +369,7 @@ TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
             res.status = c.executeStatus;
             res.set_content(c.executeBody, "text/plain");
         });
-        ASSERT_TRUE(fake.Start());
-        engine::Settings::Set("server.baseURL", fake.Url("/api/"));
-        PlayerPrefsEx::SetString("UserId", "mine");
-        PlayerPrefsEx::SetInt("Gems", 3);
-        UserIdManager::Instance()->Initialize(kBundle, {});
-        GemManager::Instance()->Initialize(kBundle);
-        DeviceChangeManager::Instance()->Initialize(kBundle);
+        ASSERT_TRUE(StartDevice(fake));
         std::optional<std::pair<bool, std::string>> answer;
         DeviceChangeManager::Instance()->ChangeExecute("pw", [&](bool ok, const std::string& m) { answer = {ok, m}; });
         ASSERT_TRUE(Pump(*this, *eng, [&] { return answer.has_value(); }));
@@ -368,6 +384,48 @@ TEST_F(GarbageAnswersTest, EachBadAnswerFailsTheTransferOrLetsTheGameGoOn)
         EXPECT_TRUE(Pump(*this, *eng, [&] { return goesOn; }));
         engine::Settings::Set("server.baseURL", "");
     }
+}
+
+// The close of a redemption reached the server but its answer was lost: the retry with the same password
+// only closes again, with the key the server gave for the redemption, and the gems arrive once.
+TEST_F(GarbageAnswersTest, ARetryAfterALostCloseAnswerOnlyClosesAgain)
+{
+    engine::test::HttpTestServer fake;
+    std::map<std::string, std::vector<std::string>> calls;  // endpoint -> the redemption key each call sent
+    auto route = [&](const std::string& endpoint, std::function<void(httplib::Response&)> answer) {
+        fake.server().Post("/api/common/" + endpoint + ".php", [&calls, endpoint, answer](const httplib::Request& req, httplib::Response& res) {
+            calls[endpoint].push_back(req.get_param_value("redeemkey"));
+            answer(res);
+        });
+    };
+    route("devicechangeexecute", [](httplib::Response& res) { res.set_content("redeemkey:ab12\nvalue=old-user", "text/plain"); });
+    route("getgembalance", [](httplib::Response& res) { res.set_content("value=40", "text/plain"); });
+    route("devciechangedelete", [&](httplib::Response& res) {
+        if (calls["devciechangedelete"].size() == 1) {
+            res.status = 500;
+            res.set_content("lost", "text/plain");
+            return;
+        }
+        res.set_content("devicekey:cd34\nok", "text/plain");
+    });
+    ASSERT_TRUE(StartDevice(fake));
+    auto redeem = [&] {
+        std::optional<bool> ok;
+        DeviceChangeManager::Instance()->ChangeExecute("pw", [&](bool good, const std::string&) { ok = good; });
+        EXPECT_TRUE(Pump(*this, *eng, [&] { return ok.has_value(); }));
+        return ok.value_or(false);
+    };
+    EXPECT_FALSE(redeem());
+    EXPECT_EQ(PlayerPrefsEx::GetString("UserId"), "mine");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 3);
+    EXPECT_TRUE(redeem());
+    EXPECT_EQ(calls["devicechangeexecute"], (std::vector<std::string>{""}));
+    EXPECT_EQ(calls["getgembalance"], (std::vector<std::string>{"ab12"}));
+    EXPECT_EQ(calls["devciechangedelete"], (std::vector<std::string>{"ab12", "ab12"}));
+    EXPECT_EQ(PlayerPrefsEx::GetString("UserId"), "old-user");
+    EXPECT_EQ(PlayerPrefsEx::GetString("DeviceKey"), "cd34");
+    EXPECT_EQ(PlayerPrefsEx::GetInt("Gems"), 40);
+    engine::Settings::Set("server.baseURL", "");
 }
 #endif
 
