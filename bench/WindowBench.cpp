@@ -95,7 +95,8 @@ void BM_StillResult(benchmark::State& state) {
                                   drawTo35() +
                                       "tap Canvas/GachaDialog/ResultDialogContainer/GachaButtons/Gem33Button\nwait 10\n"
                                       "log still\nwait 11\nscreenshot still.png\ndump-ui " + (dir / "ui.txt").string() + "\nquit\n");
-        Child child(dir / "data", script, true, display.name());
+        // One seed, so every run draws the same cards (the rare ones' glows are what the still screen draws).
+        Child child(dir / "data", script, true, display.name(), {"--seed", "1"});
         if (!child.ReadUntil([](const std::string& l) { return l.find("script: still") != std::string::npos; }, 120)) {
             state.SkipWithError("the game did not reach the still 35-card result");
             break;
