@@ -161,7 +161,7 @@ void BM_OneCore(benchmark::State& state) {
     VirtualDisplay display;
     if (!display.Required(state)) return;
     const auto what = static_cast<OneCore>(state.range(0));
-    const std::vector<std::string> everyFrame{"--set", "debug.slowFrameMs=0"};
+    const std::vector<std::string> everyFrame{"--set", "debug.slowFrameMs=0", "--seed", "1"};
     for (auto _ : state) {
         Folder folder;
         const fs::path dir = folder.path();
@@ -185,6 +185,7 @@ void BM_OneCore(benchmark::State& state) {
         if (what == OneCore::ReturningStart) {
             Child setup(dir / "data", script, true, display.name(), everyFrame, 0);
             setup.Wait(120);
+            script = writeScript(dir, "again.script", "wait-log Idle 60\nwait 2\nquit\n");
         }
         Child child(dir / "data", script, true, display.name(), everyFrame, 0);
         const bool idle = child.ReadUntil(isIdleLine, 120);

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,6 +57,8 @@ SDL_Surface* decodeAt(const std::filesystem::path& file, int level, std::string&
 }
 
 void work() {
+    // Below the main thread: on a machine with one processor, a frame never waits behind a decode.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     auto& s = state();
     std::unique_lock lock(s.mutex);
     for (;;) {
