@@ -312,13 +312,16 @@ void LabScene::BuildDungeon()
 bool LabScene::MakeFloor()
 {
     auto* stage = StageInfoManager::Instance();
-    if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) stage->Initialize(RouteDungeonId);
+    if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) {
+        // The route floor is the dungeon's own: it opens on the saved floor, and its maze stays the
+        // saved one across seeds and restarts (a floor of another size digs its own).
+        stage->Initialize(RouteDungeonId);
+        routeFloor_ = std::clamp(stage->currentFloor, 1, std::max(1, stage->goalFloor));
+    }
     stage->SetFloor(routeFloor_);
     auto* controller = dungeonController.get();
     if (!controller) return false;
     controller->Clear();
-    // Each seed digs its own floor: the saved maze is the game's, not the lab's.
-    Framework::PlayerPrefsEx::DeleteKey(controller->saveKey);
     const int size = stage->currentMapSize;
     const int sx = static_cast<int>(stage->startPosition.x), sy = static_cast<int>(stage->startPosition.y);
     if (!controller->CreateData(size, size, sx, sy)) {
