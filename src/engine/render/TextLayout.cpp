@@ -254,29 +254,26 @@ TextLayoutResult LayoutText(const std::string& text, const TextStyle& style, flo
         for (size_t k = begin; k <= i; ++k) lineWidth += advances[k];
     }
 
-    // A paragraph does not end on a line of a few characters when the line above can spare some
-    // and still keep as many: the last line takes four if it can, and three at the least.
+    // A paragraph does not end on a line of a few characters when the line above can spare some:
+    // the break moves back as far as the last line stays no wider than the one above, which
+    // balances the two lines.
     if (wrapping) {
         size_t paragraphStart = 0;
         for (size_t last : paragraphEnds) {
-            if (last > paragraphStart && visibleCount(chars, lines[last].begin, lines[last].end) < 4) {
+            const int shown = last > paragraphStart ? visibleCount(chars, lines[last].begin, lines[last].end) : 4;
+            if (shown < 4) {
                 Line& above = lines[last - 1];
                 Line& tail = lines[last];
-                bool moved = false;
-                for (int want : {4, 3}) {
-                    for (size_t at = above.end; !moved && at-- > above.begin + 1;) {
-                        if (!canBreakBefore(chars, at)) continue;
-                        if (!fits(widthOf(at, tail.end))) break;
-                        const int taken = visibleCount(chars, at, tail.end);
-                        if (taken < want) continue;
-                        if (visibleCount(chars, above.begin, at) >= taken) {
-                            above.end = at;
-                            tail.begin = at;
-                            moved = true;
-                        }
-                        break;
-                    }
-                    if (moved) break;
+                size_t best = tail.begin;
+                for (size_t at = above.end; at-- > above.begin + 1;) {
+                    if (!canBreakBefore(chars, at)) continue;
+                    const float tailWidth = widthOf(at, tail.end);
+                    if (!fits(tailWidth) || tailWidth > widthOf(above.begin, at) + 0.5f) break;
+                    best = at;
+                }
+                if (best != tail.begin && visibleCount(chars, best, tail.end) > shown) {
+                    above.end = best;
+                    tail.begin = best;
                 }
             }
             paragraphStart = last + 1;

@@ -46,7 +46,8 @@ struct TextLayoutResult {
 // tags; an unknown tag shows as typed, and a text whose tags do not nest shows entirely as typed.
 // Lines wrap at spaces and between CJK characters (never inside a Latin word), with no closing
 // punctuation at a line's start, no opening bracket at its end, and no paragraph ending on a line of
-// fewer than four characters when the line above can spare some. Then the lines are aligned.
+// fewer than four characters when the line above can spare some (the two lines are then balanced).
+// Then the lines are aligned.
 TextLayoutResult LayoutText(const std::string& text, const TextStyle& style, float boxWidth, float boxHeight);
 // The characters a text shows: the text without the rich-text tags it applies.
 std::string StripRichText(const std::string& text);
