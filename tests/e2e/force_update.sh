@@ -4,18 +4,17 @@
 # Usage: force_update.sh LUMIROSE LUMIROSE_SERVER OUTDIR
 set -euo pipefail
 bin=$1 server=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+source "$here/loopback.sh"
+port=$(free_port)
 "$server" --host 127.0.0.1 --port "$port" --db "$out/server.sqlite3" --min-version 9.9 \
     --store-url "https://store.invalid/lumirose" > server.log 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    if python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null; then break; fi
-    sleep 0.1
-done
+wait_for_port "$port"
 # Half a second of game time: a headless run steps it in a few milliseconds of the wall clock.
 cat > start.script <<'SCRIPT'
 wait 0.5
