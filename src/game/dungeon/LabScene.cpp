@@ -365,7 +365,8 @@ void LabScene::DrawRoute()
                     std::to_string(stage->currentMapSize) + " → " + std::to_string(w) + "×" + std::to_string(h) + " · 步 " +
                     std::to_string(progress) + "/" + std::to_string(rc.maxProrgess),
                 Swatch(CentreLine, "可走中心线  ") + Swatch(RouteArea, "路线范围  ") + Swatch(BumpFloor, "凹凸墙\n") +
-                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") + Swatch(Goal, "终点"));
+                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") + Swatch(Goal, "终点") +
+                    "\n" + Words("这一层的迷宫已存档，换种子也不会重挖"));
 }
 
 void LabScene::PlaceMarker()
