@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop
+.PHONY: all deps configure build run test bench debug clean scenefmt check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package
 
 all: build
 
@@ -21,6 +21,12 @@ run: build
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian packages lumirose_<version>_<arch>.deb and lumirose-server_<version>_<arch>.deb, in $(BUILD)/packages.
+package: build
+	@rm -f $(BUILD)/packages/*.deb
+	@cd $(BUILD) && cpack --config CPackConfig.cmake > cpack.log || { cat cpack.log; exit 1; }
+	@ls -1 $(BUILD)/packages/*.deb
 
 # The reference server of the maker's API and the master data, on 127.0.0.1:8080 (see README).
 SERVER_DATA ?= $(BUILD)/server-data

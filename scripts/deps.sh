@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test. Safe to run again:
-# it only calls apt-get when something is missing.
+# Installs the Debian packages the game needs to build, run, test and package (dpkg-dev and file for
+# the .deb's library dependencies, desktop-file-utils and appstream to check its menu entry and
+# metadata). Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates
   postgresql
+  dpkg-dev file desktop-file-utils appstream
 )
 # The online ranking's test store runs Parse Server on node; the machine's own node 20 is kept when it
 # is there (Debian's nodejs is older than Parse Server 9 supports, and its tests then skip).

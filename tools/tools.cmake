@@ -57,12 +57,14 @@ foreach(table ItemMaster EquipmentMaster ProductMaster GachaMaster GachaLotMaste
 endforeach()
 
 set(lumirose_assets_stamp ${CMAKE_CURRENT_BINARY_DIR}/lumirose_assets.stamp)
+# The desktop's menu icons, laid out as the icon theme folders they install into.
+set(LUMIROSE_ICONS_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 set(lumirose_sound_list ${CMAKE_CURRENT_BINARY_DIR}/lumirose_sounds.json)
 add_custom_command(
   OUTPUT ${lumirose_assets_stamp} ${LUMIROSE_GENERATED_DIR}/manifest.json ${LUMIROSE_GENERATED_DIR}/contact_sheet.png
   COMMAND lumirose_soundgen --out ${LUMIROSE_GENERATED_DIR} --list ${lumirose_sound_list}
   COMMAND lumirose_artgen --resources ${CMAKE_SOURCE_DIR}/resources --out ${LUMIROSE_GENERATED_DIR}
-          --sounds ${lumirose_sound_list}
+          --sounds ${lumirose_sound_list} --icons ${LUMIROSE_ICONS_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${lumirose_assets_stamp}
   DEPENDS lumirose_artgen lumirose_soundgen ${lumirose_art_inputs}
   COMMENT "Drawing card art and UI sprites, synthesising music and sounds"

@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
+#include "framework/core/GameConfig.h"
 #include "framework/core/Md5.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Args {
-    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false;
+    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false;
     int64_t frames = -1;
     std::string script, dataDir, logFile, scene, seed;
     std::vector<std::string> sets, resourceDirs;
@@ -47,7 +48,8 @@ const char* kUsage =
     "  --scene NAME          start with another scene\n"
     "  --render              headless: draw every frame\n"
     "  --window WxH          window size\n"
-    "  --resources DIR       add a resource folder (searched first)\n";
+    "  --resources DIR       add a resource folder (searched first)\n"
+    "  --version             print the version and exit\n";
 
 bool parse(int argc, char** argv, Args& a, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -63,6 +65,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         else if (k == "--dump-prefs") a.dumpPrefs = true;
         else if (k == "--render") a.render = true;
         else if (k == "--help" || k == "-h") a.help = true;
+        else if (k == "--version") a.version = true;
         else if (k == "--frames") { if (!value(v)) return false; try { a.frames = std::stoll(v); } catch (...) { error = "--frames wants a number"; return false; } }
         else if (k == "--script") { if (!value(a.script)) return false; }
         else if (k == "--data-dir") { if (!value(a.dataDir)) return false; }
@@ -85,6 +88,17 @@ fs::path xdgDir(const char* var, const char* fallback) {
     return fs::path(home ? home : ".") / fallback / "lumirose";
 }
 
+// An installed game keeps its resources in ../share/lumirose beside its bin/ folder, wherever the
+// package was unpacked; a game run from its build folder has none there and reads the source tree's
+// and the build's own folders instead.
+fs::path installedResources() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const fs::path dir = exe.parent_path().parent_path() / "share" / "lumirose";
+    return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
 std::vector<fs::path> resourceRoots(const Args& a) {
     std::vector<fs::path> roots;
     for (auto& d : a.resourceDirs) roots.emplace_back(d);
@@ -92,6 +106,10 @@ std::vector<fs::path> resourceRoots(const Args& a) {
         std::stringstream ss(env);
         std::string part;
         while (std::getline(ss, part, ':')) if (!part.empty()) roots.emplace_back(part);
+    }
+    if (fs::path installed = installedResources(); !installed.empty()) {
+        roots.push_back(std::move(installed));
+        return roots;
     }
     std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
     std::string part;
@@ -109,6 +127,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.help) { std::cout << kUsage; return 0; }
+    if (args.version) { std::cout << "lumirose " << Client::Framework::GameConfig::ApplicationVersion() << "\n"; return 0; }
 
     if (!args.logFile.empty() && !engine::Log::OpenFile(args.logFile))
         std::cerr << "lumirose: cannot write log " << args.logFile << "\n";
@@ -119,6 +138,12 @@ int main(int argc, char** argv) {
     for (auto& s : args.sets) engine::Settings::Override(s);
     if (auto level = engine::Settings::GetString("log.level", ""); !level.empty() && !engine::Log::SetMinimumLevel(level))
         std::cerr << "lumirose: log.level wants debug, info, warning or error\n";
+    // Where this copy of the game reads its resources from (an installed one: its own share/lumirose).
+    {
+        std::string roots;
+        for (const auto& r : engine::Resources::Roots()) roots += (roots.empty() ? "" : ":") + r.string();
+        engine::Log::Debug("lumirose " + Client::Framework::GameConfig::ApplicationVersion() + ", resources from " + roots);
+    }
 
     if (!args.seed.empty()) {
         try { engine::Random::Seed(static_cast<uint32_t>(std::stoul(args.seed))); }

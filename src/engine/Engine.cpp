@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -143,6 +144,7 @@ bool Engine::Init() {
     }
     if (!renderer_) return false;
     if (!Settings::GetBool("render.scaledCopies", true)) renderer_->SetScaledCopies(false);
+    if (!Settings::GetBool("render.partialRedraw", true)) renderer_->SetPartialRedraw(false);
     phase("window and renderer");
     // Decoded pictures are kept under this budget (least recently drawn go first); a picture whose
     // file cannot be decoded again is drawn as the missing picture.
@@ -261,8 +263,11 @@ bool Engine::Step() {
     overlays_.Emit(target);
     auto drawn = std::chrono::steady_clock::now();
     presented_ = false;
+    presentedRasterMs_ = presentedPresentMs_ = 0;
     if (target) {
         presented_ = target->EndFrame();
+        presentedRasterMs_ = target->lastRasterMs();
+        presentedPresentMs_ = target->lastPresentMs();
         auto shots = std::move(screenshots_);
         screenshots_.clear();
         for (auto& [file, done] : shots) {
@@ -288,9 +293,18 @@ bool Engine::Step() {
             Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms");
         }
         if (ms > slowFrameMs_) {
-            auto part = [](auto from, auto to) { return std::to_string(static_cast<int>(std::chrono::duration<double, std::milli>(to - from).count())); };
-            Log::Info("frame " + std::to_string(Time::frameCount()) + ": logic " + part(frameStart, updated) + " ms, layout and draw " +
-                      part(updated, drawn) + " ms, present " + part(drawn, std::chrono::steady_clock::now()) + " ms");
+            auto fixed = [](double v) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", v);
+                return std::string(text);
+            };
+            auto part = [&](auto from, auto to) { return fixed(std::chrono::duration<double, std::milli>(to - from).count()); };
+            // The frame's end (the store's flush and the like) counts with the logic.
+            const double raster = presentedRasterMs_, present = presentedPresentMs_;
+            const double end = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count() - raster - present;
+            Log::Info("frame " + std::to_string(Time::frameCount()) + ": logic " +
+                      fixed(std::chrono::duration<double, std::milli>(updated - frameStart).count() + std::max(0.0, end)) +
+                      " ms, layout " + part(updated, drawn) + " ms, rasterise " + fixed(raster) + " ms, present " + fixed(present) + " ms");
         }
     }
     if (!options_.headless) {

@@ -114,6 +114,7 @@ private:
     [[nodiscard]] bool windowVisible() const;
     bool frameTimes_ = false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
     double longestFrameMs_ = 0;
+    double presentedRasterMs_ = 0, presentedPresentMs_ = 0;  // the parts of this frame's EndFrame
     double slowFrameMs_ = 33.0;  // "debug.slowFrameMs": a frame over this is logged with its parts
     bool initialized_ = false, quit_ = false, paused_ = false, drawing_ = false, shutDown_ = false, presented_ = false;
     int exitCode_ = 0;

@@ -327,6 +327,45 @@ TEST(Frames, CentrePixelIsTheOpaqueGlowColour) {
         }
 }
 
+// The menu's icons: one PNG per icon-theme size, each drawn at that size, with the rounded corners
+// see-through and the face opaque (a theme shows a wrongly sized or blank icon as a grey square).
+TEST(DesktopIcons, EveryThemeSizeIsDrawnAtItsOwnSize) {
+    TempDir dir;
+    ASSERT_TRUE(WriteDesktopIcons(dir.Path()).empty());
+    for (int size : {48, 64, 128, 256, 512}) {
+        const std::string dim = std::to_string(size);
+        const fs::path file = dir.Path() / (dim + "x" + dim) / "apps" / "lumirose.png";
+        SurfacePtr png(cairo_image_surface_create_from_png(file.c_str()));
+        ASSERT_EQ(cairo_surface_status(png.get()), CAIRO_STATUS_SUCCESS) << file;
+        EXPECT_EQ(cairo_image_surface_get_width(png.get()), size);
+        EXPECT_EQ(cairo_image_surface_get_height(png.get()), size);
+        const unsigned char* data = cairo_image_surface_get_data(png.get());
+        const int stride = cairo_image_surface_get_stride(png.get());
+        auto alpha = [&](int x, int y) { return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) >> 24; };
+        EXPECT_EQ(alpha(0, 0), 0u) << size;
+        EXPECT_EQ(alpha(size - 1, size - 1), 0u) << size;
+        EXPECT_EQ(alpha(size / 2, size / 2), 255u) << size;
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".tmp"))) << size;
+    }
+}
+
+TEST(DesktopIcons, AnUnwritableFolderIsReportedAndFailsTheRun) {
+    TempDir dir;
+    WriteText(dir.Path() / "blocked", "a file where the icons folder should be");
+    EXPECT_EQ(WriteDesktopIcons(dir.Path() / "blocked").size(), 5u);
+
+    TempDir resources, out;
+    WriteMaster(resources.Path() / "Texts" / "Master", 1);
+    GenerateOptions options;
+    options.resources = resources.Path();
+    options.out = out.Path();
+    options.soundList = FakeSounds(out.Path());
+    options.threads = 2;
+    options.contactSheet = false;
+    options.iconsDir = dir.Path() / "blocked";
+    EXPECT_FALSE(Generate(options).Ok());
+}
+
 class GenerateRun : public ::testing::Test {
 protected:
     GenerateReport Run(const fs::path& out, int idols, const std::string& oddThumbnail = "",

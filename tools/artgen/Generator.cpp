@@ -407,6 +407,40 @@ const std::vector<std::string>& RequiredEffects() {
     return names;
 }
 
+const std::vector<int>& DesktopIconSizes() {
+    static const std::vector<int> sizes{48, 64, 128, 256, 512};
+    return sizes;
+}
+
+fs::path DesktopIconPath(int size) {
+    const std::string dim = std::to_string(size);
+    return fs::path(dim + "x" + dim) / "apps" / "lumirose.png";
+}
+
+std::vector<std::string> WriteDesktopIcons(const fs::path& iconsDir) {
+    std::vector<std::string> errors;
+    for (int size : DesktopIconSizes()) {
+        // Drawn at each size rather than scaled down from the largest, so the small ones stay sharp.
+        SurfacePtr surface = NewSurface(size, size);
+        {
+            auto cr = NewContext(surface.get());
+            DrawAppIcon(cr.get(), size);
+        }
+        cairo_surface_flush(surface.get());
+        const fs::path file = iconsDir / DesktopIconPath(size);
+        const fs::path tmp = fs::path(file.string() + ".tmp");
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec || cairo_surface_write_to_png(surface.get(), tmp.c_str()) != CAIRO_STATUS_SUCCESS) {
+            errors.push_back("cannot write " + file.string());
+            continue;
+        }
+        fs::rename(tmp, file, ec);
+        if (ec) errors.push_back("cannot write " + file.string() + ": " + ec.message());
+    }
+    return errors;
+}
+
 std::string IdolSheetPath(const std::string& thumbnail) { return "Sprites/Thumbnail/Idols/" + thumbnail; }
 
 GenerateReport Generate(const GenerateOptions& options) {
@@ -492,6 +526,11 @@ GenerateReport Generate(const GenerateOptions& options) {
 
     report.sheets.insert(report.sheets.end(), mapSheets.begin(), mapSheets.end());
     report.errors.insert(report.errors.end(), mapErrors.begin(), mapErrors.end());
+
+    if (!options.iconsDir.empty()) {
+        const auto iconErrors = WriteDesktopIcons(options.iconsDir);
+        report.errors.insert(report.errors.end(), iconErrors.begin(), iconErrors.end());
+    }
 
     report.sounds = ReadSoundList(options.soundList, report.notes);
     CheckRequired(cat, report, out);

@@ -17,6 +17,8 @@ struct GenerateOptions {
     std::filesystem::path soundList;  // JSON list of sound files the sound generator wrote (optional)
     int threads = 0;                  // 0: one per core
     bool contactSheet = true;
+    // Where the desktop's menu icons go (<dir>/<N>x<N>/apps/lumirose.png); empty: none are drawn.
+    std::filesystem::path iconsDir;
 };
 
 struct GenerateReport {
@@ -33,6 +35,12 @@ struct GenerateReport {
 [[nodiscard]] const std::vector<std::string>& RequiredEffects();
 
 [[nodiscard]] GenerateReport Generate(const GenerateOptions& options);
+
+// The sizes of the desktop icons, in pixels, and where one of them lives below the icons folder.
+[[nodiscard]] const std::vector<int>& DesktopIconSizes();
+[[nodiscard]] std::filesystem::path DesktopIconPath(int size);
+// Draws the game's icon at every desktop size into iconsDir; returns the files it could not write.
+[[nodiscard]] std::vector<std::string> WriteDesktopIcons(const std::filesystem::path& iconsDir);
 
 // Resource path of an idol card's sheet.
 [[nodiscard]] std::string IdolSheetPath(const std::string& thumbnail);

@@ -1,5 +1,5 @@
 // lumirose_artgen: draws the game's pictures into the generated resources folder at build time.
-//   lumirose_artgen --resources DIR --out DIR [--sounds LIST.json] [--threads N] [--no-contact-sheet]
+//   lumirose_artgen --resources DIR --out DIR [--sounds LIST.json] [--icons DIR] [--threads N] [--no-contact-sheet]
 #include "artgen/Generator.h"
 
 #include <fontconfig/fontconfig.h>
@@ -13,7 +13,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: lumirose_artgen --resources DIR --out DIR [--sounds LIST.json] [--threads N] "
+                 "usage: lumirose_artgen --resources DIR --out DIR [--sounds LIST.json] [--icons DIR] [--threads N] "
                  "[--no-contact-sheet]\n");
 }
 
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         if (arg == "--resources" && (v = value())) options.resources = v;
         else if (arg == "--out" && (v = value())) options.out = v;
         else if (arg == "--sounds" && (v = value())) options.soundList = v;
+        else if (arg == "--icons" && (v = value())) options.iconsDir = v;
         else if (arg == "--threads" && (v = value())) options.threads = std::atoi(v);
         else if (arg == "--no-contact-sheet") options.contactSheet = false;
         else {

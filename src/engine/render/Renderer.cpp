@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,23 @@ SDL_Color toSdl(const Color& c) {
 SDL_FPoint toScreen(Vec2 p) { return {p.x, kCanvasHeight - p.y}; }
 bool coversCanvas(const Rect& r);
 bool opaqueOverCanvas(const Vertex* v);
+
+Rect merged(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return Rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+bool overlaps(const Rect& a, const Rect& b) { return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h; }
+// The box around the corners of `count` quads.
+Rect boundsOf(const Vertex* v, int count) {
+    float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = x0, y1 = y0;
+    for (int k = 1; k < 4 * count; ++k) {
+        x0 = std::min(x0, v[k].pos.x);
+        y0 = std::min(y0, v[k].pos.y);
+        x1 = std::max(x1, v[k].pos.x);
+        y1 = std::max(y1, v[k].pos.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 Renderer::~Renderer() = default;
@@ -139,10 +157,10 @@ void Renderer::Flush() {
     drawCalls_ = 0;
     Texture::BeginDrawnFrame();
     if (scaledCopies_) AgeScaledCopies();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SetDrawClip(nullptr);
-    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear_.r), Color::ToByte(clear_.g), Color::ToByte(clear_.b), 255);
-    SDL_RenderClear(renderer_);
+    // A partial frame draws only inside the areas that changed: the pixels outside them are still the
+    // last frame's.
+    const bool partial = partial_;
+    partial_ = false;
     culledQuads_ = 0;
     // The last upright quad of one opaque colour (flat, or a solid picture of full opacity) over the
     // whole canvas, drawn with no clip or one that holds the canvas: nothing recorded before it shows.
@@ -171,13 +189,53 @@ void Renderer::Flush() {
             }
         }
     }
+    if (partial) {
+        // Each command's box, so an area passes over the commands outside it; what no area draws is
+        // still on screen and counts as drawn.
+        boxes_.resize(commands_.size());
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (c.clipChange) continue;
+            boxes_[i] = boundsOf(&vertices_[c.first], c.count);
+            if (c.stamp != 0)
+                if (auto texture = c.texture.lock()) texture->KeepDrawn();
+        }
+        for (const Rect& area : damage_) DrawList(coverCommand, coverQuad, &area);
+    } else {
+        DrawList(coverCommand, coverQuad, nullptr);
+    }
+    SetDrawClip(clips_.empty() ? nullptr : &clips_.back());
+    flushed_ = true;
+    if (external) invalid_ = true;
+}
+
+// Draws the recorded list from the cover on, inside `area` alone when one is given.
+void Renderer::DrawList(size_t coverCommand, int coverQuad, const Rect* area) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetDrawClip(area);
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear_.r), Color::ToByte(clear_.g), Color::ToByte(clear_.b), 255);
+    if (area) {
+        SetSdlClip(area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, nullptr);  // SDL's clear would ignore the clip
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     for (size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
         if (c.clipChange) {
-            SetSdlClip(c.clipped ? &c.clip : nullptr);
-            SetDrawClip(c.clipped ? &c.clip : nullptr);
+            if (area) {
+                Rect r = c.clipped ? c.clip.intersect(*area) : *area;
+                SetSdlClip(&r);
+                SetDrawClip(&r);
+            } else {
+                SetSdlClip(c.clipped ? &c.clip : nullptr);
+                SetDrawClip(c.clipped ? &c.clip : nullptr);
+            }
             continue;
         }
+        if (area && !overlaps(boxes_[i], *area)) continue;
         auto texture = c.texture.lock();
         if (c.stamp != 0 && !texture) continue;  // gone before the frame was drawn
         if (i < coverCommand) {
@@ -189,35 +247,104 @@ void Renderer::Flush() {
         culledQuads_ += skip;
         DrawNow(texture.get(), &vertices_[c.first + 4 * skip], c.count - skip);
     }
-    SetDrawClip(clips_.empty() ? nullptr : &clips_.back());
-    flushed_ = true;
-    if (external) invalid_ = true;
 }
 
 bool Renderer::EndFrame() {
+    rasterMs_ = presentMs_ = 0;
     if (!inFrame_) return false;
     inFrame_ = false;
+    auto start = std::chrono::steady_clock::now();
+    bool presentedPartial = false;
     if (!flushed_) {
-        bool same = !invalid_ && clear_ == lastClear_ && commands_.size() == lastCommands_.size() &&
-                    vertices_.size() == lastVertices_.size() &&
-                    (vertices_.empty() ||
-                     std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
-        for (size_t i = 0; same && i < commands_.size(); ++i) same = commands_[i].SameAs(lastCommands_[i]);
-        if (same) {
+        const Change change = Changed(damage_);
+        if (change == Change::None) {
             recording_ = false;
             ++framesSkipped_;
             return false;
         }
+        partial_ = change == Change::Area && partialRedraw_;
+        presentedPartial = partial_;
+        if (partial_) ++framesPartial_;
+
         invalid_ = false;
         Flush();
     }
     // A frame flushed early carries pixels of a direct drawer: Flush left it invalid for the next one.
-    Present();
+    auto rasterised = std::chrono::steady_clock::now();
+    if (presentedPartial) PresentAreas(damage_);
+    else Present();
+    rasterMs_ = std::chrono::duration<double, std::milli>(rasterised - start).count();
+    presentMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rasterised).count();
     ++framesPresented_;
     std::swap(commands_, lastCommands_);
     std::swap(vertices_, lastVertices_);
     lastClear_ = clear_;
     return true;
+}
+
+// Compares the frame's draw list with the one on screen. Lists of the same shape (the same commands
+// with the same number of quads, the same clips) changed only where their quads differ: the areas are
+// then the boxes of those quads, before and after, widened by a little for edges that are smoothed or
+// rounded to pixels, and merged where they overlap. A change over most of the canvas is drawn whole.
+Renderer::Change Renderer::Changed(std::vector<Rect>& areas) const {
+    areas.clear();
+    if (invalid_ || !(clear_ == lastClear_) || commands_.size() != lastCommands_.size() ||
+        vertices_.size() != lastVertices_.size())
+        return Change::Whole;
+    const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    constexpr float kMargin = 3;
+    constexpr size_t kMostAreas = 16;
+    bool changed = false;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& now = commands_[i];
+        const Command& before = lastCommands_[i];
+        if (now.clipChange != before.clipChange || now.count != before.count || now.first != before.first) return Change::Whole;
+        if (now.clipChange) {
+            if (!now.SameAs(before)) return Change::Whole;
+            continue;
+        }
+        const Vertex* a = &vertices_[now.first];
+        const Vertex* b = &lastVertices_[before.first];
+        if (now.stamp == before.stamp && std::memcmp(a, b, sizeof(Vertex) * 4 * now.count) == 0) continue;
+        changed = true;
+        Rect r = merged(boundsOf(a, now.count), boundsOf(b, before.count));
+        r = Rect{r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin}.intersect(canvas);
+        if (r.w <= 0 || r.h <= 0) continue;  // all of it off the canvas
+        // Merged into the areas it touches, until it touches none.
+        for (bool again = true; again;) {
+            again = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it)
+                if (overlaps(*it, r)) {
+                    r = merged(*it, r);
+                    areas.erase(it);
+                    again = true;
+                    break;
+                }
+        }
+        areas.push_back(r);
+        if (areas.size() > kMostAreas) {
+            // Too many to draw the list over for each: the two whose box together grows least become one.
+            size_t bestA = 0, bestB = 1;
+            float bestGrowth = -1;
+            for (size_t p = 0; p < areas.size(); ++p)
+                for (size_t q = p + 1; q < areas.size(); ++q) {
+                    Rect m = merged(areas[p], areas[q]);
+                    float growth = m.w * m.h - areas[p].w * areas[p].h - areas[q].w * areas[q].h;
+                    if (bestGrowth < 0 || growth < bestGrowth) {
+                        bestGrowth = growth;
+                        bestA = p;
+                        bestB = q;
+                    }
+                }
+            areas[bestA] = merged(areas[bestA], areas[bestB]);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+        }
+    }
+    if (!changed) return Change::None;
+    if (areas.empty()) return Change::None;
+    float covered = 0;
+    for (auto& r : areas) covered += r.w * r.h;
+    return covered > 0.6f * kCanvasWidth * kCanvasHeight ? Change::Whole : Change::Area;
 }
 
 namespace {
@@ -316,26 +443,36 @@ void Renderer::DrawQuads(Texture* texture, const Vertex* vertices, int quadCount
     commands_.push_back(std::move(c));
 }
 
-// A picture drawn at half its size or less is drawn from its half (or quarter) size copy. The quad's
-// edges give its size on the canvas, so a turned or sheared quad (a spinning glow, a card flying in)
-// is measured as well as an upright one.
-static int levelFor(const Texture* texture, const Vertex* v) {
+// A picture drawn at half its size or less on the screen is drawn from its half (or smaller) copy. The
+// quad's edges give its size on the canvas, and the renderer's scale its size in pixels, so a turned or
+// sheared quad (a spinning glow, a card flying in) is measured as well as an upright one, and a small
+// window holds smaller copies than a large one.
+static int levelFor(const Texture* texture, const Vertex* v, float pixelsPerUnit) {
     if (!texture || !texture->fromFile()) return 0;
     auto length = [](float x, float y) { return std::sqrt(x * x + y * y); };
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
     // Edges from the bottom-left corner: along the bottom (to v[1]) and up the side (to v[2]).
-    float dw = length(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y);
-    float dh = length(v[2].pos.x - v[0].pos.x, v[2].pos.y - v[0].pos.y);
+    float dw = length(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y) * pixelsPerUnit;
+    float dh = length(v[2].pos.x - v[0].pos.x, v[2].pos.y - v[0].pos.y) * pixelsPerUnit;
     float sw = length((v[1].uv.x - v[0].uv.x) * tw, (v[1].uv.y - v[0].uv.y) * th);
     float sh = length((v[2].uv.x - v[0].uv.x) * tw, (v[2].uv.y - v[0].uv.y) * th);
     if (dw <= 0 || dh <= 0) return 0;
     float ratio = std::min(sw / dw, sh / dh);
-    return ratio >= 4 ? 2 : ratio >= 2 ? 1 : 0;
+    int level = 0;
+    while (level + 1 < Texture::kLevels && ratio >= static_cast<float>(2 << level)) ++level;
+    return level;
+}
+
+float Renderer::PixelsPerUnit() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    return std::max(0.01f, std::max(sx, sy));
 }
 
 void Renderer::TouchUnseen(Texture* texture, const Vertex* vertices) {
     if (texture->broken()) return;
-    texture->sdlTexture(renderer_, texture->fromFile() ? levelFor(texture, vertices) : 0);
+    int level = texture->fromFile() ? levelFor(texture, vertices, PixelsPerUnit()) : 0;
+    texture->sdlTexture(renderer_, level);
 }
 
 void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) {
@@ -346,7 +483,7 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
         if (!texture) return;
     }
     // Quads of one call share their texture level: the first one chooses it.
-    int level = texture && texture->fromFile() ? levelFor(texture, vertices) : 0;
+    int level = texture && texture->fromFile() ? levelFor(texture, vertices, PixelsPerUnit()) : 0;
     SDL_Texture* tex = texture ? texture->sdlTexture(renderer_, level) : nullptr;
     if (texture && !tex && texture->broken()) {
         // Found broken just now (its file went): this frame already draws the missing picture.
@@ -549,6 +686,9 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
             r->driverName_ = info.name;
             // Scaling costs a GPU nothing; the CPU renderer keeps scaled copies.
             r->SetScaledCopies((info.flags & SDL_RENDERER_SOFTWARE) != 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
+            // The software renderer draws into the window's own pixels, which stay between frames; a
+            // GPU's back buffer does not keep them.
+            r->SetPartialRedraw((info.flags & SDL_RENDERER_SOFTWARE) != 0);
         }
     }
     Texture::RendererStarted(r->renderer_);
@@ -571,6 +711,31 @@ WindowRenderer::~WindowRenderer() {
 
 void WindowRenderer::Present() { SDL_RenderPresent(renderer_); }
 
+// The software renderer draws into the window's own pixels: only the parts drawn are sent to the screen.
+void WindowRenderer::PresentAreas(const std::vector<Rect>& areas) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || areas.empty() || SDL_RenderFlush(renderer_) != 0) {
+        Present();
+        return;
+    }
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(renderer_, &vp);
+    std::vector<SDL_Rect> rects;
+    for (const Rect& a : areas) {
+        // Canvas (y up) to window pixels, a pixel wider each way for the rounding.
+        const float left = (a.x + vp.x) * sx, right = (a.x + a.w + vp.x) * sx;
+        const float top = (kCanvasHeight - (a.y + a.h) + vp.y) * sy, bottom = (kCanvasHeight - a.y + vp.y) * sy;
+        SDL_Rect r{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1, 0, 0};
+        r.w = static_cast<int>(std::ceil(right)) + 1 - r.x;
+        r.h = static_cast<int>(std::ceil(bottom)) + 1 - r.y;
+        SDL_Rect bounds{0, 0, surface->w, surface->h}, clipped{};
+        if (SDL_IntersectRect(&r, &bounds, &clipped)) rects.push_back(clipped);
+    }
+    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) Present();
+}
+
 void WindowRenderer::ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -592,6 +757,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create() {
         return nullptr;
     }
     r->SetScaledCopies(true);
+    r->SetPartialRedraw(true);
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     return r;
 }

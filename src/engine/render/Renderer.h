@@ -47,8 +47,18 @@ public:
     // The next frame is drawn whatever it holds (window exposed or resized, screenshot wanted).
     void Invalidate() { invalid_ = true; }
     virtual void Present() = 0;
-    // Frames drawn and frames skipped as unchanged, since the renderer was made.
+    // Presents a frame drawn only inside these areas (canvas units); all of it where a backend cannot.
+    virtual void PresentAreas(const std::vector<Rect>& areas) {
+        (void)areas;
+        Present();
+    }
+    // Frames drawn and frames skipped as unchanged, since the renderer was made; of those drawn, the
+    // ones drawn only where they changed.
     [[nodiscard]] int64_t framesPresented() const { return framesPresented_; }
+    [[nodiscard]] int64_t framesPartial() const { return framesPartial_; }
+    // How long the last EndFrame spent turning the draw list into pixels, and presenting them.
+    [[nodiscard]] double lastRasterMs() const { return rasterMs_; }
+    [[nodiscard]] double lastPresentMs() const { return presentMs_; }
     [[nodiscard]] int64_t framesSkipped() const { return framesSkipped_; }
     // Writes what the last frame drew as a PNG.
     bool Screenshot(const std::filesystem::path& file);
@@ -73,6 +83,10 @@ public:
     // unscaled (several times faster). Pixels may differ from the direct way by a unit or two of a
     // channel. On for the software renderers; `budgetBytes` bounds what the copies hold.
     void SetScaledCopies(bool on, size_t budgetBytes = 24u << 20);
+    // A frame whose draw list changed in one part of the canvas only (a glow turning on a still result)
+    // is drawn inside that part alone, over the last frame's pixels. Only for renderers whose picture
+    // stays between frames (the software ones): on for those by default.
+    void SetPartialRedraw(bool on) { partialRedraw_ = on; }
     [[nodiscard]] size_t scaledCopyBytes() const { return scaledBytes_; }
 
 protected:
@@ -91,6 +105,8 @@ protected:
     void DrawNow(Texture* texture, const Vertex* vertices, int quadCount);
     // Keeps a hidden picture's copy made and its decoding going, as drawing it would.
     void TouchUnseen(Texture* texture, const Vertex* vertices);
+    // Screen pixels to a canvas unit (the window's scale; 1 headless).
+    [[nodiscard]] float PixelsPerUnit() const;
     // The scaled copy to draw for a picture's source rectangle at a pixel size and tint, made when it
     // was also wanted in the frame before; nullptr to draw the direct way.
     SDL_Texture* ScaledCopy(Texture* texture, SDL_Texture* source, int level, const SDL_Rect& src, int w, int h,
@@ -109,7 +125,15 @@ private:
     Color lastClear_{};
     std::vector<Command> commands_, lastCommands_;
     std::vector<Vertex> vertices_, lastVertices_;
-    int64_t framesPresented_ = 0, framesSkipped_ = 0;
+    int64_t framesPresented_ = 0, framesSkipped_ = 0, framesPartial_ = 0;
+    double rasterMs_ = 0, presentMs_ = 0;
+    enum class Change { None, Area, Whole };
+    [[nodiscard]] Change Changed(std::vector<Rect>& areas) const;
+    void DrawList(size_t coverCommand, int coverQuad, const Rect* area);
+    bool partialRedraw_ = false;
+    bool partial_ = false;  // the frame being flushed draws only inside the areas of damage_
+    std::vector<Rect> damage_;
+    std::vector<Rect> boxes_;  // of each command, for a partial frame
     bool culling_ = true;
     int culledQuads_ = 0;
     struct CopyKey {
@@ -157,6 +181,7 @@ public:
     [[nodiscard]] bool headless() const override { return false; }
     [[nodiscard]] SDL_Window* window() const override { return window_; }
     void Present() override;
+    void PresentAreas(const std::vector<Rect>& areas) override;
     void ToggleFullscreen();
     void SetIcon(const Texture& icon);
 

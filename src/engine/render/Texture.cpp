@@ -61,22 +61,6 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
     return rgba;
 }
 
-// Half size by averaging each 2 x 2 block (an odd last row or column is averaged with itself).
-SDL_Surface* halve(SDL_Surface* src) {
-    int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!dst) return nullptr;
-    for (int y = 0; y < h; ++y) {
-        const auto* r0 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y, src->h - 1) * src->pitch;
-        const auto* r1 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y + 1, src->h - 1) * src->pitch;
-        auto* out = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch;
-        for (int x = 0; x < w; ++x) {
-            int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
-            for (int c = 0; c < 4; ++c) out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
-        }
-    }
-    return dst;
-}
 }  // namespace
 
 namespace {
@@ -102,6 +86,7 @@ bool Texture::OwnerAlive() const {
 
 Texture::~Texture() {
     CancelDecode();
+    DropPending();
     ReleaseLevels();
     if (surface_) {
         if (fromFile()) pool().resident -= surfaceBytes(width_, height_);
@@ -195,12 +180,11 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string n
 bool Texture::Decode() const {
     if (surface_) return true;
     if (broken_ || !fromFile()) return false;
-    SDL_Surface* s = toRgba(IMG_Load(file_.c_str()));
+    SDL_Surface* s = PictureDecoder::DecodeFile(file_);
     if (!s || s->w != width_ || s->h != height_) {
+        std::string why = s ? "its size changed" : IMG_GetError();
         if (s) SDL_FreeSurface(s);
-        broken_ = true;
-        Log::Warning("texture: cannot decode " + file_.string() + " again (" + (s ? "its size changed" : IMG_GetError()) +
-                     "); the missing picture is drawn instead");
+        MarkBroken(why);
         return false;
     }
     // Made room for before it is held, so the trim cannot take the pixels being decoded.
@@ -210,7 +194,19 @@ bool Texture::Decode() const {
     return true;
 }
 
+void Texture::MarkBroken(const std::string& why) const {
+    if (broken_) return;
+    broken_ = true;
+    Log::Warning("texture: cannot decode " + file_.string() + " again (" + why + "); the missing picture is drawn instead");
+}
+
 void Texture::Touch() const { lastDrawn_ = pool().frame; }
+
+void Texture::KeepDrawn() {
+    Touch();
+    for (auto& l : levels_)
+        if (l.texture) l.drawn = pool().frame;
+}
 
 SDL_Surface* Texture::surface() const {
     Touch();
@@ -230,48 +226,39 @@ int Texture::levelHeight(int level) const {
     return h;
 }
 
-SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
-    level = fromFile() ? std::clamp(level, 0, static_cast<int>(levels_.size()) - 1) : 0;
+SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int& level) {
+    level = fromFile() ? std::clamp(level, 0, kLevels - 1) : 0;
     Touch();
     if (owner_ && (owner_ != renderer || !OwnerAlive())) ReleaseLevels();
-    if (levels_[level].texture) {
-        levels_[level].drawn = pool().frame;
-        return levels_[level].texture;
+    if (pending_) {
+        const int at = pendingLevel_;
+        SDL_Surface* pixels = pending_;
+        pending_ = nullptr;
+        pool().resident -= surfaceBytes(pixels->w, pixels->h);
+        if (!levels_[at].texture) MakeLevel(renderer, at, pixels);
+        SDL_FreeSurface(pixels);
     }
-    if (!surface_ && fromFile() && !broken_ && !decodeFailed_ && pool().offThread) {
-        if (!decodeJob_) {
-            decodeJob_ = PictureDecoder::Start(file_);
-            pool().jobs[decodeJob_] = this;
-        }
+    const int wanted = level;
+    if (levels_[wanted].texture) return UseLevel(wanted);
+    if (wanted > 0 && levels_[wanted - 1].texture) return UseLevel(level = wanted - 1);
+    if (!surface_ && fromFile() && !broken_ && pool().offThread) {
+        if (!decodeJob_) StartDecode(wanted);
+        // Until the wanted copy is in, the nearest one it has shows (a card growing into the zoom).
+        for (int step = 1; step < kLevels; ++step)
+            for (int at : {wanted + step, wanted - step})
+                if (at >= 0 && at < kLevels && levels_[at].texture) return UseLevel(level = at);
         return nullptr;
     }
     if (!Decode()) return nullptr;
     SDL_Surface* src = surface_;
     std::vector<SDL_Surface*> made;
-    for (int i = 0; i < level && src; ++i) {
-        src = halve(src);
+    for (int i = 0; i < wanted && src; ++i) {
+        src = PictureDecoder::Halve(src);
         if (src) made.push_back(src);
     }
-    if (!src) {
-        for (auto* m : made) SDL_FreeSurface(m);
-        return nullptr;
-    }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, src);
-    Level l{tex, src->w, src->h};
+    SDL_Texture* tex = src ? MakeLevel(renderer, wanted, src) : nullptr;
     for (auto* m : made) SDL_FreeSurface(m);
-    if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    l.drawn = pool().frame;
-    levels_[level] = l;
-    owner_ = renderer;
-    if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
-    if (fromFile()) {
-        pool().resident += surfaceBytes(l.w, l.h);
-        // A picture that changed size on screen (a card shrinking into its place) keeps only the copies
-        // this frame draws.
-        for (auto& other : levels_)
-            if (other.texture && other.drawn < pool().frame) ReleaseLevel(other, true);
+    if (tex && fromFile()) {
         // The renderer has its copy: the decoded pixels go until something reads them again.
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
@@ -279,6 +266,48 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer, int level) {
         Trim();
     }
     return tex;
+}
+
+SDL_Texture* Texture::UseLevel(int level) {
+    levels_[level].drawn = pool().frame;
+    ReleaseUnusedLevels();
+    return levels_[level].texture;
+}
+
+// A picture that changed size on screen (a card shrinking into its place) keeps only the copies the
+// last two drawn frames used: a sheet whose sprites are drawn at several sizes keeps one copy for
+// each, though a copy decoded on a worker comes in between two frames.
+void Texture::ReleaseUnusedLevels() {
+    if (!fromFile()) return;
+    for (auto& other : levels_)
+        if (other.texture && other.drawn + 1 < pool().frame) ReleaseLevel(other, true);
+}
+
+// The renderer's copy of these pixels as the given level (the pixels stay the caller's).
+SDL_Texture* Texture::MakeLevel(SDL_Renderer* renderer, int level, SDL_Surface* pixels) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    levels_[level] = Level{tex, pixels->w, pixels->h, pool().frame};
+    owner_ = renderer;
+    if (auto it = liveRenderers().find(renderer); it != liveRenderers().end()) ownerRun_ = it->second;
+    if (fromFile()) pool().resident += surfaceBytes(pixels->w, pixels->h);
+    ReleaseUnusedLevels();
+    return tex;
+}
+
+void Texture::StartDecode(int level) {
+    decodeLevel_ = level;
+    decodeJob_ = PictureDecoder::Start(file_, level);
+    pool().jobs[decodeJob_] = this;
+}
+
+void Texture::DropPending() {
+    if (!pending_) return;
+    pool().resident -= surfaceBytes(pending_->w, pending_->h);
+    SDL_FreeSurface(pending_);
+    pending_ = nullptr;
 }
 
 void Texture::MarkDirty() {
@@ -326,6 +355,7 @@ void Texture::MarkDirty(const SDL_Rect& area) {
 
 size_t Texture::residentBytes() const {
     size_t n = surface_ ? surfaceBytes(width_, height_) : 0;
+    if (pending_) n += surfaceBytes(pending_->w, pending_->h);
     for (auto& l : levels_)
         if (l.texture) n += surfaceBytes(l.w, l.h);
     return n;
@@ -336,6 +366,7 @@ void Texture::Evict() {
     // A frame that waited for these pixels drew without them: the next one must not count as still.
     if (decodeJob_) stamp_ = nextStamp();
     CancelDecode();
+    DropPending();
     ReleaseLevels();
     if (surface_) {
         SDL_FreeSurface(surface_);
@@ -352,9 +383,11 @@ void Texture::Trim() {
         if (p.resident <= p.budget) return;
         t->DropSurfaceIfDrawnFromCopies();
     }
+    // What the frame being drawn or the frame on screen shows stays: letting it go would only decode
+    // it again for the next frame.
     std::vector<Texture*> held;
     for (auto* t : p.textures)
-        if (t->lastDrawn_ < p.frame && t->residentBytes() > 0) held.push_back(t);
+        if (t->lastDrawn_ + 1 < p.frame && t->residentBytes() > 0) held.push_back(t);
     std::sort(held.begin(), held.end(), [](const Texture* a, const Texture* b) { return a->lastDrawn_ < b->lastDrawn_; });
     for (auto* t : held) {
         if (p.resident <= p.budget) break;
@@ -412,13 +445,16 @@ void Texture::CollectDecoded() {
         Texture* t = it->second;
         p.jobs.erase(it);
         t->decodeJob_ = 0;
-        bool fits = done.surface && done.surface->w == t->width_ && done.surface->h == t->height_;
-        if (fits && !t->surface_) {
-            t->surface_ = done.surface;
-            p.resident += surfaceBytes(t->width_, t->height_);
+        const int level = t->decodeLevel_;
+        const bool fits = done.surface && done.surface->w == t->levelWidth(level) && done.surface->h == t->levelHeight(level);
+        if (fits && !t->levels_[level].texture) {
+            t->DropPending();
+            t->pending_ = done.surface;
+            t->pendingLevel_ = level;
+            p.resident += surfaceBytes(done.surface->w, done.surface->h);
         } else {
             if (done.surface) SDL_FreeSurface(done.surface);
-            if (!t->surface_) t->decodeFailed_ = true;
+            if (!fits) t->MarkBroken(done.surface ? "its size changed" : done.error);
         }
         t->stamp_ = nextStamp();
         t->Touch();
@@ -441,7 +477,7 @@ void Texture::PrefetchPixels(const std::vector<std::pair<int, int>>& points) {
     try {
         prefetched_ = std::async(std::launch::async, [file = file_, wanted, w = width_, h = height_] {
             std::vector<std::pair<uint64_t, Color>> read;
-            SDL_Surface* s = toRgba(IMG_Load(file.c_str()));
+            SDL_Surface* s = PictureDecoder::DecodeFile(file);
             if (s && s->w == w && s->h == h) {
                 for (auto [x, y] : wanted) {
                     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;

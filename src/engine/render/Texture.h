@@ -18,11 +18,14 @@ struct SDL_Rect;
 namespace engine {
 
 // A picture. Pictures made in memory (generated sheets, font pages) keep their pixels on the CPU side.
-// Pictures read from a file are held by their file: the pixels are decoded when first drawn or read, the
-// copies the renderer draws from (the full picture and, for pictures drawn small, a half or quarter size
-// copy) stay while the picture is drawn, and the least recently drawn are let go once the decoded
-// pictures pass a byte budget ("render.textureBudgetMB"). The object itself (and so every sprite on it)
-// stays for the whole process: letting the pixels go changes nothing but memory.
+// Pictures read from a file are held by their file: the pixels are decoded when first drawn or read, and
+// only at the size they are drawn at: the renderer draws from a copy at the full size or at a half,
+// quarter or eighth of it, whichever is the smallest that still has a pixel for every pixel on the
+// screen (a card drawn 50 pixels wide from a 512-pixel picture holds a 64-pixel copy). Copies stay while
+// the picture is drawn; once the held pixels of all such pictures pass a byte budget
+// ("render.textureBudgetMB") the least recently drawn are let go, never one that the frame being drawn
+// or the frame on screen shows. The object itself (and so every sprite on it) stays for the whole
+// process: letting the pixels go changes nothing but memory.
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
@@ -41,9 +44,18 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     // The CPU pixels (decoded again when they were let go); nullptr when the file cannot be decoded.
     [[nodiscard]] SDL_Surface* surface() const;
-    // What the renderer draws: level 0 is the full picture, level 1 half size, level 2 a quarter.
-    // nullptr when the picture cannot be decoded (then broken() is true).
-    SDL_Texture* sdlTexture(SDL_Renderer* renderer, int level = 0);
+    // Copies a picture from a file is drawn from: level 0 is the full picture, each level after it half
+    // the size of the one before.
+    static constexpr int kLevels = 4;
+    // What the renderer draws for a wanted level; `level` then says which copy it is. A copy one level
+    // larger serves as it is (a picture pulsing across a size step keeps one copy). With decoding on
+    // workers, the nearest copy the picture has stands in until the wanted one is decoded; nullptr when
+    // it has none yet, or when the picture cannot be decoded (then broken() is true).
+    SDL_Texture* sdlTexture(SDL_Renderer* renderer, int& level);
+    SDL_Texture* sdlTexture(SDL_Renderer* renderer) {
+        int level = 0;
+        return sdlTexture(renderer, level);
+    }
     [[nodiscard]] int levelWidth(int level) const;
     [[nodiscard]] int levelHeight(int level) const;
     // Pixel at (x, y) counted from the top-left; transparent black outside.
@@ -81,6 +93,9 @@ public:
     // Drawn in place of a picture that cannot be decoded.
     static void SetMissingPicture(std::shared_ptr<Texture> picture);
     [[nodiscard]] static std::shared_ptr<Texture> missingPicture();
+    // Counts as drawn in this frame, with every copy it has, though the frame did not draw it (it lies
+    // outside the part of the screen a partial frame draws, and is still on screen).
+    void KeepDrawn();
     // Marks the start of a drawn frame: pictures drawn in it are the most recent and are not let go in it.
     static void BeginDrawnFrame();
     // With this on (windows), a picture from a file is decoded on a worker the first time it is drawn
@@ -89,7 +104,8 @@ public:
     // decode at once.
     static void SetDecodeOffThread(bool on);
     // Takes the pixels the workers finished; once a frame, before drawing. A picture taken gets a new
-    // stamp, so the frame is drawn again although its draw list did not change.
+    // stamp, so the frame is drawn again although its draw list did not change. A file the worker could
+    // not read makes its picture broken, with one log line.
     static void CollectDecoded();
 
     // A renderer destroys the copies it made when it goes; textures outliving it (kept in caches or
@@ -111,7 +127,16 @@ private:
     void ReleaseLevel(Level& l, bool rendererAlive);
     bool DropSurfaceIfDrawnFromCopies();
     mutable SDL_Surface* surface_ = nullptr;
-    std::array<Level, 3> levels_{};
+    std::array<Level, kLevels> levels_{};
+    // Pixels a worker decoded at the level of its job, made into the renderer's copy when next drawn.
+    SDL_Surface* pending_ = nullptr;
+    int pendingLevel_ = 0;
+    int decodeLevel_ = 0;  // the level of the running job
+    SDL_Texture* MakeLevel(SDL_Renderer* renderer, int level, SDL_Surface* pixels);
+    SDL_Texture* UseLevel(int level);
+    void ReleaseUnusedLevels();
+    void StartDecode(int level);
+    void DropPending();
     SDL_Renderer* owner_ = nullptr;
     uint64_t ownerRun_ = 0;  // which start of owner_ made the copies (an address can come back)
     [[nodiscard]] bool OwnerAlive() const;
@@ -120,9 +145,9 @@ private:
     bool opaque_ = false;
     mutable uint64_t lastDrawn_ = 0;
     mutable bool broken_ = false;
-    uint64_t decodeJob_ = 0;     // the worker's job for these pixels, 0 when none is running
-    bool decodeFailed_ = false;  // the worker could not decode: the next draw decodes here and says why
+    uint64_t decodeJob_ = 0;  // the worker's job for these pixels, 0 when none is running
     void CancelDecode();
+    void MarkBroken(const std::string& why) const;
     // Pixels read from a file picture (x, y packed) with their colour, so a game that reads the same few
     // pixels again does not decode the whole picture again once its pixels went.
     mutable std::vector<std::pair<uint64_t, Color>> pixelMemo_;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,7 +18,10 @@ constexpr int kWorkers = 2;
 struct Job {
     uint64_t id = 0;
     std::filesystem::path file;
+    int level = 0;
 };
+
+std::atomic<uint64_t> decodeCount{0};
 
 struct State {
     std::mutex mutex;
@@ -34,12 +39,17 @@ State& state() {
     return *s;
 }
 
-SDL_Surface* decode(const std::filesystem::path& file) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    return rgba;
+// The file at the level asked for; the error text when it cannot be read.
+SDL_Surface* decodeAt(const std::filesystem::path& file, int level, std::string& error) {
+    SDL_Surface* s = PictureDecoder::DecodeFile(file);
+    if (!s) error = IMG_GetError();
+    for (int i = 0; i < level && s; ++i) {
+        SDL_Surface* half = PictureDecoder::Halve(s);
+        SDL_FreeSurface(s);
+        s = half;
+        if (!s) error = SDL_GetError();
+    }
+    return s;
 }
 
 void work() {
@@ -52,18 +62,46 @@ void work() {
         s.queue.pop_front();
         if (s.cancelled.erase(job.id)) continue;
         lock.unlock();
-        SDL_Surface* surface = decode(job.file);
+        std::string error;
+        SDL_Surface* surface = decodeAt(job.file, job.level, error);
         lock.lock();
         if (s.cancelled.erase(job.id)) {
             if (surface) SDL_FreeSurface(surface);
             continue;
         }
-        s.done.push_back({job.id, surface});
+        s.done.push_back({job.id, surface, std::move(error)});
     }
 }
 }  // namespace
 
-uint64_t PictureDecoder::Start(const std::filesystem::path& file) {
+SDL_Surface* PictureDecoder::DecodeFile(const std::filesystem::path& file) {
+    ++decodeCount;
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+SDL_Surface* PictureDecoder::Halve(const SDL_Surface* src) {
+    int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y, src->h - 1) * src->pitch;
+        const auto* r1 = static_cast<const uint8_t*>(src->pixels) + std::min(2 * y + 1, src->h - 1) * src->pitch;
+        auto* out = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch;
+        for (int x = 0; x < w; ++x) {
+            int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
+            for (int c = 0; c < 4; ++c) out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+    return dst;
+}
+
+uint64_t PictureDecoder::decodes() { return decodeCount.load(); }
+
+uint64_t PictureDecoder::Start(const std::filesystem::path& file, int level) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.workers.empty()) {
@@ -71,7 +109,7 @@ uint64_t PictureDecoder::Start(const std::filesystem::path& file) {
         for (int i = 0; i < kWorkers; ++i) s.workers.emplace_back(work);
     }
     uint64_t id = s.nextId++;
-    s.queue.push_back({id, file});
+    s.queue.push_back({id, file, std::max(0, level)});
     s.wake.notify_one();
     return id;
 }

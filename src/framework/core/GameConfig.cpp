@@ -7,13 +7,12 @@ namespace Client::Framework {
 std::string GameConfig::StoreURL() { return engine::Settings::GetString("store.url", "https://lumirose.example/store"); }
 std::string GameConfig::URLScheme() { return engine::Settings::GetString("app.urlScheme", "com_brindlework_lumirose"); }
 
-std::string GameConfig::ApplicationVersion() {
-#ifdef LUMIROSE_VERSION
-    return LUMIROSE_VERSION;
-#else
-    return "1.0.0";
+// The build passes the project's version (CMakeLists.txt); the menu, --version, the server checks and
+// the package all read this one.
+#ifndef LUMIROSE_VERSION
+#error "LUMIROSE_VERSION is set by the build"
 #endif
-}
+std::string GameConfig::ApplicationVersion() { return LUMIROSE_VERSION; }
 
 const char* GameConfig::Key(SaveKey k) {
     switch (k) {

@@ -121,7 +121,7 @@ TEST_F(TextureBudget, PicturesDrawnSmallComeFromASmallerCopy) {
         float angle = 0;
     };
     // Turned by 0.6 rad (a spinning glow) the picture is measured along its own edges.
-    for (auto c : {Case{16, 32 * 32 * 4}, Case{64, 64 * 64 * 4}, Case{100, 128 * 128 * 4}, Case{30, 32 * 32 * 4, 0.6f},
+    for (auto c : {Case{16, 16 * 16 * 4}, Case{24, 32 * 32 * 4}, Case{64, 64 * 64 * 4}, Case{100, 128 * 128 * 4}, Case{30, 32 * 32 * 4, 0.6f},
                    Case{60, 64 * 64 * 4, 0.6f}, Case{100, 128 * 128 * 4, 0.6f}}) {
         pic->Evict();
         Frame({pic.get()}, c.side, c.angle);
@@ -133,15 +133,17 @@ TEST_F(TextureBudget, PicturesDrawnSmallComeFromASmallerCopy) {
     }
 }
 
-TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastFrameDrew) {
+TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastTwoFramesDrew) {
     auto pic = Texture::Load(WritePng("shrinking", {0, 1, 1, 1}, 128));
     ASSERT_TRUE(pic);
-    // A card flying in large and settling small, then growing again: one copy at a time.
+    // A card flying in large and settling small, then growing again: the copy of the size before stays
+    // for one more frame, then one copy at a time.
     struct Step {
         float side;
         size_t bytes;
     };
-    for (auto step : {Step{100, 128 * 128 * 4}, Step{16, 32 * 32 * 4}, Step{64, 64 * 64 * 4}, Step{100, 128 * 128 * 4}}) {
+    for (auto step : {Step{100, 128 * 128 * 4}, Step{16, 16 * 16 * 4}, Step{64, 64 * 64 * 4}, Step{100, 128 * 128 * 4}}) {
+        Frame({pic.get()}, step.side);
         Frame({pic.get()}, step.side);
         EXPECT_EQ(pic->residentBytes(), step.bytes) << "drawn " << step.side << " wide";
         EXPECT_NEAR(At(static_cast<int>(step.side / 2)).g, 1.0f, 0.02f);
@@ -156,14 +158,14 @@ TEST_F(TextureBudget, APictureKeepsOnlyTheCopiesItsLastFrameDrew) {
     }
     renderer->Invalidate();
     renderer->EndFrame();
-    EXPECT_EQ(pic->residentBytes(), 128u * 128 * 4 + 32 * 32 * 4);
+    EXPECT_EQ(pic->residentBytes(), 128u * 128 * 4 + 16 * 16 * 4);
 }
 
 TEST_F(TextureBudget, ReadingAPixelOfADrawnPictureDoesNotKeepItsWholeDecodedPicture) {
     auto pic = Texture::Load(WritePng("read", {1, 0, 1, 1}, 128));
     ASSERT_TRUE(pic);
     Frame({pic.get()}, 16);
-    const size_t copy = 32 * 32 * 4, decoded = 128 * 128 * 4;
+    const size_t copy = 16 * 16 * 4, decoded = 128 * 128 * 4;
     ASSERT_EQ(pic->residentBytes(), copy);
     EXPECT_NEAR(pic->GetPixel(3, 3).b, 1.0f, 0.02f);
     EXPECT_EQ(pic->residentBytes(), copy + decoded) << "decoded for the read";

@@ -131,3 +131,81 @@ TEST_F(StillScreen, IsPresentedOnceAndScreenshotsStillHoldIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that changes in a few places (a glow turning, a badge moving, a card fading out) is drawn and
+// presented there alone, over the last frame's pixels; the picture is the one a whole drawing makes.
+TEST(PartialFrame, AFrameChangedInAFewPlacesIsDrawnThereAloneAndLooksAsAWholeDrawing) {
+    auto partial = engine::HeadlessRenderer::Create();
+    auto whole = engine::HeadlessRenderer::Create();
+    ASSERT_TRUE(partial && whole);
+    whole->SetPartialRedraw(false);
+    auto backdrop = MakeTexture(64, 64, [](int x, int y) { return Color{x / 64.0f, y / 64.0f, 0.5f, 1}; });
+    auto card = MakeTexture(8, 8, [](int x, int y) { return Color{1, (x + y) % 2 ? 1.0f : 0.0f, 0, 1}; });
+    struct State {
+        float glowAngle = 0, badgeX = 40, fade = 1;
+        int spread = 0;  // quads moved all over the canvas
+    };
+    auto frame = [&](engine::Renderer& r, const State& s) {
+        r.BeginFrame(Color::Black());
+        Vertex v[4];
+        UprightQuad(v, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, Color::White());
+        r.DrawQuads(backdrop.get(), v, 1);
+        r.PushClip({20, 20, 600, 1000});
+        // A glow turned about its centre, half see-through.
+        const float c = std::cos(s.glowAngle), sn = std::sin(s.glowAngle);
+        const engine::Vec2 centre{480, 800};
+        const engine::Vec2 corners[4] = {{-60, -60}, {60, -60}, {-60, 60}, {60, 60}};
+        for (int k = 0; k < 4; ++k)
+            v[k] = {{centre.x + corners[k].x * c - corners[k].y * sn, centre.y + corners[k].x * sn + corners[k].y * c},
+                    {k % 2 ? 1.0f : 0.0f, k < 2 ? 1.0f : 0.0f}, Color{1, 1, 1, 0.5f}};
+        r.DrawQuads(card.get(), v, 1);
+        UprightQuad(v, {s.badgeX, 200, 30, 20}, Color{1, 0.2f, 0.4f, 1});
+        r.DrawQuads(nullptr, v, 1);
+        UprightQuad(v, {300, 400, 90, 110}, Color{1, 1, 1, s.fade});
+        r.DrawQuads(card.get(), v, 1);
+        for (int i = 0; i < 6; ++i) {
+            UprightQuad(v, {static_cast<float>(i * 100 + s.spread), static_cast<float>(i * 170), 200, 200}, Color{0, 0, 1, 0.3f});
+            r.DrawQuads(nullptr, v, 1);
+        }
+        r.PopClip();
+        r.EndFrame();
+    };
+    testsupport::TempDir dir;
+    auto same = [&](const char* what) {
+        ASSERT_TRUE(partial->Screenshot(dir.path() / "partial.png") && whole->Screenshot(dir.path() / "whole.png"));
+        Screenshot a(dir.path() / "partial.png"), b(dir.path() / "whole.png");
+        int differ = 0;
+        for (int y = 0; y < a.height(); y += 2)
+            for (int x = 0; x < a.width(); x += 2)
+                differ += !Near(a.At(x + 0.5f, y + 0.5f), b.At(x + 0.5f, y + 0.5f), 2);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    State s;
+    frame(*partial, s);
+    frame(*whole, s);
+    struct Step {
+        const char* what;
+        std::function<void(State&)> change;
+        bool drawnInPart;
+    };
+    const Step steps[] = {
+        {"the glow turns and the badge moves", [](State& st) { st.glowAngle += 0.3f, st.badgeX += 7; }, true},
+        {"the glow turns on", [](State& st) { st.glowAngle += 0.3f; }, true},
+        {"a card fades out", [](State& st) { st.fade = 0; }, true},
+        {"the card comes back", [](State& st) { st.fade = 1; }, true},
+        {"everything moves", [](State& st) { st.spread += 15; }, false},
+        {"the glow turns after a whole frame", [](State& st) { st.glowAngle += 0.3f; }, true},
+    };
+    for (auto& step : steps) {
+        step.change(s);
+        const auto before = partial->framesPartial();
+        frame(*partial, s);
+        frame(*whole, s);
+        EXPECT_EQ(partial->framesPartial() - before, step.drawnInPart ? 1 : 0) << step.what;
+        same(step.what);
+    }
+}
+
+}  // namespace

@@ -80,6 +80,58 @@ TEST_F(OffThreadDecode, APictureShowsOnALaterFrameWithoutAnythingElseChanging) {
     EXPECT_NEAR(red->GetPixel(5, 5).r, 1.0f, 0.02f);
 }
 
+// A 35-card result: more pictures than the budget holds, all on screen at once. Each shows, none is let
+// go while it is on screen, and once they are in the screen stands still and decodes nothing more.
+TEST_F(OffThreadDecode, AScreenFullOfPicturesPastTheBudgetShowsEveryOneAndThenStandsStill) {
+    constexpr int kCards = 35, kSide = 64;
+    std::vector<std::shared_ptr<Texture>> cards;
+    for (int i = 0; i < kCards; ++i) {
+        cards.push_back(Texture::Load(WritePng("card" + std::to_string(i), {0, 0, 1, 1}, 512)));
+        ASSERT_TRUE(cards.back());
+    }
+    const size_t savedBudget = Texture::budget();
+    // Less than the copies alone: only what is on screen may pass it.
+    Texture::SetBudget(Texture::residentTotal() + kCards * kSide * kSide * 4 / 2);
+    auto frame = [&] {
+        Texture::CollectDecoded();
+        renderer->BeginFrame(Color::Black());
+        for (int i = 0; i < kCards; ++i) {
+            float x = static_cast<float>((i % 7) * 80), y = static_cast<float>((i / 7) * 80);
+            Vertex v[4] = {{{x, y}, {0, 1}, Color::White()}, {{x + kSide, y}, {1, 1}, Color::White()},
+                           {{x, y + kSide}, {0, 0}, Color::White()}, {{x + kSide, y + kSide}, {1, 0}, Color::White()}};
+            renderer->DrawQuads(cards[i].get(), v, 1);
+        }
+        // One of them drawn large as well, as a sheet whose sprites are drawn at two sizes.
+        Vertex big[4] = {{{0, 600}, {0, 1}, Color::White()}, {{400, 600}, {1, 1}, Color::White()},
+                         {{0, 1000}, {0, 0}, Color::White()}, {{400, 1000}, {1, 0}, Color::White()}};
+        renderer->DrawQuads(cards[0].get(), big, 1);
+        return renderer->EndFrame();
+    };
+    auto allIn = [&] {
+        for (auto& c : cards)
+            if (c->residentBytes() == 0) return false;
+        return engine::PictureDecoder::pending() == 0;
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!allIn() && std::chrono::steady_clock::now() < end) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    frame();
+    EXPECT_EQ(cards[0]->residentBytes(), static_cast<size_t>(kSide * kSide * 4 + 512 * 512 * 4)) << "a copy for each size";
+    for (int i = 0; i < kCards; ++i) {
+        if (i > 0) EXPECT_EQ(cards[i]->residentBytes(), static_cast<size_t>(kSide * kSide * 4)) << "card " << i << " holds its drawn size only";
+        Color c = renderer->ReadPixel((i % 7) * 80 + 32, static_cast<int>(engine::kCanvasHeight) - ((i / 7) * 80 + 32));
+        EXPECT_NEAR(c.b, 1.0f, 0.02f) << "card " << i << " is drawn";
+    }
+    const uint64_t decodes = engine::PictureDecoder::decodes();
+    int drawn = 0;
+    for (int i = 0; i < 30; ++i) drawn += frame();
+    EXPECT_EQ(engine::PictureDecoder::decodes(), decodes) << "nothing on screen is decoded again";
+    EXPECT_EQ(drawn, 0) << "a still screen draws no frame";
+    Texture::SetBudget(savedBudget);
+}
+
 TEST_F(OffThreadDecode, PicturesThatGoOrLoseTheirFileMeanwhile) {
     auto missing = Texture::Load(WritePng("null", {0.5f, 0.5f, 0.5f, 1}, 8));
     ASSERT_TRUE(missing);
