@@ -3,41 +3,19 @@
 // over a dozen lines. Glyphs are in the atlas after the first pass, so this is the layout alone.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "BenchGame.h"
 #include "engine/render/TextLayout.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct FontsReady {
-    fs::path dir;
-    std::unique_ptr<engine::Engine> eng;
-    FontsReady() {
-        dir = fs::temp_directory_path() / ("lumirose-bench-text-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::EngineOptions o;
-        o.headless = true;
-        o.dataDir = dir;
-        eng = std::make_unique<engine::Engine>(o);
-        eng->Init();
-    }
-    ~FontsReady() {
-        eng.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 void Layout(benchmark::State& state, const std::string& text, float width) {
-    FontsReady fonts;
+    bench::BenchGame game("text", {});  // brings up the font
+    if (!game.ok()) {
+        state.SkipWithError(game.error().c_str());
+        return;
+    }
     engine::TextStyle style;
     style.fontSize = 28;
     style.alignment = engine::TextAnchor::MiddleCenter;

@@ -9,12 +9,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
 source "$here/loopback.sh"
-port=$(free_port)
-"$server" --host 127.0.0.1 --port "$port" --db "$out/server.sqlite3" --min-version 9.9 \
-    --store-url "https://store.invalid/lumirose" > server.log 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-wait_for_port "$port"
+start_api_server "$server" "$out/server.sqlite3" --min-version 9.9 --store-url "https://store.invalid/lumirose"
 # Half a second of game time: a headless run steps it in a few milliseconds of the wall clock.
 cat > start.script <<'SCRIPT'
 wait 0.5

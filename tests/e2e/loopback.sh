@@ -10,3 +10,12 @@ wait_for_port() {
         sleep 0.1
     done
 }
+# start_api_server SERVER DB [ARGS...]: starts the maker's API server on a free loopback port (its
+# output in server.log), sets $port, and stops the server when the script exits.
+start_api_server() {
+    port=$(free_port)
+    "$1" --host 127.0.0.1 --port "$port" --db "$2" "${@:3}" > server.log 2>&1 &
+    server_pid=$!
+    trap 'kill $server_pid 2>/dev/null || true' EXIT
+    wait_for_port "$port"
+}

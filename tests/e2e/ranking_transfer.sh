@@ -9,11 +9,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
 source "$here/loopback.sh"
-port=$(free_port)
-"$server" --host 127.0.0.1 --port "$port" --db "$out/server.sqlite3" > server.log 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-wait_for_port "$port"
+start_api_server "$server" "$out/server.sqlite3"
 echo "old device"
 "$bin" --headless --seed 1 --data-dir "$out/old" --log "$out/old.log" --script "$here/transfer/old.script" \
     --set "server.baseURL=http://127.0.0.1:$port/"
