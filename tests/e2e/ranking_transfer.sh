@@ -8,14 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$server" --host 127.0.0.1 --port "$port" --db "$out/server.sqlite3" > server.log 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    if python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null; then break; fi
-    sleep 0.1
-done
+source "$here/loopback.sh"
+start_api_server "$server" "$out/server.sqlite3"
 echo "old device"
 "$bin" --headless --seed 1 --data-dir "$out/old" --log "$out/old.log" --script "$here/transfer/old.script" \
     --set "server.baseURL=http://127.0.0.1:$port/"

@@ -88,7 +88,12 @@ void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
         comps += (comps.empty() ? "" : ",") + c->typeName();
     }
     if (!comps.empty()) out << " {" << comps << "}";
-    if (auto* t = obj.GetComponent<Text>()) out << " text=\"" << t->text << "\"";
+    if (auto* t = obj.GetComponent<Text>()) {
+        out << " text=\"" << t->text << "\"";
+        // What a player reads, where the markup makes it differ from the text.
+        if (t->supportRichText)
+            if (std::string shown = StripRichText(t->text); shown != t->text) out << " shown=\"" << shown << "\"";
+    }
     out << "\n";
     for (auto& ch : obj.children()) dumpObject(*ch, out, depth + 1);
 }

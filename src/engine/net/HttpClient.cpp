@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kClosedError = "HTTP client closed";
+constexpr const char* kClosedError = HttpRequest::ClosedError;
 constexpr const char* kAbortedError = "aborted";
 
 // What went wrong goes to the game's log (tests listen there too).
@@ -333,6 +333,11 @@ void HttpRequest::Notify() {
 }
 
 size_t HttpClient::inFlight() const { return running_.size() + failedAtStart_.size(); }
+
+void HttpClient::WaitForActivity(int maxMs) {
+    if (!multi_ || running_.empty() || maxMs <= 0) return;
+    curl_multi_poll(multi_, nullptr, 0, maxMs, nullptr);
+}
 
 bool HttpClient::WaitAll(int maxMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);

@@ -36,6 +36,9 @@ struct HttpOptions {
 // failures in curl's words, "HTTP <status> <reason>" for a status of 400 or more, body still kept).
 class HttpRequest {
 public:
+    // The error of a request still running when its client closes (the game is shutting down).
+    static constexpr const char* ClosedError = "HTTP client closed";
+
     [[nodiscard]] bool isDone() const { return done_; }
     [[nodiscard]] const std::string& error() const { return error_; }  // "" on success
     [[nodiscard]] long status() const { return status_; }              // 0 when no answer came
@@ -91,6 +94,10 @@ public:
     // Moves the requests on; called once per frame on the main thread.
     virtual void Poll() = 0;
     [[nodiscard]] virtual size_t inFlight() const = 0;
+    // Blocks until a running transfer has something to do or maxMs have passed (at once when none
+    // runs). A headless run, whose frames take no time, calls it while the game waits for an answer,
+    // so that its game clock does not run seconds ahead of a server that answers in milliseconds.
+    virtual void WaitForActivity(int maxMs) { (void)maxMs; }
 
     std::shared_ptr<HttpRequest> Get(const std::string& url, const Headers& headers = {});
     // A URL-encoded form POST with the fields in the given order.
@@ -117,6 +124,7 @@ public:
                                       const std::string& body) override;
     void Poll() override;
     [[nodiscard]] size_t inFlight() const override;
+    void WaitForActivity(int maxMs) override;
     // For tests and tools only: polls until nothing is in flight or maxMs has passed.
     bool WaitAll(int maxMs);
 

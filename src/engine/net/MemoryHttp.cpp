@@ -48,7 +48,7 @@ MemoryHttp::~MemoryHttp() {
     for (auto& o : open) {
         if (o.request->done_) continue;
         o.request->done_ = true;
-        o.request->error_ = "HTTP client closed";
+        o.request->error_ = HttpRequest::ClosedError;
         o.request->Notify();
     }
 }

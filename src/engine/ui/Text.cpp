@@ -64,11 +64,13 @@ void Text::Draw(DrawContext& ctx, const Placement& p) {
             float left = p.rect.x + q.x + dx, top = p.rect.y + p.rect.h - q.y - dy;
             float right = left + q.sw, bottom = top - q.sh;
             Color c = useOverride ? tintOverride : base * q.color;
+            // An italic glyph's corners lean by their height above the baseline.
+            const float leanTop = q.slant * q.baseline, leanBottom = q.slant * (q.baseline - static_cast<float>(q.sh));
             auto& out = batches[q.page];
-            out.push_back({p.world.apply({left, bottom}), {u0, v1}, c});
-            out.push_back({p.world.apply({right, bottom}), {u1, v1}, c});
-            out.push_back({p.world.apply({left, top}), {u0, v0}, c});
-            out.push_back({p.world.apply({right, top}), {u1, v0}, c});
+            out.push_back({p.world.apply({left + leanBottom, bottom}), {u0, v1}, c});
+            out.push_back({p.world.apply({right + leanBottom, bottom}), {u1, v1}, c});
+            out.push_back({p.world.apply({left + leanTop, top}), {u0, v0}, c});
+            out.push_back({p.world.apply({right + leanTop, top}), {u1, v0}, c});
         }
     };
     if (outlineWidth > 0 && outlineColor.a > 0) {

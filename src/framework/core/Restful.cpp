@@ -1,5 +1,6 @@
 #include "framework/core/Restful.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/Engine.h"
@@ -61,6 +62,13 @@ engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpReq
             engine::Log::Warning("TimeOut");
             break;
         }
+        // A headless frame takes no time: without this a scripted start-up would play seconds of
+        // game time, and end its run, before the server's answer had a chance to arrive (the run's
+        // end then closed the request). Here a frame lasts until the transfer moves, half a frame at
+        // most, so a server that answers in milliseconds answers within a few frames.
+        if (engine::Time::isVirtual())
+            if (auto* transport = engine::Engine::CurrentHttp())
+                transport->WaitForActivity(std::max(1, static_cast<int>(engine::Time::fixedStep() * 500.0f)));
         co_await engine::NextFrame{};
     }
     co_await engine::NextFrame{};

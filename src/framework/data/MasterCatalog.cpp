@@ -50,25 +50,37 @@ MasterBuildResult MasterCatalog::BuildFromRows(const std::string& masterName, co
     return result;
 }
 
-bool MasterCatalog::HasRequiredColumns(const std::string& masterName, const nlohmann::json& rows,
-                                       const std::vector<std::string>& required, std::string& error)
+bool MasterCatalog::RowsFitColumns(const std::string& masterName, const nlohmann::json& rows,
+                                   const std::vector<std::string>& columns, std::string& error)
 {
     if (!rows.is_array()) return true;  // the table's own build names what is wrong
+    const std::set<std::string> known(columns.begin(), columns.end());
+    std::size_t matching = 0;
+    std::size_t foreign = 0;
+    std::string firstForeign;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const auto& row = rows[index];
         if (!row.is_object()) return true;
-        const auto missing = [&row](const std::string& column) {
-            auto found = row.find(column);
-            return found == row.end() || found->is_null();
-        };
-        std::string absent = missing("id") ? "id" : "";
-        for (const auto& column : required)
-            if (absent.empty() && missing(column)) absent = column;
-        if (!absent.empty()) {
-            error = masterName + ": row index " + std::to_string(index) + ": the required column \"" + absent +
-                    "\" is missing";
+        auto id = row.find("id");
+        if (id == row.end() || id->is_null()) {
+            error = masterName + ": row index " + std::to_string(index) + ": the required column \"id\" is missing";
             return false;
         }
+        for (const auto& [name, value] : row.items()) {
+            if (name == "id" || value.is_null()) continue;
+            if (known.contains(name)) {
+                ++matching;
+            } else {
+                ++foreign;
+                if (firstForeign.empty()) firstForeign = name;
+            }
+        }
+    }
+    if (foreign > matching) {
+        error = masterName + ": the rows are another table's: " + std::to_string(foreign) +
+                " members name no column of this table (\"" + firstForeign + "\" first), " + std::to_string(matching) +
+                " do";
+        return false;
     }
     return true;
 }
@@ -97,10 +109,10 @@ std::string MasterCatalog::Check(const std::string& masterName, std::string_view
 
 void RegisterFrameworkMasterTables(MasterCatalog& catalog)
 {
-    catalog.Register<RootMaster>({"masterName", "version"});
+    catalog.Register<RootMaster>();
     catalog.Register<TextMaster>();
-    catalog.Register<AutoLocalizationMaster>({"md5key"});
-    catalog.Register<LocalizationMaster>({"key"});
+    catalog.Register<AutoLocalizationMaster>();
+    catalog.Register<LocalizationMaster>();
 }
 
 }  // namespace Client::Framework

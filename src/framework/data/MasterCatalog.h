@@ -29,20 +29,20 @@ public:
     // Builds a table of one kind from parsed rows; none with an error text when refused.
     using Factory = std::function<std::unique_ptr<MasterTable>(const nlohmann::json& rows, std::string& error)>;
 
-    // A kind's name is its table's MasterName; a name registered twice is refused. `required` names
-    // the columns every row must carry besides "id" (always required): a file whose rows lack them is
-    // another table's file or a server's error answer, and is refused whole.
+    // A kind's name is its table's MasterName; a name registered twice is refused. A row may leave out
+    // any column but "id" (the column keeps its default), but a file whose rows are mostly members
+    // this kind has no column for is another table's file, and is refused whole.
     template <class Table>
-    bool Register(std::vector<std::string> required = {})
+    bool Register()
     {
-        return Register(Table::MasterName,
-                        [required = std::move(required)](const nlohmann::json& rows,
-                                                         std::string& error) -> std::unique_ptr<MasterTable> {
-                            auto table = std::make_unique<Table>();
-                            if (!HasRequiredColumns(Table::MasterName, rows, required, error)) return nullptr;
-                            if (!table->Build(rows, error)) return nullptr;
-                            return table;
-                        });
+        return Register(Table::MasterName, [](const nlohmann::json& rows, std::string& error) -> std::unique_ptr<MasterTable> {
+            std::vector<std::string> columns;
+            for (const auto& column : Table::Model::Columns().All()) columns.push_back(column.Name());
+            if (!RowsFitColumns(Table::MasterName, rows, columns, error)) return nullptr;
+            auto table = std::make_unique<Table>();
+            if (!table->Build(rows, error)) return nullptr;
+            return table;
+        });
     }
     bool Register(const std::string& masterName, Factory factory);
 
@@ -55,13 +55,15 @@ public:
     [[nodiscard]] MasterBuildResult BuildFromRows(const std::string& masterName, const nlohmann::json& rows) const;
 
     // The checks a table's text must pass before it is stored or trusted from the cache: a JSON
-    // array of row objects, the kind's required columns with values the columns accept, unique ids.
+    // array of row objects that are this kind's rows, with values the columns accept, unique ids.
     // A name no kind is registered under gets the checks that need no columns. "" when it passes.
     [[nodiscard]] std::string Check(const std::string& masterName, std::string_view jsonText) const;
 
-    // Every row object of `rows` has "id" and each of `required` (null counts as missing).
-    [[nodiscard]] static bool HasRequiredColumns(const std::string& masterName, const nlohmann::json& rows,
-                                                 const std::vector<std::string>& required, std::string& error);
+    // Every row object of `rows` has "id", and across the file the members naming one of `columns`
+    // (besides "id") are at least as many as those naming none: rows of another table share a column
+    // or two at most (the gacha and lot tables share "gachaId") and carry their own besides.
+    [[nodiscard]] static bool RowsFitColumns(const std::string& masterName, const nlohmann::json& rows,
+                                             const std::vector<std::string>& columns, std::string& error);
 
 private:
     std::map<std::string, Factory> _factories;

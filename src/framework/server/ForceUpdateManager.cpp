@@ -4,6 +4,7 @@
 #include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/net/HttpClient.h"
 #include "engine/sdk/NativeAlert.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
@@ -39,6 +40,11 @@ void ForceUpdateManager::OnAnswer(const RestRequest& r, const std::function<void
     if (!r.finished) {
         engine::Log::Info("已经超时");
         return goOn();
+    }
+    if (r.error == engine::HttpRequest::ClosedError) {
+        // Not the server's word: the game is closing, and nothing is left to start.
+        engine::Log::Info("ForceUpdate: the game closed before the server answered");
+        return;
     }
     if (!r.error.empty()) {
         engine::Log::Warning("ForceUpdate : [Error] " + r.error);

@@ -44,6 +44,11 @@ std::vector<const GachaModel*> GachaController::GetOpenGachaList() const
     return list;
 }
 
+std::vector<const GachaModel*> GachaController::GetGachaList() const
+{
+    return master ? master->allList() : std::vector<const GachaModel*>{};
+}
+
 int GachaController::GetStepUpLevel(int gachaId) const
 {
     auto found = gachaStepLevelDict.find(gachaId);

@@ -30,6 +30,8 @@ public:
     // Open gachas in ascending display order (ties keep table order), open or not by the game clock
     // (DateTimeEx, which tests can pin).
     [[nodiscard]] std::vector<const GachaModel*> GetOpenGachaList() const;
+    // Every gacha of the table, in table order, whatever its dates: the gacha tab shows one banner each.
+    [[nodiscard]] std::vector<const GachaModel*> GetGachaList() const;
 
     [[nodiscard]] int GetStepUpLevel(int gachaId) const;
     [[nodiscard]] int GetGachaCount(int gachaId) const;

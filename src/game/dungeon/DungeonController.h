@@ -27,7 +27,7 @@ public:
     static constexpr int ChipHeight = 32;
 
     engine::Handle<Framework::MapContainer> mapContainer;
-    // Where the maze is kept; the lab keeps its own so it never touches the player's floor.
+    // Where the maze is kept (until the key is cleared, so a floor keeps its layout across restarts).
     std::string saveKey = Key(SaveKey::CurrentDungeonMapData);
     std::unique_ptr<RouteController> routeController;
     bool initialized = false;

@@ -318,13 +318,16 @@ void LabScene::BuildDungeon()
 bool LabScene::MakeFloor()
 {
     auto* stage = StageInfoManager::Instance();
-    if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) stage->Initialize(RouteDungeonId);
+    if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) {
+        // The route floor is the dungeon's own: it opens on the saved floor, and its maze stays the
+        // saved one across seeds and restarts (a floor of another size digs its own).
+        stage->Initialize(RouteDungeonId);
+        routeFloor_ = std::clamp(stage->currentFloor, 1, std::max(1, stage->goalFloor));
+    }
     stage->SetFloor(routeFloor_);
     auto* controller = dungeonController.get();
     if (!controller) return false;
     controller->Clear();
-    // Each seed digs its own floor: the saved maze is the game's, not the lab's.
-    Framework::PlayerPrefsEx::DeleteKey(controller->saveKey);
     const int size = stage->currentMapSize;
     const int sx = static_cast<int>(stage->startPosition.x), sy = static_cast<int>(stage->startPosition.y);
     if (!controller->CreateData(size, size, sx, sy)) {
@@ -368,7 +371,8 @@ void LabScene::DrawRoute()
                     std::to_string(stage->currentMapSize) + " → " + std::to_string(w) + "×" + std::to_string(h) + " · 步 " +
                     std::to_string(progress) + "/" + std::to_string(rc.maxProrgess),
                 Swatch(CentreLine, "可走中心线  ") + Swatch(RouteArea, "路线范围  ") + Swatch(BumpFloor, "凹凸墙\n") +
-                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") + Swatch(Goal, "终点"));
+                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") + Swatch(Goal, "终点") +
+                    "\n" + Words("这一层的迷宫已存档，换种子也不会重挖"));
 }
 
 void LabScene::PlaceMarker()

@@ -26,7 +26,8 @@ public:
     enum class SaveKey { CurrentFloorIndex, StartPositionX, StartPositionY };
     [[nodiscard]] static const char* Key(SaveKey key);
     [[nodiscard]] static std::string KeyFor(SaveKey key, int dungeonId) { return Key(key) + std::to_string(dungeonId); }
-    // Put before every saved key; the lab sets one so that it never touches the player's progress.
+    // Put before every saved key (empty: the keys are the dungeon's own); a scene that must leave the
+    // saved progress alone sets one.
     std::string savePrefix;
     [[nodiscard]] std::string SavedKey(SaveKey key) const { return savePrefix + KeyFor(key, currentDungeonId); }
 

@@ -148,7 +148,7 @@ void GachaDialog::BuildBanners() {
         return;
     }
     auto* pool = Framework::ObjectPool::Instance();
-    for (const GachaModel* gacha : _gachaController.GetOpenGachaList()) {
+    for (const GachaModel* gacha : _gachaController.GetGachaList()) {
         auto* obj = pool->CreateObject(*bannerTemplate_);
         auto* banner = obj ? obj->GetComponent<GachaBannerContainer>() : nullptr;
         if (!banner) {

@@ -168,6 +168,7 @@ ItemFrameContainer* ResultDialogContainer::_CreateItemFrame(IdolModelService* ca
     entry.revealAt = dilayCounter;
     entry.enlarged = enlarged;
     entry.rarity = card ? card->Rarity() : 0;
+    entry.cell = cell;
     entries_.push_back(entry);
     _itemFrameContainerList.push_back(entry.frame);
     itemPosX += static_cast<int>(CellPitch);
@@ -195,8 +196,10 @@ void ResultDialogContainer::Land(Entry& entry, bool animate) {
         return;
     }
     if (!animate) {
+        // Its slide-in goes with the other tweens, so the card is put in its cell here.
         if (auto* e = engine()) e->tweens().Kill(obj);
         obj->rect().localScale = {1, 1, 1};
+        obj->rect().anchoredPosition = entry.cell;
         if (auto* gacha = dynamic_cast<GachaItemFrameContainer*>(frame)) gacha->ShowRevealed();
         else frame->StartAnimation(0);
         return;

@@ -115,6 +115,7 @@ private:
         bool enlarged = false;
         bool landed = false;
         int rarity = 0;
+        engine::Vec2 cell;  // where the card rests on the grid (first-row cards slide in to it)
     };
     void Begin(const std::string& frameTemplate, const std::string& title, bool gachaMode);
     ItemFrameContainer* _CreateItemFrame(IdolModelService* card, const std::string& caption, float delay, bool isNew,

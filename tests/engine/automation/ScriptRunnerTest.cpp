@@ -305,6 +305,7 @@ TEST_F(Scripts, ScreenshotWritesThePicture) {
 
 TEST_F(Scripts, DumpUiListsPathsActivityRectanglesComponentsAndTexts) {
     const auto file = data / "ui.txt";
+    world().FindByPath("Canvas/Hidden")->AddComponent<engine::Text>()->text = "+0% <color=aqua><size=12>5%</size></color>";
     auto run = Play({"frames 1", "dump-ui " + file.string()});
     EXPECT_FALSE(run.failed) << run.failure;
     std::ifstream in(file);
@@ -315,8 +316,11 @@ TEST_F(Scripts, DumpUiListsPathsActivityRectanglesComponentsAndTexts) {
                              "Canvas/Plus [active] screen=(200,523,240,90) {Image,Button}",
                              "Canvas/Plus/Label [active]", "text=\"加一\"",
                              "Canvas/Counter [active] screen=(120,200,400,60) {Text,ScriptCounter} text=\"Taps: 0\"",
-                             "Canvas/Hidden [inactive]", "Canvas/Later/Panel [inactive]"})
+                             "Canvas/Hidden [inactive]", "Canvas/Later/Panel [inactive]",
+                             // markup: what shows follows the text
+                             "text=\"+0% <color=aqua><size=12>5%</size></color>\" shown=\"+0% 5%\""})
         EXPECT_NE(dump.find(want), std::string::npos) << want << "\n" << dump;
+    EXPECT_EQ(dump.find("text=\"Taps: 0\" shown="), std::string::npos) << "a plain text shows as it is";
 }
 
 TEST_F(Scripts, QuitEndsARunEarlyAndSuccessfully) {

@@ -49,6 +49,11 @@ protected:
                 return sink.write("v", 1);
             });
         });
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            server.Hit();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            res.set_content("value=slow", "text/plain");
+        });
         s.Get("/broken", [this](const httplib::Request&, httplib::Response& res) {
             server.Hit();
             res.status = 500;
@@ -144,6 +149,27 @@ TEST_F(RestfulTest, TheTimeOutIsFiveRealSecondsAndALateOrDrippingAnswerEndsUnfin
     }
     release = true;
     engine::Settings::Set("http.timeoutMs", 5000);
+}
+
+// Frames stepped back to back, as a scripted headless run steps them: while the game waits for an
+// answer, a frame lasts until the transfer moves (half a frame at most), so a server that answers in
+// a few milliseconds, or even in 150, answers within a fraction of a second of game time instead of
+// after the run's script has long moved on.
+TEST_F(RestfulTest, AHeadlessGameClockDoesNotRunFarAheadOfAnAnswerItWaitsFor)
+{
+    StartEngine();
+    for (const char* path : {"/fast", "/slow"}) {
+        SCOPED_TRACE(path);
+        std::optional<RestRequest> seen;
+        const double gameStart = engine::Time::time();
+        Restful::Instance()->GET(server.Url(path), [&](const RestRequest& r) { seen = r; });
+        const auto start = std::chrono::steady_clock::now();
+        while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) Frames(1);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_TRUE(seen->finished);
+        EXPECT_EQ(seen->error, "");
+        EXPECT_LT(engine::Time::time() - gameStart, 0.75) << "seconds of game time passed before a quick answer";
+    }
 }
 
 // Quitting with a request open: the client ends it while the game's objects are still there, and the

@@ -88,7 +88,7 @@ TEST_F(ServerAnswersTest, BadAnswersAreRefusedAndNeverStick) {
          [](httplib::Response& res, const std::string&) {
              res.set_content(R"([{"id":1,"gachaId":1001,"itemId":1001,"lot1":5}])", "application/json");
          },
-         "the required column \"type\" is missing"},
+         "the rows are another table's"},
         {"huge body", Transport::Plain,
          // Sent as it is: the test server would spend seconds compressing a JSON type.
          [](httplib::Response& res, const std::string&) { res.set_content(ItemTable(30000), "application/octet-stream"); },

@@ -115,9 +115,10 @@ TEST_F(ResultViewTest, ATapHurriesTheNextCardAndSkipLandsTheRestOnce) {
     EXPECT_EQ(view->landedCount(), 1);
     view->Hurry();
     EXPECT_EQ(view->landedCount(), 2);
-    view->Skip();
+    view->Skip();  // the first row is still sliding in
     EXPECT_EQ(view->landedCount(), 10);
     EXPECT_TRUE(view->completed());
+    EXPECT_EQ(Cells()[4], (engine::Vec2{500, 0}));
     view->Skip();  // nothing left: nothing happens twice
     Seconds(1);
     EXPECT_EQ(interstitials, 1);
@@ -134,6 +135,14 @@ TEST_F(ResultViewTest, AlwaysSkipIsRememberedAndLandsEveryDraw) {
     view->SetGachaResult(CardsOfRarity(1, 10), frameTemplate, "抽卡结果", {}, -1);
     EXPECT_EQ(view->landedCount(), 10);
     EXPECT_TRUE(view->completed());
+    // Every card rests in its own cell at once, the first row too (it would slide in from the right).
+    for (int settle : {0, 30}) {
+        Frames(settle);
+        auto cells = Cells();
+        ASSERT_EQ(cells.size(), 10u);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(cells[i], (engine::Vec2{125.0f * (i % 5), -125.0f * (i / 5)})) << "card " << i << " after " << settle;
+    }
     view->OnClickAlwaysSkip();
     EXPECT_FALSE(ResultDialogContainer::AlwaysSkip());
 }

@@ -18,9 +18,17 @@ ItemModel::ItemType ItemModel::GetItemType() const
     return Framework::ParseMemberName(type, ItemTypeNames).value_or(ItemType::Null);
 }
 
+bool ItemModel::Initialize(const nlohmann::json& row, std::string& error)
+{
+    auto found = row.is_object() ? row.find("type") : row.end();
+    typeGiven_ = row.is_object() && found != row.end() && !found->is_null();
+    return ColumnModel::Initialize(row, error);
+}
+
 bool ItemModel::Validate(std::string& error) const
 {
-    if (Framework::ParseMemberName(type, ItemTypeNames)) return true;
+    // A row without a type is an item of no kind, as a row without any other column keeps its default.
+    if (!typeGiven_ || Framework::ParseMemberName(type, ItemTypeNames)) return true;
     error = "column \"type\" holds \"" + type + "\", which is not Gem, Coin, Idol or Null";
     return false;
 }

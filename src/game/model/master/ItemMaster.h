@@ -22,11 +22,16 @@ public:
     static constexpr std::array<Framework::NamedMember<ItemType>, 4> ItemTypeNames{{
         {"Gem", ItemType::Gem}, {"Coin", ItemType::Coin}, {"Idol", ItemType::Idol}, {"Null", ItemType::Null}}};
 
-    // `type` matched exactly. A loaded table only holds rows whose type names a member; a row
-    // made in memory with another text reads as Null.
+    // `type` matched exactly. A loaded table only holds rows whose type names a member or is
+    // absent (Null); a row made in memory with another text reads as Null.
     [[nodiscard]] ItemType GetItemType() const;
-    // A row whose type names no member is unusable, so the table refuses it.
+    using ColumnModel::Initialize;
+    [[nodiscard]] bool Initialize(const nlohmann::json& row, std::string& error) override;
+    // A row whose type is given but names no member is unusable, so the table refuses it.
     [[nodiscard]] bool Validate(std::string& error) const override;
+
+private:
+    bool typeGiven_ = false;
 };
 
 class ItemMaster : public Framework::MasterBase<ItemModel> {

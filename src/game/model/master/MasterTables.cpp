@@ -27,32 +27,30 @@
 
 namespace Client::Game {
 
-// Beside "id", the columns without which a row means nothing: they also tell one table's file from
-// another's (the gacha and lot tables share "gachaId").
 void RegisterMasterTables(Framework::MasterCatalog& catalog)
 {
-    catalog.Register<ItemMaster>({"type", "name"});
-    catalog.Register<EquipmentMaster>({"rarity"});
-    catalog.Register<GachaMaster>({"gachaId", "openAt", "closeAt"});
-    catalog.Register<GachaLotMaster>({"gachaId", "itemId", "lot1"});
-    catalog.Register<ProductMaster>({"productId", "itemId", "count"});
-    catalog.Register<ShopMaster>({"shopType", "productId"});
-    catalog.Register<LoginBonusMaster>({"bonusId", "day", "productId"});
-    catalog.Register<RemoteConfigMaster>({"key", "value", "valueType"});
-    catalog.Register<AreaClearBonusMaster>({"areaId", "level", "productId"});
-    catalog.Register<BattleParamMaster>({"charaType", "hp", "attack"});
-    catalog.Register<CharaMaster>({"charaType", "name"});
-    catalog.Register<DungeonMaster>({"name", "floorCount"});
-    catalog.Register<DungeonEnemyGroupMaster>({"dungeonId", "enemyGroupId"});
-    catalog.Register<DungeonMapMaster>({"dungeonId", "tileType"});
-    catalog.Register<EnemyGroupMaster>({"groupId", "enemyId"});
-    catalog.Register<ScriptCommandMaster>({"command"});
-    catalog.Register<ScriptVarMaster>({"key", "type"});
-    catalog.Register<TalkMaster>({"state", "talk"});
-    catalog.Register<TiledCellMaster>({"cellType"});
-    catalog.Register<TiledDropsMaster>({"moveType"});
-    catalog.Register<TiledObjectMaster>({"blocktype"});
-    catalog.Register<RecommendMaster>({"text"});
+    catalog.Register<ItemMaster>();
+    catalog.Register<EquipmentMaster>();
+    catalog.Register<GachaMaster>();
+    catalog.Register<GachaLotMaster>();
+    catalog.Register<ProductMaster>();
+    catalog.Register<ShopMaster>();
+    catalog.Register<LoginBonusMaster>();
+    catalog.Register<RemoteConfigMaster>();
+    catalog.Register<AreaClearBonusMaster>();
+    catalog.Register<BattleParamMaster>();
+    catalog.Register<CharaMaster>();
+    catalog.Register<DungeonMaster>();
+    catalog.Register<DungeonEnemyGroupMaster>();
+    catalog.Register<DungeonMapMaster>();
+    catalog.Register<EnemyGroupMaster>();
+    catalog.Register<ScriptCommandMaster>();
+    catalog.Register<ScriptVarMaster>();
+    catalog.Register<TalkMaster>();
+    catalog.Register<TiledCellMaster>();
+    catalog.Register<TiledDropsMaster>();
+    catalog.Register<TiledObjectMaster>();
+    catalog.Register<RecommendMaster>();
     catalog.Register<TestMaster>();
     catalog.Register<HogeMaster>();
 }
