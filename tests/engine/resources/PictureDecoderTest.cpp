@@ -107,9 +107,11 @@ TEST_F(OffThreadDecode, AScreenFullOfPicturesPastTheBudgetShowsEveryOneAndThenSt
         renderer->DrawQuads(cards[0].get(), big, 1);
         return renderer->EndFrame();
     };
+    const size_t small = kSide * kSide * 4, large = 512 * 512 * 4;
+    // Every copy in, the large one of card 0 too (a job a worker has taken is no longer pending).
     auto allIn = [&] {
-        for (auto& c : cards)
-            if (c->residentBytes() == 0) return false;
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (cards[i]->residentBytes() != (i == 0 ? small + large : small)) return false;
         return engine::PictureDecoder::pending() == 0;
     };
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -118,9 +120,9 @@ TEST_F(OffThreadDecode, AScreenFullOfPicturesPastTheBudgetShowsEveryOneAndThenSt
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     frame();
-    EXPECT_EQ(cards[0]->residentBytes(), static_cast<size_t>(kSide * kSide * 4 + 512 * 512 * 4)) << "a copy for each size";
+    EXPECT_EQ(cards[0]->residentBytes(), small + large) << "a copy for each size";
     for (int i = 0; i < kCards; ++i) {
-        if (i > 0) EXPECT_EQ(cards[i]->residentBytes(), static_cast<size_t>(kSide * kSide * 4)) << "card " << i << " holds its drawn size only";
+        if (i > 0) EXPECT_EQ(cards[i]->residentBytes(), small) << "card " << i << " holds its drawn size only";
         Color c = renderer->ReadPixel((i % 7) * 80 + 32, static_cast<int>(engine::kCanvasHeight) - ((i / 7) * 80 + 32));
         EXPECT_NEAR(c.b, 1.0f, 0.02f) << "card " << i << " is drawn";
     }
