@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kBootScene = "BootScene";
+
 struct Args {
     bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false;
     int64_t frames = -1;
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
 
     engine::Resources::SetRoots(resourceRoots(args));
     if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"})) engine::Settings::MergeFile(*defaults);
-    engine::Settings::MergeFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
+    engine::Settings::MergePlayerFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
     for (auto& s : args.sets) engine::Settings::Override(s);
     if (auto level = engine::Settings::GetString("log.level", ""); !level.empty() && !engine::Log::SetMinimumLevel(level))
         std::cerr << "lumirose: log.level wants debug, info, warning or error\n";
@@ -171,8 +173,16 @@ int main(int argc, char** argv) {
         eng.SetAutomation([&runner] { runner->BeforeFrame(); });
     }
 
-    std::string scene = !args.scene.empty() ? args.scene : engine::Settings::GetString("startScene", "BootScene");
-    if (!eng.world().LoadSceneNow(scene)) {
+    // --scene is the caller's own choice and fails loudly; a scene named by a settings file falls back
+    // to the boot scene, so a bad setting never keeps the game from starting.
+    std::string scene = !args.scene.empty() ? args.scene : engine::Settings::GetString("startScene", kBootScene);
+    bool loaded = eng.world().LoadSceneNow(scene);
+    if (!loaded && args.scene.empty() && scene != kBootScene) {
+        engine::Log::Warning("settings: startScene " + scene + " could not be loaded; starting with " + kBootScene);
+        scene = kBootScene;
+        loaded = eng.world().LoadSceneNow(scene);
+    }
+    if (!loaded) {
         std::cerr << "lumirose: scene " << scene << " could not be loaded (see the log)\n";
         return 3;
     }

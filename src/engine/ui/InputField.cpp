@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextRules.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
@@ -16,9 +17,14 @@ namespace engine {
 
 
 namespace {
+// Typed, pasted and prefilled text alike: a text that is not strict UTF-8 goes in not at all.
 std::u32string decode(const std::string& utf8) {
-    auto cps = DecodeUtf8(utf8);
-    return {cps.begin(), cps.end()};
+    auto cps = TextRules::Decode(utf8);
+    if (!cps) {
+        Log::Warning("input: a text that is not valid UTF-8 was left out");
+        return {};
+    }
+    return std::move(*cps);
 }
 std::string encode(const std::u32string& s) {
     std::string out;

@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The headless clock runs ahead of the wall clock as fast as frames can be stepped, while a server a
-// script waits on answers in real time: a wait gives up only once its seconds have passed on both.
+// script waits on answers in real time: a wait gives up only once its seconds have passed on both,
+// and once the game's seconds are over it is held to the wall clock.
 class GivingUp : public Scripts, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GivingUp, OnlyOnceItsSecondsHavePassedOnTheWallClockToo) {
@@ -200,6 +201,9 @@ TEST_P(GivingUp, OnlyOnceItsSecondsHavePassedOnTheWallClockToo) {
     EXPECT_GE(waited, 0.3);
     EXPECT_LT(waited, 3.0);
     EXPECT_GT(run.frames, 18) << "the game clock's 0.3 s alone would have ended it by frame 18";
+    // ...and while it then waits for the wall clock, the game's clock runs no faster than it (an
+    // offline bonus would otherwise fall into the middle of a script): 0.3 s, then real time.
+    EXPECT_LE(run.frames, 18 + static_cast<int64_t>(waited * 60) + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, GivingUp, ::testing::Values("wait-for Canvas/Nowhere 0.3", "wait-log never said 0.3"));

@@ -230,9 +230,10 @@ TEST(DisplayName, TrimmedOneToTwelvePrintableCharacters)
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"  星光少女  ", "星光少女"},   {"Aiko", "Aiko"},           {"\u3000月影\u3000", "月影"},
         {"", std::nullopt},             {"   ", std::nullopt},      {"一二三四五六七八九十一二", "一二三四五六七八九十一二"},
-        {"一二三四五六七八九十一二三", std::nullopt},              {"a\nb", std::nullopt},
-        {"a\x01", std::nullopt},        {"\xff\xfe", std::nullopt}, {"zero\u200bwidth", std::nullopt},
-        {"a b", "a b"},
+        {"一二三四五六七八九十一二三", std::nullopt},              {"a\nb", "ab"},
+        {"a\x01", "a"},                {"\xff\xfe", std::nullopt}, {"zero\u200bwidth", std::nullopt},
+        {"a b", "a b"},                 {"a\xED\xA0\x80", std::nullopt}, {"\xF4\x90\x80\x80", std::nullopt},
+        {"mal\u202Eory", std::nullopt}, {"\u2066x\u2069", std::nullopt}, {"\x01", std::nullopt},
     };
     for (const auto& [text, name] : cases) EXPECT_EQ(LeaderBoardManager::CleanDisplayName(text), name) << text;
 }
