@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -45,7 +46,6 @@ namespace {
 
 struct Target {
     engine::SceneObject* object;
-    std::string path;
 };
 
 // The name of a child in a path: "Row[2]" when it shares its name with live siblings, so a replay of
@@ -62,16 +62,23 @@ std::string PathPart(const engine::SceneObject& object) {
     return same > 1 ? object.name() + "[" + std::to_string(before) + "]" : object.name();
 }
 
+// The path a script names the object by (worked out only for the object played on: a layer of
+// thousands of tiles would make it slow to do for every object).
+std::string PathOf(const engine::SceneObject& object) {
+    std::string path = PathPart(object);
+    for (const auto* p = object.parent(); p; p = p->parent()) path = PathPart(*p) + "/" + path;
+    return path;
+}
+
 // Active objects a player could touch: controls, text fields and scroll views.
-void CollectTargets(engine::SceneObject& object, const std::string& parent, std::vector<Target>& out) {
+void CollectTargets(engine::SceneObject& object, std::vector<Target>& out) {
     if (!object.activeInHierarchy()) return;
-    const std::string path = parent.empty() ? object.name() : parent + "/" + PathPart(object);
     const auto rect = object.screenRect();
     if (rect.w > 0 && rect.h > 0 &&
         (object.GetComponent<engine::Selectable>() || object.GetComponent<engine::InputField>() ||
          object.GetComponent<engine::ScrollRect>()))
-        out.push_back({&object, path});
-    for (const auto& child : object.children()) CollectTargets(*child, path, out);
+        out.push_back({&object});
+    for (const auto& child : object.children()) CollectTargets(*child, out);
 }
 
 // Whether a touch at the target's centre reaches it: a control under a dialog, or pushed off the
@@ -178,8 +185,18 @@ int main(int argc, char** argv) {
         Watchdog watchdog(watchdogSeconds);
         bool paused = false;
         bool ended = false;  // the game itself asked to end (a quit button, say): a normal end of the run
-        const auto frame = [&] {
+        // Input goes in from the frame's automation hook, after the frame has begun: input given before
+        // the frame starts would be cleared with the last frame's presses and never reach a control.
+        std::function<void()> pending;
+        game.SetAutomation([&pending] {
+            if (!pending) return;
+            auto inject = std::move(pending);
+            pending = {};
+            inject();
+        });
+        const auto frame = [&](std::function<void()> inject = {}) {
             if (ended) return;
+            pending = std::move(inject);
             const auto before = engine::Time::frameCount();
             ended = !game.Step();
             watchdog.Beat();
@@ -192,7 +209,7 @@ int main(int argc, char** argv) {
         static const char* kKeys[] = {"Escape", "Back", "Enter", "Backspace", "Left", "Right", "Up", "Down", "Tab", "Space"};
         for (long n = 0; n < events && code == 0 && !ended; ++n) {
             std::vector<Target> targets;
-            for (auto* root : game.world().Roots()) CollectTargets(*root, "", targets);
+            for (auto* root : game.world().Roots()) CollectTargets(*root, targets);
             const int kind = roll(100);
             // A few tries at a control a touch reaches; when none is found the tap is skipped.
             const Target* pick = nullptr;
@@ -205,30 +222,29 @@ int main(int argc, char** argv) {
                 frame();
             } else if (kind < 55) {
                 const auto& t = *pick;
-                if (script) script << "tap " << t.path << "\n";
-                engine::Input::InjectPointerDown(t.object->screenRect().center());
-                frame();
-                engine::Input::InjectPointerUp(engine::Input::mousePosition());
-                frame();
+                if (script) script << "tap " << PathOf(*t.object) << "\n";
+                const auto at = t.object->screenRect().center();
+                frame([at] { engine::Input::InjectPointerDown(at); });
+                frame([at] { engine::Input::InjectPointerUp(at); });
             } else if (kind < 70 && !targets.empty()) {
                 const auto& t = targets[static_cast<size_t>(roll(static_cast<int>(targets.size())))];
                 const float dx = static_cast<float>(roll(1200) - 600), dy = static_cast<float>(roll(1600) - 800);
-                if (script) script << "drag " << t.path << " " << dx << " " << dy << "\n";
+                if (script) script << "drag " << PathOf(*t.object) << " " << dx << " " << dy << "\n";
                 const auto start = t.object->screenRect().center();
-                engine::Input::InjectPointerDown(start);
-                frame();
+                frame([start] { engine::Input::InjectPointerDown(start); });
                 for (int step = 1; step <= 10; ++step) {
-                    engine::Input::InjectPointerMove({start.x + dx * step / 10.0f, start.y + dy * step / 10.0f});
-                    frame();
+                    const engine::Vec2 to{start.x + dx * step / 10.0f, start.y + dy * step / 10.0f};
+                    frame([to] { engine::Input::InjectPointerMove(to); });
                 }
-                engine::Input::InjectPointerUp({start.x + dx, start.y + dy});
-                frame();
+                frame([start, dx, dy] { engine::Input::InjectPointerUp({start.x + dx, start.y + dy}); });
             } else if (kind < 78) {
                 const char* name = kKeys[roll(static_cast<int>(std::size(kKeys)))];
                 engine::Key key;
-                if (engine::ParseKey(name, key)) engine::Input::InjectKey(key);
+                const bool known = engine::ParseKey(name, key);
                 if (script) script << "key " << name << "\n";
-                frame();
+                frame([known, key] {
+                    if (known) engine::Input::InjectKey(key);
+                });
             } else if (kind < 82) {
                 paused = !paused;
                 game.SetPaused(paused);
