@@ -151,7 +151,15 @@ void LeaderBoardManager::FetchRanking(int rank, int range, std::function<void(st
                          Answered(e, "FetchRanking");
                      } else {
                          Answered({}, "");
-                         for (auto& r : *page) list.push_back(std::move(r.score));
+                         for (auto& r : *page) {
+                             // Names come from other players through the server: one that is not UTF-8,
+                             // reorders the row, draws nothing or runs past any row is shown as no name.
+                             if (!r.score.name.empty()) {
+                                 auto shown = engine::TextRules::CheckName(r.score.name, ShownNameMaxLength);
+                                 r.score.name = std::move(shown.cleaned);
+                             }
+                             list.push_back(std::move(r.score));
+                         }
                      }
                      done(std::move(list));
                  });
@@ -181,7 +189,11 @@ std::optional<std::string> LeaderBoardManager::CleanDisplayName(const std::strin
     return check.cleaned;
 }
 
-std::string LeaderBoardManager::SavedDisplayName() { return PlayerPrefsEx::GetString(DisplayNameKey); }
+std::string LeaderBoardManager::SavedDisplayName()
+{
+    // A name saved before the name rule held (or put in by an import) is used only when it keeps it.
+    return CleanDisplayName(PlayerPrefsEx::GetString(DisplayNameKey)).value_or("");
+}
 
 bool LeaderBoardManager::SetDisplayName(const std::string& text)
 {

@@ -24,6 +24,7 @@ public:
     static constexpr const char* CurrentUserScoreKey = "CurrentUserScore";
     static constexpr const char* DisplayNameKey = "LobiUserName";
     static constexpr int DisplayNameMaxLength = 12;
+    static constexpr int ShownNameMaxLength = 40;  // other players' names as the board answers them
 
     // The embedded store's file is kept in the engine's data folder (the working folder without one).
     void Initialize(const engine::Engine* engine, const std::string& className = DefaultClassName,

@@ -248,6 +248,31 @@ TEST_F(LeaderBoardTest, TheDisplayNameReachesTheRecord)
     EXPECT_EQ(rows.front().name, "琉璃");
 }
 
+// Other players' names arrive from the board's server; the player's own saved name may predate the
+// name rule or come from an import. Neither reaches a row unless it is readable, upright text.
+TEST_F(LeaderBoardTest, NamesFromTheBoardAndTheSaveAreShownOnlyWhenReadable)
+{
+    auto* manager = LeaderBoardManager::Instance();
+    manager->Initialize(eng.get());
+    const std::pair<std::string, std::string> names[] = {
+        {"a\xED\xA0\x80" "b", ""},        {"\xF4\x90\x80\x80", ""},        {"evil\u202Eexe.txt", ""},
+        {"\u200B\u200B", ""},                {" 月影\x1b[0m ", "月影[0m"},      {"星光少女团", "星光少女团"},
+    };
+    std::vector<UserScore> hostile;
+    for (size_t i = 0; i < std::size(names); ++i) hostile.push_back(UserScore{5000000 - static_cast<int>(i), names[i].first, {}});
+    ASSERT_TRUE(local->InsertMany(hostile));
+    std::vector<UserScore> page;
+    manager->FetchRanking(0, static_cast<int>(std::size(names)), [&](std::vector<UserScore> l) { page = std::move(l); });
+    Settle();
+    ASSERT_EQ(page.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(page[i].name, names[i].second) << names[i].first;
+
+    PlayerPrefsEx::SetString(LeaderBoardManager::DisplayNameKey, "mal\u202Eory");
+    EXPECT_EQ(LeaderBoardManager::SavedDisplayName(), "");
+    PlayerPrefsEx::SetString(LeaderBoardManager::DisplayNameKey, "琉璃");
+    EXPECT_EQ(LeaderBoardManager::SavedDisplayName(), "琉璃");
+}
+
 TEST_F(LeaderBoardTest, TheLocalStoreIsSeededOnceWithInventedRivals)
 {
     auto* manager = LeaderBoardManager::Instance();
