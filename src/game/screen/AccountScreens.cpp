@@ -201,7 +201,7 @@ namespace {
 std::string RefusalMessage(Framework::SaveArchive::Refusal refusal) {
     using Refusal = Framework::SaveArchive::Refusal;
     switch (refusal) {
-        case Refusal::NotWhole: return "存档文件不完整，不是一份完整的存档，\n没有做任何更改。";
+        case Refusal::NotWhole: return "这不是一份完整的存档，\n没有做任何更改。";
         case Refusal::Unreadable: return "无法读取存档文件，\n没有做任何更改。";
         case Refusal::Disk: return "无法写入存档，\n没有做任何更改。";
         default: return "存档文件已损坏或不正确，\n没有做任何更改。";
@@ -246,7 +246,7 @@ void ImportSaveFile(const engine::Engine* engine) {
     }
     const auto backup = SaveBackupPath(engine);
     DialogManager::Instance()->ShowYesNoDialog(
-        "导入存档", "导入后当前的存档将被替换\n（替换前会先备份，可在菜单中恢复），\n重新启动游戏后生效。\n要导入吗？",
+        "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n当前的存档会先备份，\n可从菜单恢复。要导入吗？",
         [file, backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             ReplaceSave(file, backup, "导入存档", "存档已导入。\n请重新启动游戏。");
