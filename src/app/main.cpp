@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -145,7 +147,11 @@ int main(int argc, char** argv) {
 
     // One running game per data folder: a second one would fight the first over the save file.
     int lockFd = ::open((opts.dataDir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFd < 0) {
+        std::cerr << "lumirose: cannot use " << (opts.dataDir / ".lock") << ": " << std::strerror(errno) << "\n";
+        return 4;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         std::cerr << "lumirose: another lumirose is already running with the data folder " << opts.dataDir << "\n";
         return 4;
     }

@@ -1,5 +1,7 @@
 #include "engine/core/TextRules.h"
 
+#include "engine/render/Font.h"
+
 namespace engine::TextRules {
 
 std::optional<std::u32string> Decode(std::string_view text) {
@@ -35,23 +37,8 @@ bool IsStrictUtf8(std::string_view text) { return Decode(text).has_value(); }
 
 std::string Encode(std::u32string_view codePoints) {
     std::string out;
-    for (char32_t c : codePoints) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    out.reserve(codePoints.size());
+    for (char32_t c : codePoints) out += EncodeUtf8(c);
     return out;
 }
 
