@@ -256,7 +256,7 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     menu->Show(std::function<void()>{});
     Frames(30);
     auto* content = menu->scrollRoot.get();
-    EXPECT_EQ(content->children().size(), 14u);
+    EXPECT_EQ(content->children().size(), 15u);
     EXPECT_EQ(menu->bgmText->text, "BGM 75%");
     EXPECT_EQ(content->Find("MenuButton5/Text")->GetComponent<engine::Text>()->text, "输入优惠ID");
     EXPECT_EQ(menu->versionText->text, "Ver. " + Framework::NativeManager::Instance()->GetVersion());
@@ -288,11 +288,16 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
         EXPECT_EQ(Shown(), "机型变更|没有设定服务器，无法进行机型变更。") << entry;
         Answer();
     }
+    // Before any import there is nothing to restore, and the player is told so.
+    EXPECT_EQ(content->Find("MenuButton14/Text")->GetComponent<engine::Text>()->text, "恢复导入前的存档");
+    menu->OnClickButtons(MenuDialog::SaveRestore);
+    EXPECT_EQ(Shown(), "恢复存档|还没有导入前的备份。");
+    Answer();
 
     PlayerPrefsEx::SetInt("Yoyaku10Present", 1);
     auto* later = Make<MenuDialog>("Prefabs/Menu/MenuDialog");
     later->Show(std::function<void()>{});
-    EXPECT_EQ(later->scrollRoot->children().size(), 13u);
+    EXPECT_EQ(later->scrollRoot->children().size(), 14u);
     EXPECT_EQ(later->scrollRoot->Find("MenuButton5"), nullptr);
 }
 
