@@ -226,6 +226,21 @@ TEST_F(ShopScreensTest, InboxClaimsOneAndAllAndKeepsWhatCannotBeClaimed) {
     EXPECT_EQ(history->itemText->text, "金币x3000");
 }
 
+// A forged save can hold thousands of waiting gifts: one opening builds the first rows only, and the
+// rest come into view as those are claimed.
+TEST_F(ShopScreensTest, AnInboxOfThousandsBuildsItsFirstRowsOnly) {
+    auto* inv = ItemInventory::Instance();
+    for (int i = 0; i < 2500; ++i) inv->Add(2, i + 1, "", 0, false);
+    auto* dialog = Make<InventoryDialog>("Prefabs/Inventory/InventoryDialog");
+    dialog->Show(std::function<void()>{});
+    Frames(30);
+    EXPECT_EQ(dialog->scrollRoot->children().size(), InventoryDialog::MaxRows);
+    ASSERT_TRUE(inv->Recieve(0, true));
+    dialog->OnClickNonRecieveTab();
+    EXPECT_EQ(dialog->scrollRoot->children().size(), InventoryDialog::MaxRows);
+    EXPECT_EQ(inv->GetItemInventryList().size(), 2499u);
+}
+
 TEST_F(ShopScreensTest, PromotionCodeIsComparedAsTextAndRedeemedOnce) {
     const std::string code = MenuDialog::PromotionCode();
     for (std::string wrong : {std::string(), std::string("1234"), code + " ", " " + code, std::string(5000, '9'),
