@@ -102,7 +102,10 @@ void ItemInventory::Grant(const ItemInventoryModel& entry, const ItemModel& item
 
 void ItemInventory::AllRecieve()
 {
-    for (int index = static_cast<int>(itemInventoryList.size()) - 1; index >= 0; --index) Recieve(index, true);
+    // The lists are written once at the end: the whole claim is committed in the frame's one
+    // transaction either way, and writing them after every gift would cost the square of their length.
+    for (int index = static_cast<int>(itemInventoryList.size()) - 1; index >= 0; --index) Recieve(index, false);
+    Save();
 }
 
 void ItemInventory::Save()
