@@ -102,7 +102,7 @@ void InputField::SetText(std::string value) {
 }
 
 bool InputField::Accepts(char32_t c, int at) const {
-    if (c < 0x20 || c == 0x7f) return false;
+    if (TextRules::IsControl(c)) return false;  // C0, DEL, C1 and the line and paragraph separators
     switch (contentType) {
         case ContentType::Standard: return true;
         case ContentType::Alphanumeric: return isAsciiAlnum(c);
@@ -196,14 +196,17 @@ bool InputField::DeleteSelection() {
 void InputField::InsertText(const std::string& utf8) {
     if (readOnly || utf8.empty()) return;
     bool changed = DeleteSelection();
+    bool controls = false;
     for (char32_t c : decode(utf8)) {
         if (characterLimit > 0 && static_cast<int>(value_.size()) >= characterLimit) break;
+        controls = controls || TextRules::IsControl(c);
         if (!Accepts(c, caret_)) continue;
         value_.insert(value_.begin() + caret_, c);
         ++caret_;
         changed = true;
     }
     anchor_ = caret_;
+    if (controls) Log::Info("input: control characters in the typed or pasted text were left out");
     if (changed) Changed();
 }
 
