@@ -171,7 +171,8 @@ engine::TextRules::NameCheck LeaderBoardManager::CheckDisplayName(const std::str
     // Other players read this name: a zero-width character anywhere in it would let two names that
     // look the same stand for two players.
     if (check.problem == engine::TextRules::NameCheck::Problem::None) {
-        for (char32_t c : *engine::TextRules::Decode(check.cleaned)) {
+        const auto decoded = engine::TextRules::Decode(check.cleaned);
+        for (char32_t c : decoded.value_or(std::u32string{})) {
             if (engine::TextRules::IsInvisible(c)) {
                 check.problem = engine::TextRules::NameCheck::Problem::Invisible;
                 check.cleaned.clear();
