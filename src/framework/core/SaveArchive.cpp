@@ -207,4 +207,17 @@ int SaveArchive::Read(const std::filesystem::path& file, const std::vector<std::
     return values;
 }
 
+std::optional<int> SaveArchive::PeekInt(const std::filesystem::path& file, const std::string& key)
+{
+    const auto read = engine::FileRead::Read(file, MaxFileSize);
+    if (!read.ok()) return std::nullopt;
+    const json archive = json::parse(read.bytes, nullptr, false);
+    if (!archive.is_object() || !archive.contains("entries") || !archive["entries"].is_array()) return std::nullopt;
+    for (const auto& j : archive["entries"]) {
+        auto e = ReadEntry(j);
+        if (e && e->key == key && e->type == engine::PrefType::Int) return e->intValue;
+    }
+    return std::nullopt;
+}
+
 }  // namespace Client::Framework

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // The same checks as Import without changing anything: how many value entries would be imported.
     static int Check(const std::filesystem::path& file, const std::vector<std::string>& wholeKeys,
                      std::string* error = nullptr, Refusal* refusal = nullptr);
+
+    // A whole-number value of the archive as written (its check is not consulted; Check and Import do
+    // that), or nothing when the file is no archive or has no such entry.
+    [[nodiscard]] static std::optional<int> PeekInt(const std::filesystem::path& file, const std::string& key);
 
 private:
     static int Read(const std::filesystem::path& file, const std::vector<std::string>& wholeKeys, bool apply,

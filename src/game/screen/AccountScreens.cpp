@@ -212,7 +212,7 @@ std::string RefusalMessage(Framework::SaveArchive::Refusal refusal) {
 // that is replaced. Nothing changes, the backup included, unless the file would be taken.
 void ReplaceSave(const std::filesystem::path& file, const std::filesystem::path& backup, const std::string& title,
                  const std::string& doneMessage) {
-    const auto whole = WholeSaveKeys();
+    const auto whole = WholeSaveKeys(Framework::SaveArchive::PeekInt(file, CardTableKey));
     std::string error;
     auto refusal = Framework::SaveArchive::Refusal::None;
     if (Framework::SaveArchive::Check(file, whole, &error, &refusal) < 0) {
