@@ -38,7 +38,7 @@ std::optional<nlohmann::json> readJson(const fs::path& p, std::string& error) {
     if (!text) { error = "cannot read " + p.string(); return std::nullopt; }
     try {
         return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a number out of range is not a parse_error
         error = p.string() + ": malformed JSON: " + e.what();
         return std::nullopt;
     }
