@@ -78,7 +78,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMIROSE_FUZZ=ON > /dev/null
-	@$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text_envelope fuzz_master_table fuzz_master_cipher fuzz_scene_loader fuzz_script_parser fuzz_tiled_map
+	@$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text_envelope fuzz_master_table fuzz_master_cipher fuzz_scene_loader fuzz_script_parser fuzz_tiled_map fuzz_text_rules
 fuzz-run: fuzz
 	@./tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

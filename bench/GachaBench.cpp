@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Settings.h"
@@ -19,6 +20,7 @@
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/GachaController.h"
 #include "game/controller/GachaDraw.h"
+#include "game/controller/GachaHistory.h"
 #include "game/controller/ItemPossession.h"
 #include "game/model/master/GachaLotMaster.h"
 
@@ -109,5 +111,18 @@ void BM_Draw35WithCommit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Draw35WithCommit)->Unit(benchmark::kMicrosecond);
+
+// The draw history read from a forged save of 60,000 entries: the whole text is read and checked,
+// and only the newest 100 entries are kept for the history view.
+void BM_ForgedHistoryLoad(benchmark::State& state)
+{
+    GachaBenchGame game;
+    std::vector<Game::GachaHistoryEntry> forged(60000, Game::GachaHistory::Make(1001, 1, {1001, 1002, 1003, 1004, 1005}));
+    Framework::PlayerPrefsEx::SetString(Game::GachaHistory::SaveKey, Game::GachaHistory::ToJson(forged));
+    size_t kept = 0;
+    for (auto _ : state) kept = Game::GachaHistory::Load().size();
+    state.SetLabel(std::to_string(kept) + " of 60000 entries kept");
+}
+BENCHMARK(BM_ForgedHistoryLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -25,6 +27,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kBootScene = "BootScene";
 
 struct Args {
     bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false, fixedClock = false;
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
 
     engine::Resources::SetRoots(resourceRoots(args));
     if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"})) engine::Settings::MergeFile(*defaults);
-    engine::Settings::MergeFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
+    engine::Settings::MergePlayerFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
     for (auto& s : args.sets) engine::Settings::Override(s);
     if (auto level = engine::Settings::GetString("log.level", ""); !level.empty() && !engine::Log::SetMinimumLevel(level))
         std::cerr << "lumirose: log.level wants debug, info, warning or error\n";
@@ -172,7 +176,11 @@ int main(int argc, char** argv) {
 
     // One running game per data folder: a second one would fight the first over the save file.
     int lockFd = ::open((opts.dataDir / ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFd < 0) {
+        std::cerr << "lumirose: cannot use " << (opts.dataDir / ".lock") << ": " << std::strerror(errno) << "\n";
+        return 4;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         std::cerr << "lumirose: another lumirose is already running with the data folder " << opts.dataDir << "\n";
         return 4;
     }
@@ -200,8 +208,16 @@ int main(int argc, char** argv) {
         eng.SetAutomation([&runner] { runner->BeforeFrame(); });
     }
 
-    std::string scene = !args.scene.empty() ? args.scene : engine::Settings::GetString("startScene", "BootScene");
-    if (!eng.world().LoadSceneNow(scene)) {
+    // --scene is the caller's own choice and fails loudly; a scene named by a settings file falls back
+    // to the boot scene, so a bad setting never keeps the game from starting.
+    std::string scene = !args.scene.empty() ? args.scene : engine::Settings::GetString("startScene", kBootScene);
+    bool loaded = eng.world().LoadSceneNow(scene);
+    if (!loaded && args.scene.empty() && scene != kBootScene) {
+        engine::Log::Warning("settings: startScene " + scene + " could not be loaded; starting with " + kBootScene);
+        scene = kBootScene;
+        loaded = eng.world().LoadSceneNow(scene);
+    }
+    if (!loaded) {
         std::cerr << "lumirose: scene " << scene << " could not be loaded (see the log)\n";
         return 3;
     }

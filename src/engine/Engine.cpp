@@ -153,8 +153,13 @@ bool Engine::Init() {
     // every picture in the frame that asks for it.
     Texture::SetDecodeOffThread(!options_.headless && Settings::GetBool("render.decodeOffThread", true));
     Texture::SetBudget(static_cast<size_t>(std::max(0, Settings::GetInt("render.textureBudgetMB", 64))) * 1024 * 1024);
-    if (auto missing = Settings::GetString("render.missingPicture", ""); !missing.empty())
-        Texture::SetMissingPicture(Resources::LoadTexture(missing));
+    // Only a picture of the game's own resources: a setting naming any other file is not read.
+    if (auto missing = Settings::GetString("render.missingPicture", ""); !missing.empty()) {
+        if (auto picture = Resources::IsSafePath(missing) ? Resources::LoadTexture(missing) : nullptr)
+            Texture::SetMissingPicture(std::move(picture));
+        else
+            Log::Warning("settings: render.missingPicture names no picture of the game's resources; the built-in one is drawn");
+    }
     if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
     // Opening the face reads its tables: done here rather than in the first frame that shows a label.
     else if (!options_.headless) (void)FontLibrary::Get().LineSkip(24, false);

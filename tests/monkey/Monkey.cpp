@@ -4,6 +4,11 @@
 // script line that replays it (`lumirose --headless --script FILE`).
 //
 //   lumirose_monkey --scene NAME --events N --seed S [--script-out FILE] [--data-dir DIR] [--log FILE]
+//                   [--expect-reach PATH,PATH...]
+//
+// Taps go only to controls a touch at their centre reaches (not to those under a dialog), so a long
+// run moves on through the screens instead of pressing what cannot be pressed. --expect-reach names
+// objects the run must have seen active at least once (a dialog deep in the game, say).
 //
 // It fails (exit 1) when a frame stops advancing: a frame that takes longer than the watchdog limit,
 // or a frame counter that does not move. A crash or a sanitizer report ends the process by itself.
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -40,19 +46,47 @@ namespace {
 
 struct Target {
     engine::SceneObject* object;
-    std::string path;
 };
 
+// The name of a child in a path: "Row[2]" when it shares its name with live siblings, so a replay of
+// the script reaches the same object.
+std::string PathPart(const engine::SceneObject& object) {
+    const auto* parent = object.parent();
+    if (!parent) return object.name();
+    int before = 0, same = 0;
+    for (const auto& sibling : parent->children()) {
+        if (sibling->destroyed() || sibling->name() != object.name()) continue;
+        if (sibling.get() == &object) before = same;
+        ++same;
+    }
+    return same > 1 ? object.name() + "[" + std::to_string(before) + "]" : object.name();
+}
+
+// The path a script names the object by (worked out only for the object played on: a layer of
+// thousands of tiles would make it slow to do for every object).
+std::string PathOf(const engine::SceneObject& object) {
+    std::string path = PathPart(object);
+    for (const auto* p = object.parent(); p; p = p->parent()) path = PathPart(*p) + "/" + path;
+    return path;
+}
+
 // Active objects a player could touch: controls, text fields and scroll views.
-void CollectTargets(engine::SceneObject& object, const std::string& parent, std::vector<Target>& out) {
+void CollectTargets(engine::SceneObject& object, std::vector<Target>& out) {
     if (!object.activeInHierarchy()) return;
-    const std::string path = parent.empty() ? object.name() : parent + "/" + object.name();
     const auto rect = object.screenRect();
     if (rect.w > 0 && rect.h > 0 &&
         (object.GetComponent<engine::Selectable>() || object.GetComponent<engine::InputField>() ||
          object.GetComponent<engine::ScrollRect>()))
-        out.push_back({&object, path});
-    for (const auto& child : object.children()) CollectTargets(*child, path, out);
+        out.push_back({&object});
+    for (const auto& child : object.children()) CollectTargets(*child, out);
+}
+
+// Whether a touch at the target's centre reaches it: a control under a dialog, or pushed off the
+// screen, would be a missed tap that leaves the run where it is.
+bool OnTop(engine::Engine& game, const Target& t) {
+    auto* hit = game.canvas().Raycast(t.object->screenRect().center());
+    auto* obj = hit ? hit->sceneObject() : nullptr;
+    return obj && (obj == t.object || obj->IsChildOf(t.object));
 }
 
 class Watchdog {
@@ -92,6 +126,8 @@ int main(int argc, char** argv) {
     long events = 5000;
     unsigned seed = 1;
     double watchdogSeconds = 30;
+    std::vector<std::string> reach;  // objects the run must see active at least once (--expect-reach A,B)
+    long missed = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
         if (k == "--scene") scene = v;
@@ -101,6 +137,11 @@ int main(int argc, char** argv) {
         else if (k == "--data-dir") dataDir = v;
         else if (k == "--log") logFile = v;
         else if (k == "--watchdog") watchdogSeconds = std::stod(v);
+        else if (k == "--expect-reach") {
+            std::stringstream list(v);
+            for (std::string path; std::getline(list, path, ',');)
+                if (!path.empty()) reach.push_back(path);
+        }
         else {
             std::cerr << "monkey: unknown option " << k << "\n";
             return 2;
@@ -129,6 +170,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(seed);
     const auto roll = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     int code = 0;
+    std::vector<bool> reached(reach.size(), false);
     {
         engine::Engine game(options);
         if (!game.Init()) {
@@ -143,8 +185,18 @@ int main(int argc, char** argv) {
         Watchdog watchdog(watchdogSeconds);
         bool paused = false;
         bool ended = false;  // the game itself asked to end (a quit button, say): a normal end of the run
-        const auto frame = [&] {
+        // Input goes in from the frame's automation hook, after the frame has begun: input given before
+        // the frame starts would be cleared with the last frame's presses and never reach a control.
+        std::function<void()> pending;
+        game.SetAutomation([&pending] {
+            if (!pending) return;
+            auto inject = std::move(pending);
+            pending = {};
+            inject();
+        });
+        const auto frame = [&](std::function<void()> inject = {}) {
             if (ended) return;
+            pending = std::move(inject);
             const auto before = engine::Time::frameCount();
             ended = !game.Step();
             watchdog.Beat();
@@ -157,34 +209,42 @@ int main(int argc, char** argv) {
         static const char* kKeys[] = {"Escape", "Back", "Enter", "Backspace", "Left", "Right", "Up", "Down", "Tab", "Space"};
         for (long n = 0; n < events && code == 0 && !ended; ++n) {
             std::vector<Target> targets;
-            for (auto* root : game.world().Roots()) CollectTargets(*root, "", targets);
+            for (auto* root : game.world().Roots()) CollectTargets(*root, targets);
             const int kind = roll(100);
-            if (kind < 55 && !targets.empty()) {
+            // A few tries at a control a touch reaches; when none is found the tap is skipped.
+            const Target* pick = nullptr;
+            for (int tries = 0; kind < 55 && !pick && tries < 24 && !targets.empty(); ++tries) {
                 const auto& t = targets[static_cast<size_t>(roll(static_cast<int>(targets.size())))];
-                if (script) script << "tap " << t.path << "\n";
-                engine::Input::InjectPointerDown(t.object->screenRect().center());
+                if (OnTop(game, t)) pick = &t;
+            }
+            if (kind < 55 && !pick) {
+                ++missed;
                 frame();
-                engine::Input::InjectPointerUp(engine::Input::mousePosition());
-                frame();
+            } else if (kind < 55) {
+                const auto& t = *pick;
+                if (script) script << "tap " << PathOf(*t.object) << "\n";
+                const auto at = t.object->screenRect().center();
+                frame([at] { engine::Input::InjectPointerDown(at); });
+                frame([at] { engine::Input::InjectPointerUp(at); });
             } else if (kind < 70 && !targets.empty()) {
                 const auto& t = targets[static_cast<size_t>(roll(static_cast<int>(targets.size())))];
                 const float dx = static_cast<float>(roll(1200) - 600), dy = static_cast<float>(roll(1600) - 800);
-                if (script) script << "drag " << t.path << " " << dx << " " << dy << "\n";
+                if (script) script << "drag " << PathOf(*t.object) << " " << dx << " " << dy << "\n";
                 const auto start = t.object->screenRect().center();
-                engine::Input::InjectPointerDown(start);
-                frame();
+                frame([start] { engine::Input::InjectPointerDown(start); });
                 for (int step = 1; step <= 10; ++step) {
-                    engine::Input::InjectPointerMove({start.x + dx * step / 10.0f, start.y + dy * step / 10.0f});
-                    frame();
+                    const engine::Vec2 to{start.x + dx * step / 10.0f, start.y + dy * step / 10.0f};
+                    frame([to] { engine::Input::InjectPointerMove(to); });
                 }
-                engine::Input::InjectPointerUp({start.x + dx, start.y + dy});
-                frame();
+                frame([start, dx, dy] { engine::Input::InjectPointerUp({start.x + dx, start.y + dy}); });
             } else if (kind < 78) {
                 const char* name = kKeys[roll(static_cast<int>(std::size(kKeys)))];
                 engine::Key key;
-                if (engine::ParseKey(name, key)) engine::Input::InjectKey(key);
+                const bool known = engine::ParseKey(name, key);
                 if (script) script << "key " << name << "\n";
-                frame();
+                frame([known, key] {
+                    if (known) engine::Input::InjectKey(key);
+                });
             } else if (kind < 82) {
                 paused = !paused;
                 game.SetPaused(paused);
@@ -200,11 +260,23 @@ int main(int argc, char** argv) {
                 if (script) script << "frames " << frames << "\n";
                 for (int f = 0; f < frames; ++f) frame();
             }
+            for (size_t i = 0; i < reach.size(); ++i)
+                if (!reached[i])
+                    if (auto* o = game.world().FindByPath(reach[i]); o && o->activeInHierarchy()) {
+                        reached[i] = true;
+                        std::cout << "monkey: reached " << reach[i] << " at event " << n << "\n";
+                    }
         }
         if (paused) game.SetPaused(false);
         frame();
     }
     if (dataDir.empty()) fs::remove_all(options.dataDir, ec);
+    if (missed > 0) std::cout << "monkey: " << missed << " taps found nothing on top to press and were skipped\n";
+    for (size_t i = 0; i < reach.size(); ++i)
+        if (!reached[i] && code == 0) {
+            std::cerr << "monkey: the run never reached " << reach[i] << "\n";
+            code = 1;
+        }
     if (code == 0) std::cout << "monkey: " << events << " events on " << scene << " (seed " << seed << "), no fault\n";
     return code;
 }

@@ -20,3 +20,10 @@ foreach(scene_file ${monkey_scenes})
   set_tests_properties(monkey.${scene} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/monkey-out)
+# A long run from the start must get deep into the game: the members zoom, the shop's confirmation
+# and the slideshow.
+add_test(NAME monkey.BootScene.deep
+  COMMAND lumirose_monkey --scene BootScene --events 20000 --seed 3
+    --expect-reach Canvas/EquipmentDialog/Body/Header/Zoom,SideButtons/ShopDialog/Confirm,Canvas/GalleryManager/Background
+    --script-out ${CMAKE_BINARY_DIR}/monkey-out/BootScene-deep.script)
+set_tests_properties(monkey.BootScene.deep PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
@@ -114,11 +115,12 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
         return nullptr;
     }
     // Read to the byte: the clip keeps these bytes for the whole process.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*file, ec);
-    std::vector<uint8_t> bytes(ec ? 0 : static_cast<size_t>(size));
-    std::ifstream in(*file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    auto read = FileRead::Read(*file);
+    if (!read.ok()) {
+        Log::Warning("audio: " + file->string() + " " + (read.reason.empty() ? "is gone" : read.reason));
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(read.bytes.begin(), read.bytes.end());
     std::string error;
     auto clip = AudioClip::FromBytes(std::string(path), std::move(bytes), &error);
     if (!clip) {

@@ -8,10 +8,12 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/FieldReader.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -247,20 +249,30 @@ private:
 // The limit of a wait-for or wait-log: it has passed once SECONDS have gone by on the game's clock and
 // on the wall clock both. A headless run steps frames far faster than real time, while a server on
 // the other end of a request answers in real time; a wait never gives up before it could have come.
+// Once the game's clock has had its SECONDS, the frames are held back to the wall clock, so the wait
+// does not turn into hours of game time (and an offline bonus in the middle of a script).
 class WaitLimit {
 public:
     // Counted from the first call.
     [[nodiscard]] bool Passed(double seconds) {
-        if (gameUntil_ < 0) {
-            gameUntil_ = Time::realtimeSinceStartup() + seconds;
+        if (gameStart_ < 0) {
+            gameStart_ = Time::realtimeSinceStartup();
             wallStart_ = std::chrono::steady_clock::now();
         }
-        return Time::realtimeSinceStartup() >= gameUntil_ &&
-               std::chrono::steady_clock::now() - wallStart_ >= std::chrono::duration<double>(seconds);
+        const double game = Time::realtimeSinceStartup() - gameStart_;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        if (game >= seconds && wall < seconds) {
+            if (heldGame_ < 0) heldGame_ = game, heldWall_ = wall;
+            const double ahead = (game - heldGame_) - (wall - heldWall_);
+            if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, kMaxHold)));
+        }
+        return game >= seconds && wall >= seconds;
     }
 
 private:
-    double gameUntil_ = -1;
+    static constexpr double kMaxHold = 0.1;  // a short hold at a time, so answers are still polled
+    double gameStart_ = -1;
+    double heldGame_ = -1, heldWall_ = 0;  // both clocks when the game's seconds were over
     std::chrono::steady_clock::time_point wallStart_;
 };
 
@@ -480,8 +492,12 @@ ScriptRunner::ScriptRunner(Engine& engine, std::vector<std::string> lines, std::
 ScriptRunner::~ScriptRunner() { Log::RemoveListener(logListener_); }
 
 bool ScriptRunner::LoadFile(const std::filesystem::path& file, std::vector<std::string>& lines, std::string& error) {
-    std::ifstream in(file);
-    if (!in) { error = "cannot read script " + file.string(); return false; }
+    const auto read = FileRead::Read(file);
+    if (!read.ok()) {
+        error = "cannot read script " + file.string() + (read.reason.empty() ? "" : ": it " + read.reason);
+        return false;
+    }
+    std::istringstream in(read.bytes);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return true;

@@ -1,7 +1,6 @@
 #include "engine/core/Settings.h"
 
-#include <fstream>
-
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,15 +18,40 @@ const nlohmann::json* find(const std::string& key) {
 void Settings::Clear() { store() = nlohmann::json::object(); }
 
 bool Settings::MergeFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return false;
-    auto parsed = nlohmann::json::parse(in, nullptr, false);
+    auto parsed = ReadObjectFile(file);
+    if (!parsed) return false;
+    MergeJson(*parsed);
+    return true;
+}
+
+bool Settings::MergePlayerFile(const std::filesystem::path& file) {
+    auto parsed = ReadObjectFile(file);
+    if (!parsed) return false;
+    std::string refused;
+    for (const char* key : kBuildOnlyKeys) {
+        if (!parsed->contains(key)) continue;
+        parsed->erase(key);
+        refused += (refused.empty() ? "" : ", ") + std::string(key);
+    }
+    if (!refused.empty())
+        Log::Warning("settings: " + file.string() + " may not set " + refused + " (they guard the save); ignored");
+    MergeJson(*parsed);
+    return true;
+}
+
+std::optional<nlohmann::json> Settings::ReadObjectFile(const std::filesystem::path& file) {
+    const auto read = FileRead::Read(file, kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) return std::nullopt;
+    if (!read.ok()) {
+        Log::Warning("settings: " + file.string() + " " + read.reason + "; ignored");
+        return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(read.bytes, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Log::Warning("settings: " + file.string() + " is not a JSON object; ignored");
-        return false;
+        return std::nullopt;
     }
-    MergeJson(parsed);
-    return true;
+    return parsed;
 }
 
 void Settings::MergeJson(const nlohmann::json& object) {

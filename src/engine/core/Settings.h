@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,15 @@ namespace engine {
 class Settings {
 public:
     static void Clear();
-    // Merges a JSON object file; a missing file is fine, a malformed one is logged and skipped.
+    // Keys of the build that the player's own settings file may not change: the keys that check the
+    // saved data. A player file setting them would make the whole save read as forged.
+    static constexpr const char* kBuildOnlyKeys[] = {"prefs.privateKey", "prefs.integrityKeys"};
+    static constexpr size_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+    // Merges a JSON object file; a missing file is fine, a malformed or unreadable one is logged and skipped.
     static bool MergeFile(const std::filesystem::path& file);
+    // The same for the player's settings file, leaving out (with one log line) the build-only keys.
+    static bool MergePlayerFile(const std::filesystem::path& file);
     static void MergeJson(const nlohmann::json& object);
     // "key=value": the value is read as JSON when it parses (numbers, true/false), else as text.
     static bool Override(const std::string& assignment);
@@ -26,6 +34,9 @@ public:
     [[nodiscard]] static bool GetBool(const std::string& key, bool def = false);
     [[nodiscard]] static std::vector<std::string> GetStringList(const std::string& key);
     [[nodiscard]] static const nlohmann::json& All();
+
+private:
+    static std::optional<nlohmann::json> ReadObjectFile(const std::filesystem::path& file);
 };
 
 }  // namespace engine

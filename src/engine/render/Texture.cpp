@@ -41,6 +41,8 @@ size_t surfaceBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<
 
 // The size stored in a PNG's header, without decoding it.
 bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;  // reading a folder would throw
     std::ifstream in(file, std::ios::binary);
     unsigned char b[24];
     if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;

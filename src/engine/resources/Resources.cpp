@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -27,18 +28,17 @@ void warn(const std::string& m) {
     if (!Resources::quiet) Log::Warning(m);
 }
 std::optional<std::string> readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto read = FileRead::Read(p);
+    if (read.status == FileRead::Status::Refused) warn("resources: " + p.string() + " " + read.reason);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 std::optional<nlohmann::json> readJson(const fs::path& p, std::string& error) {
     auto text = readFile(p);
     if (!text) { error = "cannot read " + p.string(); return std::nullopt; }
     try {
         return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a number out of range is not a parse_error
         error = p.string() + ": malformed JSON: " + e.what();
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
@@ -268,12 +269,9 @@ ConfigValue RemoteConfig::GetValue(const std::string& key) const {
 }
 
 void RemoteConfig::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file(), ec)) return;
-    std::ifstream in(file());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    const auto read = FileRead::Read(file());
+    if (read.status == FileRead::Status::Missing) return;
+    auto j = read.ok() ? nlohmann::json::parse(read.bytes, nullptr, false) : nlohmann::json();
     auto readMap = [&](const char* name, std::map<std::string, std::string>& out) {
         if (!j.contains(name) || !j[name].is_object()) return;
         for (auto& [k, v] : j[name].items())

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextRules.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
@@ -16,9 +17,14 @@ namespace engine {
 
 
 namespace {
+// Typed, pasted and prefilled text alike: a text that is not strict UTF-8 goes in not at all.
 std::u32string decode(const std::string& utf8) {
-    auto cps = DecodeUtf8(utf8);
-    return {cps.begin(), cps.end()};
+    auto cps = TextRules::Decode(utf8);
+    if (!cps) {
+        Log::Warning("input: a text that is not valid UTF-8 was left out");
+        return {};
+    }
+    return std::move(*cps);
 }
 std::string encode(const std::u32string& s) {
     std::string out;
@@ -96,7 +102,7 @@ void InputField::SetText(std::string value) {
 }
 
 bool InputField::Accepts(char32_t c, int at) const {
-    if (c < 0x20 || c == 0x7f) return false;
+    if (TextRules::IsControl(c)) return false;  // C0, DEL, C1 and the line and paragraph separators
     switch (contentType) {
         case ContentType::Standard: return true;
         case ContentType::Alphanumeric: return isAsciiAlnum(c);
@@ -194,14 +200,17 @@ bool InputField::DeleteSelection() {
 void InputField::InsertText(const std::string& utf8) {
     if (readOnly || utf8.empty()) return;
     bool changed = DeleteSelection();
+    bool controls = false;
     for (char32_t c : decode(utf8)) {
         if (characterLimit > 0 && static_cast<int>(value_.size()) >= characterLimit) break;
+        controls = controls || TextRules::IsControl(c);
         if (!Accepts(c, caret_)) continue;
         value_.insert(value_.begin() + caret_, c);
         ++caret_;
         changed = true;
     }
     anchor_ = caret_;
+    if (controls) Log::Info("input: control characters in the typed or pasted text were left out");
     if (changed) Changed();
 }
 

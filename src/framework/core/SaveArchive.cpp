@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextRules.h"
 #include "engine/store/PrefStore.h"
 #include "framework/core/EncryptedPlayerPrefs.h"
 
@@ -91,6 +92,15 @@ bool Verifies(const engine::PrefEntry& value, const std::map<std::string, engine
     return !expected.empty() && expected == check->second.stringValue;
 }
 
+// The entries of `wholeKeys` the archive does not hold as values (their checks were verified before).
+std::vector<std::string> MissingWholeKeys(const std::map<std::string, engine::PrefEntry>& all, const std::vector<std::string>& wholeKeys)
+{
+    std::vector<std::string> missing;
+    for (const auto& key : wholeKeys)
+        if (!all.count(key)) missing.push_back(key);
+    return missing;
+}
+
 }  // namespace
 
 bool SaveArchive::Export(const std::filesystem::path& file, std::string* error)
@@ -98,7 +108,15 @@ bool SaveArchive::Export(const std::filesystem::path& file, std::string* error)
     auto* store = EncryptedPlayerPrefs::Store();
     if (!store) return Fail(error, "no save store is running");
     json entries = json::array();
+    size_t leftOut = 0;
     for (const auto& e : store->Entries()) {
+        // A text that is not UTF-8 could only be written into the file altered, and then it would
+        // fail its own check on the way back and refuse the whole file.
+        if (!engine::TextRules::IsStrictUtf8(e.key) ||
+            (e.type == engine::PrefType::String && !engine::TextRules::IsStrictUtf8(e.stringValue))) {
+            ++leftOut;
+            continue;
+        }
         json j{{"key", e.key}, {"type", TypeName(e.type)}};
         if (e.type == engine::PrefType::Int) j["value"] = e.intValue;
         else if (e.type == engine::PrefType::Float) j["value"] = e.floatValue;
@@ -106,6 +124,8 @@ bool SaveArchive::Export(const std::filesystem::path& file, std::string* error)
         entries.push_back(std::move(j));
     }
     const json archive{{"format", Format}, {"version", Version}, {"entries", std::move(entries)}};
+    if (leftOut > 0)
+        engine::Log::Warning("[SaveArchive] " + std::to_string(leftOut) + " entries are not valid text and stay out of the file");
     const std::string text = archive.dump(1, '\t', false, json::error_handler_t::replace);
     std::error_code ec;
     const auto temp = file.parent_path() / (file.filename().string() + ".partial");
@@ -126,33 +146,53 @@ bool SaveArchive::Export(const std::filesystem::path& file, std::string* error)
     return true;
 }
 
-int SaveArchive::Import(const std::filesystem::path& file, std::string* error)
+int SaveArchive::Import(const std::filesystem::path& file, const std::vector<std::string>& wholeKeys, std::string* error,
+                        Refusal* refusal)
 {
+    return Read(file, wholeKeys, true, error, refusal);
+}
+
+int SaveArchive::Check(const std::filesystem::path& file, const std::vector<std::string>& wholeKeys, std::string* error,
+                       Refusal* refusal)
+{
+    return Read(file, wholeKeys, false, error, refusal);
+}
+
+int SaveArchive::Read(const std::filesystem::path& file, const std::vector<std::string>& wholeKeys, bool apply,
+                      std::string* error, Refusal* refusal)
+{
+    if (refusal) *refusal = Refusal::None;
+    auto refuse = [&](Refusal kind, const std::string& why) {
+        if (refusal) *refusal = kind;
+        return Refuse(error, why);
+    };
     auto* store = EncryptedPlayerPrefs::Store();
-    if (!store) return Refuse(error, "no save store is running");
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return Refuse(error, "cannot read " + file.string());
-    if (size > MaxFileSize) return Refuse(error, file.string() + " is too large for a save");
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    const json archive = json::parse(text, nullptr, false);
+    if (!store) return refuse(Refusal::NoStore, "no save store is running");
+    const auto read = engine::FileRead::Read(file, MaxFileSize);
+    if (!read.ok())
+        return refuse(Refusal::Unreadable, "cannot read " + file.string() + (read.reason.empty() ? "" : ": it " + read.reason));
+    const json archive = json::parse(read.bytes, nullptr, false);
     if (!archive.is_object() || archive.value("format", "") != Format || !archive.contains("version") ||
         archive["version"] != Version || !archive.contains("entries") || !archive["entries"].is_array()) {
-        return Refuse(error, file.string() + " is not a save archive");
+        return refuse(Refusal::NotArchive, file.string() + " is not a save archive");
     }
     std::map<std::string, engine::PrefEntry> all;
     for (const auto& j : archive["entries"]) {
         auto e = ReadEntry(j);
-        if (!e || all.count(e->key)) return Refuse(error, "the archive has a damaged entry");
+        if (!e || all.count(e->key)) return refuse(Refusal::Damaged, "the archive has a damaged entry");
         all.emplace(e->key, std::move(*e));
     }
     int values = 0;
     for (const auto& [key, e] : all) {
         if (EndsWith(key, EncryptedPlayerPrefs::kCheckSuffix) || EndsWith(key, EncryptedPlayerPrefs::kKeyIndexSuffix)) continue;
-        if (!Verifies(e, all)) return Refuse(error, "the entry \"" + key + "\" does not match its check value");
+        if (!Verifies(e, all)) return refuse(Refusal::Damaged, "the entry \"" + key + "\" does not match its check value");
         ++values;
     }
+    if (const auto missing = MissingWholeKeys(all, wholeKeys); !missing.empty())
+        return refuse(Refusal::NotWhole, "the archive is not a whole save: it has no \"" + missing.front() + "\"" +
+                                             (missing.size() > 1 ? " and " + std::to_string(missing.size() - 1) + " more" : std::string()) +
+                                             " of the entries every started game has");
+    if (!apply) return values;
     // Everything verified: replace the save in one commit.
     store->DeleteAll();
     for (const auto& [key, e] : all) {
@@ -162,9 +202,22 @@ int SaveArchive::Import(const std::filesystem::path& file, std::string* error)
             case engine::PrefType::String: store->SetString(key, e.stringValue); break;
         }
     }
-    if (!store->Flush()) return Refuse(error, "the disk refused the imported save; it is tried again at the next save");
+    if (!store->Flush()) return refuse(Refusal::Disk, "the disk refused the imported save; it is tried again at the next save");
     engine::Log::Info("[SaveArchive] imported " + std::to_string(values) + " entries from " + file.string());
     return values;
+}
+
+std::optional<int> SaveArchive::PeekInt(const std::filesystem::path& file, const std::string& key)
+{
+    const auto read = engine::FileRead::Read(file, MaxFileSize);
+    if (!read.ok()) return std::nullopt;
+    const json archive = json::parse(read.bytes, nullptr, false);
+    if (!archive.is_object() || !archive.contains("entries") || !archive["entries"].is_array()) return std::nullopt;
+    for (const auto& j : archive["entries"]) {
+        auto e = ReadEntry(j);
+        if (e && e->key == key && e->type == engine::PrefType::Int) return e->intValue;
+    }
+    return std::nullopt;
 }
 
 }  // namespace Client::Framework

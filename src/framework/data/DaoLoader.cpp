@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Settings.h"
@@ -45,11 +46,11 @@ bool IDaoLoader::WriteFile(const fs::path& file, const std::string& content) {
 }
 
 bool IDaoLoader::ReadFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    auto read = engine::FileRead::Read(file);
+    if (read.status == engine::FileRead::Status::Refused)
+        engine::Log::Warning("Master: " + file.string() + " " + read.reason + "; not used");
+    if (!read.ok()) return false;
+    out = std::move(read.bytes);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -31,9 +32,9 @@ std::filesystem::path LocalNotificationCenter::File() const {
 void LocalNotificationCenter::Load() {
     if (loaded_) return;
     loaded_ = true;
-    std::ifstream in(File());
-    if (!in) return;
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    const auto read = engine::FileRead::Read(File());
+    if (read.status == engine::FileRead::Status::Missing) return;
+    auto j = read.ok() ? nlohmann::json::parse(read.bytes, nullptr, false) : nlohmann::json();
     if (!j.is_array()) {
         engine::Log::Warning("LocalNotificationCenter: " + File().string() + " is damaged; no notifications are pending");
         return;

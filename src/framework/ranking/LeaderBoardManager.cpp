@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/TextRules.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/ranking/EmbeddedLeaderBoardStore.h"
 #include "framework/ranking/ParseLeaderBoardStore.h"
@@ -18,24 +19,6 @@ std::unique_ptr<LeaderBoardStore> StoreFromSettings(const engine::Engine* engine
     if (backend != "embedded") engine::Log::Warning("[Ranking] unknown ranking.backend '" + backend + "'; using the local one");
     const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
     return std::make_unique<EmbeddedLeaderBoardStore>(folder / "ranking.sqlite3", seedCards, reachableScore);
-}
-
-// Decodes one UTF-8 character; false when the bytes are not valid UTF-8.
-bool NextCodePoint(const std::string& s, size_t& i, char32_t& out)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return false;
-    char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= s.size()) return false;
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc >> 6) != 2) return false;
-        cp = (cp << 6) | (cc & 0x3f);
-    }
-    i += extra + 1;
-    out = cp;
-    return true;
 }
 
 }  // namespace
@@ -175,42 +158,50 @@ void LeaderBoardManager::FetchRanking(int rank, int range, std::function<void(st
                          Answered(e, "FetchRanking");
                      } else {
                          Answered({}, "");
-                         for (auto& r : *page) list.push_back(std::move(r.score));
+                         for (auto& r : *page) {
+                             // Names come from other players through the server: one that is not UTF-8,
+                             // reorders the row, draws nothing or runs past any row is shown as no name.
+                             if (!r.score.name.empty()) {
+                                 auto shown = engine::TextRules::CheckName(r.score.name, ShownNameMaxLength);
+                                 r.score.name = std::move(shown.cleaned);
+                             }
+                             list.push_back(std::move(r.score));
+                         }
                      }
                      done(std::move(list));
                  });
 }
 
-std::optional<std::string> LeaderBoardManager::CleanDisplayName(const std::string& text)
+engine::TextRules::NameCheck LeaderBoardManager::CheckDisplayName(const std::string& text)
 {
-    // Trim blanks (ASCII and the ideographic space) at both ends.
-    std::vector<std::pair<size_t, char32_t>> chars;
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        char32_t cp = 0;
-        if (!NextCodePoint(text, i, cp)) return std::nullopt;
-        chars.emplace_back(at, cp);
-    }
-    auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000; };
-    size_t first = 0, last = chars.size();
-    while (first < last && blank(chars[first].second)) ++first;
-    while (last > first && blank(chars[last - 1].second)) --last;
-    const size_t count = last - first;
-    if (count == 0 || count > static_cast<size_t>(DisplayNameMaxLength)) return std::nullopt;
-    for (size_t k = first; k < last; ++k) {
-        const char32_t c = chars[k].second;
-        // Controls, line breaks, zero-width marks and direction overrides (which turn the rest of a row around).
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || (c >= 0x200b && c <= 0x200f) ||
-            (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c >= 0xd800 && c <= 0xdfff)) {
-            return std::nullopt;
+    auto check = engine::TextRules::CheckName(text, DisplayNameMaxLength);
+    // Other players read this name: a zero-width character anywhere in it would let two names that
+    // look the same stand for two players.
+    if (check.problem == engine::TextRules::NameCheck::Problem::None) {
+        const auto decoded = engine::TextRules::Decode(check.cleaned);
+        for (char32_t c : decoded.value_or(std::u32string{})) {
+            if (engine::TextRules::IsInvisible(c)) {
+                check.problem = engine::TextRules::NameCheck::Problem::Invisible;
+                check.cleaned.clear();
+                break;
+            }
         }
     }
-    const size_t begin = chars[first].first;
-    const size_t end = last < chars.size() ? chars[last].first : text.size();
-    return text.substr(begin, end - begin);
+    return check;
 }
 
-std::string LeaderBoardManager::SavedDisplayName() { return PlayerPrefsEx::GetString(DisplayNameKey); }
+std::optional<std::string> LeaderBoardManager::CleanDisplayName(const std::string& text)
+{
+    auto check = CheckDisplayName(text);
+    if (check.problem != engine::TextRules::NameCheck::Problem::None) return std::nullopt;
+    return check.cleaned;
+}
+
+std::string LeaderBoardManager::SavedDisplayName()
+{
+    // A name saved before the name rule held (or put in by an import) is used only when it keeps it.
+    return CleanDisplayName(PlayerPrefsEx::GetString(DisplayNameKey)).value_or("");
+}
 
 bool LeaderBoardManager::SetDisplayName(const std::string& text)
 {

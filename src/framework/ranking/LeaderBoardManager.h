@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TextRules.h"
 #include "framework/core/Singleton.h"
 #include "framework/ranking/LeaderBoardStore.h"
 #include "framework/ranking/UserScore.h"
@@ -23,6 +24,7 @@ public:
     static constexpr const char* CurrentUserScoreKey = "CurrentUserScore";
     static constexpr const char* DisplayNameKey = "LobiUserName";
     static constexpr int DisplayNameMaxLength = 12;
+    static constexpr int ShownNameMaxLength = 40;  // other players' names as the board answers them
 
     // The embedded store's file is kept in the engine's data folder (the working folder without one).
     void Initialize(const engine::Engine* engine, const std::string& className = DefaultClassName,
@@ -35,7 +37,9 @@ public:
     // At most `range` records after skipping `rank`, highest first; empty on failure.
     void FetchRanking(int rank, int range, std::function<void(std::vector<UserScore>)> onFetched);
 
-    // The display name: 1 to 12 printable characters after trimming, or nothing.
+    // The display name: 1 to 12 characters after trimming and taking out controls, with no zero-width
+    // or direction-changing character, or nothing.
+    [[nodiscard]] static engine::TextRules::NameCheck CheckDisplayName(const std::string& text);
     [[nodiscard]] static std::optional<std::string> CleanDisplayName(const std::string& text);
     [[nodiscard]] static std::string SavedDisplayName();
     // Saves a valid name and puts it on the record in memory; false (nothing saved) otherwise.

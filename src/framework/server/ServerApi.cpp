@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Settings.h"
+#include "engine/core/TextRules.h"
 
 namespace Client::Framework {
 
@@ -42,16 +43,33 @@ std::string ServerApi::ReadKey(const std::string& body, const std::string& name)
     return "";
 }
 
+namespace {
+
+// A piece the game keeps (a user id, a password it shows, an address it opens): strict UTF-8 without
+// control characters (blanks aside, which the readers trim) and of a sensible length, or no answer.
+std::optional<std::string> Readable(const std::string& piece)
+{
+    const auto decoded = engine::TextRules::Decode(piece);
+    if (!decoded || piece.size() > ServerApi::MaxPieceBytes) return std::nullopt;
+    for (char32_t c : *decoded) {
+        const bool blank = c == '\t' || c == '\n' || c == '\r';
+        if ((engine::TextRules::IsControl(c) && !blank) || engine::TextRules::IsBidiControl(c)) return std::nullopt;
+    }
+    return piece;
+}
+
+}  // namespace
+
 std::optional<std::string> ServerApi::ReadValue(const std::string& body)
 {
     if (body.find("value=") == std::string::npos) return std::nullopt;
-    return SecondPiece(body);
+    return Readable(SecondPiece(body));
 }
 
 std::optional<std::string> ServerApi::ReadUrl(const std::string& body)
 {
     if (body.find("url=") == std::string::npos) return std::nullopt;
-    return SecondPiece(body);
+    return Readable(SecondPiece(body));
 }
 
 }  // namespace Client::Framework

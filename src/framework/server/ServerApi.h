@@ -48,7 +48,10 @@ struct ServerApi {
     // ended or the time-out passed. Without a running game it answers at once with an error.
     static void Post(const std::string& path, const Fields& fields, std::function<void(const Response&)> onDone);
 
-    // The second piece of the body split at every "=", when the body holds "value=".
+    static constexpr size_t MaxPieceBytes = 2048;
+
+    // The second piece of the body split at every "=", when the body holds "value=" and the piece is
+    // strict UTF-8 without control or direction characters (blanks aside), at most 2 KiB.
     [[nodiscard]] static std::optional<std::string> ReadValue(const std::string& body);
     // The same rule for the forced update's "url=" answer.
     [[nodiscard]] static std::optional<std::string> ReadUrl(const std::string& body);

@@ -293,6 +293,9 @@ bool TiledBase::Read(std::string_view text, std::string_view fileName, std::stri
     } catch (const json::parse_error& e) {
         return r.Fail("", std::string(text.empty() ? "is empty" : "is not JSON or is cut short") + " (byte " +
                               std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        // A number no double holds (1e400) is refused by the parser itself.
+        return r.Fail("", "holds a number out of range");
     }
     if (!doc.is_object()) return r.Fail("", "the map is " + Describe(doc) + ", not an object");
     if (!r.Int(doc, "width", width, 1, MaxSide, true, "") || !r.Int(doc, "height", height, 1, MaxSide, true, ""))

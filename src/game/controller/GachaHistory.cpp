@@ -40,7 +40,7 @@ bool GachaHistory::FromJson(const std::string& text, std::vector<GachaHistoryEnt
         e.stepUpLevel = level->get<int>();
         for (const auto& c : *cards) {
             if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer()) return false;
-            e.cards.push_back({c[0].get<int>(), c[1].get<int>()});
+            if (e.cards.size() < MaxCardsPerEntry) e.cards.push_back({c[0].get<int>(), c[1].get<int>()});
         }
         read.push_back(std::move(e));
     }
@@ -56,6 +56,11 @@ std::vector<GachaHistoryEntry> GachaHistory::Load() {
         engine::Log::Warning(std::string("[GachaHistory] the saved draw history under ") + SaveKey +
                              " cannot be read; it starts again");
         return {};
+    }
+    if (entries.size() > MaxEntries) {
+        engine::Log::Warning("[GachaHistory] the saved draw history holds " + std::to_string(entries.size()) +
+                             " entries; the newest " + std::to_string(MaxEntries) + " are kept");
+        entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(MaxEntries));
     }
     return entries;
 }

@@ -24,7 +24,10 @@ class GachaHistory {
 public:
     static constexpr const char* SaveKey = "GachaDrawHistory";
     static constexpr size_t MaxEntries = 100;
+    // The most cards one entry keeps; the largest draw is 35, so only a forged entry has more.
+    static constexpr size_t MaxCardsPerEntry = 100;
 
+    // The newest 100 entries of the saved list (a longer list, which only a forged save has, is cut).
     [[nodiscard]] static std::vector<GachaHistoryEntry> Load();
     // Appends one draw and drops the oldest beyond 100; saved with the draw's own frame.
     static void Add(const GachaHistoryEntry& entry);

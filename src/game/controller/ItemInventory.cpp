@@ -26,6 +26,15 @@ void ItemInventory::Initialize()
     master = Framework::MasterManager::Get<ItemMaster>();
     itemInventoryList = Framework::PlayerPrefsEx::GetList<ItemInventoryModel>(Key(SaveKey::ItemInventoryList));
     recievedInventoryList = Framework::PlayerPrefsEx::GetList<ItemInventoryModel>(Key(SaveKey::RecievedItemInventoryList));
+    // The history keeps its newest entries as it grows (31: the one added, then the oldest beyond 30
+    // dropped); a longer saved list, which only a forged save has, is cut the same way on load, so the
+    // history view never builds thousands of rows.
+    const size_t kept = static_cast<size_t>(HistoryCount) + 1;
+    if (recievedInventoryList.size() > kept) {
+        engine::Log::Warning("[ItemInventory] the saved gift history holds " + std::to_string(recievedInventoryList.size()) +
+                             " entries; the newest " + std::to_string(kept) + " are kept");
+        recievedInventoryList.erase(recievedInventoryList.begin(), recievedInventoryList.end() - static_cast<std::ptrdiff_t>(kept));
+    }
 }
 
 void ItemInventory::Add(int productId, const std::string& overrideComment, int periodDay, bool save)
@@ -93,7 +102,10 @@ void ItemInventory::Grant(const ItemInventoryModel& entry, const ItemModel& item
 
 void ItemInventory::AllRecieve()
 {
-    for (int index = static_cast<int>(itemInventoryList.size()) - 1; index >= 0; --index) Recieve(index, true);
+    // The lists are written once at the end: the whole claim is committed in the frame's one
+    // transaction either way, and writing them after every gift would cost the square of their length.
+    for (int index = static_cast<int>(itemInventoryList.size()) - 1; index >= 0; --index) Recieve(index, false);
+    Save();
 }
 
 void ItemInventory::Save()

@@ -1,7 +1,10 @@
 #include "game/model/IdolModelService.h"
 
 #include <cstdint>
+#include <limits>
 
+#include "engine/core/Log.h"
+#include "engine/core/TextRules.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "game/controller/ItemPossession.h"
 #include "game/model/master/EquipmentMaster.h"
@@ -19,6 +22,17 @@ IdolModelService::IdolModelService(const ItemModel* item, const EquipmentModel* 
 {
     const int id = ItemId();
     name = Framework::PlayerPrefsEx::GetString(NameKey(id));
+    // A name saved before names were checked (or brought in by an import) is used only as the check
+    // would have left it; one that is not readable text gives way to the card's own name.
+    if (!name.empty()) {
+        auto check = engine::TextRules::CheckName(name, std::numeric_limits<int>::max());
+        if (check.problem != engine::TextRules::NameCheck::Problem::None || check.cleaned != name) {
+            engine::Log::Warning("[IdolModelService] the stored name of card " + std::to_string(id) + " is not readable text; " +
+                                 (check.cleaned.empty() ? "the card's own name is used" : "it is cleaned"));
+            name = check.cleaned;
+            if (!name.empty()) Framework::PlayerPrefsEx::SetString(NameKey(id), name, true);
+        }
+    }
     if (name.empty() && itemModel) {
         name = itemModel->name;
         Framework::PlayerPrefsEx::SetString(NameKey(id), name, true);

@@ -17,6 +17,7 @@
 #include "framework/server/DeviceChangeManager.h"
 #include "framework/ui/DialogManager.h"
 #include "framework/ui/Observers.h"
+#include "game/controller/WholeSave.h"
 #include "game/screen/DeviceChangeDialogs.h"
 
 namespace Client::Game {
@@ -84,7 +85,6 @@ std::string ShortFolder(const std::filesystem::path& folder) {
     return text;
 }
 
-
 std::string ShownAddress(const std::string& url) {
     // What a player needs to recognise the page: the address without its prefilled query.
     std::string shown = url.substr(0, url.find('?'));
@@ -112,6 +112,21 @@ void OpenFolderAndTell(engine::Engine* engine, const std::string& title, const s
     if (!opener) return tell(false);
     opener->OpenFolder(folder, tell);
 }
+
+namespace {
+
+// Why a display name was refused, for the player.
+std::string DisplayNameProblem(const engine::TextRules::NameCheck& check) {
+    using Problem = engine::TextRules::NameCheck::Problem;
+    switch (check.problem) {
+        case Problem::NotUtf8: return "名称里有无法显示的文字。";
+        case Problem::Invisible: return "名称不能包含看不见的字符。";
+        case Problem::Bidi: return "名称不能包含改变文字方向的字符。";
+        default: return "请输入1～12个字符的名称。";
+    }
+}
+
+}  // namespace
 
 void SetLoading(bool shown) {
     auto* loading = Framework::LoadingContainer::Instance();
@@ -143,12 +158,14 @@ void OpenDisplayNamePrompt(std::function<void()> onDone, NamePromptFrom from) {
     dialog->Show(
         LeaderBoardManager::SavedDisplayName(),
         [done, finish, from](const std::string& text) {
+            const auto check = LeaderBoardManager::CheckDisplayName(text);
             if (LeaderBoardManager::Instance()->SetDisplayName(text)) {
                 engine::Log::Info("[Ranking] display name set");
-                finish();
+                if (check.strippedControls) Ok("玩家名称", "名称里的控制字符已删除：\n" + check.cleaned, finish);
+                else finish();
                 return;
             }
-            Ok("名称不正确", "请输入1～12个字符的名称。", [done, from] { OpenDisplayNamePrompt(*done, from); });
+            Ok("名称不正确", DisplayNameProblem(check), [done, from] { OpenDisplayNamePrompt(*done, from); });
         },
         finish);
     dialog->SetHint(kNameHint);
@@ -211,6 +228,53 @@ void ExportSaveFile(const engine::Engine* engine) {
                        "\n复制到另一台电脑的数据文件夹后\n即可导入。");
 }
 
+std::filesystem::path SaveBackupPath(const engine::Engine* engine) {
+    const auto folder = engine ? engine->dataDir() : std::filesystem::path(".");
+    return folder / "lumirose-save.backup.json";
+}
+
+namespace {
+
+// The player's sentence for an import that changed nothing.
+std::string RefusalMessage(Framework::SaveArchive::Refusal refusal) {
+    using Refusal = Framework::SaveArchive::Refusal;
+    switch (refusal) {
+        case Refusal::NotWhole: return "这不是一份完整的存档，\n没有做任何更改。";
+        case Refusal::Unreadable: return "无法读取存档文件，\n没有做任何更改。";
+        case Refusal::Disk: return "无法写入存档，\n没有做任何更改。";
+        default: return "存档文件已损坏或不正确，\n没有做任何更改。";
+    }
+}
+
+// Replaces the save with `file` when it is a whole save; `backup` (when given) first keeps the save
+// that is replaced. Nothing changes, the backup included, unless the file would be taken.
+void ReplaceSave(const std::filesystem::path& file, const std::filesystem::path& backup, const std::string& title,
+                 const std::string& doneMessage) {
+    const auto whole = WholeSaveKeys(Framework::SaveArchive::PeekInt(file, CardTableKey));
+    std::string error;
+    auto refusal = Framework::SaveArchive::Refusal::None;
+    if (Framework::SaveArchive::Check(file, whole, &error, &refusal) < 0) {
+        engine::Log::Warning("[Save] import refused: " + error);
+        Ok(title, RefusalMessage(refusal));
+        return;
+    }
+    if (!backup.empty() && !Framework::SaveArchive::Export(backup, &error)) {
+        engine::Log::Warning("[Save] import refused: the current save could not be backed up: " + error);
+        Ok(title, "无法备份当前的存档，\n没有做任何更改。");
+        return;
+    }
+    const int count = Framework::SaveArchive::Import(file, whole, &error, &refusal);
+    if (count < 0) {
+        engine::Log::Warning("[Save] import refused: " + error);
+        Ok(title, RefusalMessage(refusal));
+        return;
+    }
+    engine::Log::Info("[Save] imported " + std::to_string(count) + " entries");
+    Ok(title, doneMessage);
+}
+
+}  // namespace
+
 void ImportSaveFile(const engine::Engine* engine) {
     const auto file = SaveArchivePath(engine);
     std::error_code ec;
@@ -218,18 +282,30 @@ void ImportSaveFile(const engine::Engine* engine) {
         Ok("导入存档", "数据文件夹里没有 " + file.filename().string() + "：\n" + ShortFolder(file.parent_path()));
         return;
     }
+    const auto backup = SaveBackupPath(engine);
     DialogManager::Instance()->ShowRiskyYesNoDialog(
-        "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n要导入吗？", [file](int result) {
+        "导入存档", "导入后当前的存档将被替换，
+重新启动游戏后生效。
+当前的存档会先备份，
+可从菜单恢复。要导入吗？",
+        [file, backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
-            std::string error;
-            int count = Framework::SaveArchive::Import(file, &error);
-            if (count < 0) {
-                engine::Log::Warning("[Save] import refused: " + error);
-                Ok("导入存档", "存档文件已损坏或不正确，\n没有做任何更改。");
-                return;
-            }
-            engine::Log::Info("[Save] imported " + std::to_string(count) + " entries");
-            Ok("导入存档", "存档已导入。\n请重新启动游戏。");
+            ReplaceSave(file, backup, "导入存档", "存档已导入。\n请重新启动游戏。");
+        });
+}
+
+void RestoreSaveBackup(const engine::Engine* engine) {
+    const auto backup = SaveBackupPath(engine);
+    std::error_code ec;
+    if (!std::filesystem::exists(backup, ec)) {
+        Ok("恢复存档", "还没有导入前的备份。");
+        return;
+    }
+    DialogManager::Instance()->ShowYesNoDialog(
+        "恢复存档", "恢复最近一次导入前的存档，\n当前的存档将被替换，\n重新启动游戏后生效。\n要恢复吗？", [backup](int result) {
+            if (result != static_cast<int>(DialogManager::Result::Yes)) return;
+            // The backup stays as it is, so the same save can be restored again.
+            ReplaceSave(backup, {}, "恢复存档", "已恢复导入前的存档。\n请重新启动游戏。");
         });
 }
 

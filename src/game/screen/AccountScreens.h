@@ -26,8 +26,13 @@ void OpenTransferPasswordInput();
 // The save file in the engine's data folder (the working folder without an engine), written and read whole.
 [[nodiscard]] std::filesystem::path SaveArchivePath(const engine::Engine* engine);
 void ExportSaveFile(const engine::Engine* engine);
-// Asks first; the imported save is what the next start loads.
+// Asks first; only a whole save is taken, after the current one is kept in the backup file. The
+// imported save is what the next start loads.
 void ImportSaveFile(const engine::Engine* engine);
+// The save as it was before the last import, kept beside the save file.
+[[nodiscard]] std::filesystem::path SaveBackupPath(const engine::Engine* engine);
+// Asks first; puts the backup back as the save of the next start.
+void RestoreSaveBackup(const engine::Engine* engine);
 
 // The small panel listing the transfer and save entries.
 void OpenAccountPanel();

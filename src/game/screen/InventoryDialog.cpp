@@ -1,5 +1,7 @@
 #include "game/screen/InventoryDialog.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/resources/Resources.h"
@@ -82,7 +84,12 @@ void InventoryDialog::CreateButtonList() {
         const auto* items = Framework::MasterManager::Get<ItemMaster>();
         auto* thumbs = ItemThumbnailController::Instance();
         auto self = handleAs<InventoryDialog>();
-        for (size_t i = 0; i < list.size(); ++i) {
+        // The first rows only: a forged save can hold any number of gifts, and one frame builds them
+        // all. The rest come into view as these are claimed.
+        const size_t shown = std::min(list.size(), MaxRows);
+        if (shown < list.size())
+            engine::Log::Info("InventoryDialog: showing the first " + std::to_string(shown) + " of " + std::to_string(list.size()) + " gifts");
+        for (size_t i = 0; i < shown; ++i) {
             const ItemInventoryModel& entry = list[i];
             auto* obj = pool->CreateObject(*tmpl);
             auto* row = obj ? obj->GetComponent<InventoryButtonList>() : nullptr;

@@ -36,6 +36,7 @@ public:
 class InventoryDialog : public Framework::AnimationDialog {
 public:
     enum class DispType { NonRecieve = 0, Recieved = 1 };
+    static constexpr size_t MaxRows = 100;  // rows one opening builds
 
     engine::Handle<engine::ScrollRect> scroll;
     engine::Handle<engine::SceneObject> scrollRoot;

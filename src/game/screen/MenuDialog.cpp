@@ -153,6 +153,9 @@ void MenuDialog::Initialize() {
     buttonList.push_back({SaveImport, "导入存档", [self] {
                               if (auto* d = self.get()) ImportSaveFile(d->engine());
                           }});
+    buttonList.push_back({SaveRestore, "恢复导入前的存档", [self] {
+                              if (auto* d = self.get()) RestoreSaveBackup(d->engine());
+                          }});
 
     for (const ButtonData& entry : buttonList) {
         auto* obj = Framework::ObjectPool::Instance()->CreateObject(*tmpl);

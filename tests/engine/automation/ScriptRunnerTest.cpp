@@ -2,6 +2,7 @@
 // (naming the script line), and the game binary's exit code for a failed script.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The headless clock runs ahead of the wall clock as fast as frames can be stepped, while a server a
-// script waits on answers in real time: a wait gives up only once its seconds have passed on both.
+// script waits on answers in real time: a wait gives up only once its seconds have passed on both,
+// and once the game's seconds are over it is held to the wall clock.
 class GivingUp : public Scripts, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GivingUp, OnlyOnceItsSecondsHavePassedOnTheWallClockToo) {
@@ -200,6 +202,9 @@ TEST_P(GivingUp, OnlyOnceItsSecondsHavePassedOnTheWallClockToo) {
     EXPECT_GE(waited, 0.3);
     EXPECT_LT(waited, 3.0);
     EXPECT_GT(run.frames, 18) << "the game clock's 0.3 s alone would have ended it by frame 18";
+    // ...and while it then waits for the wall clock, the game's clock runs no faster than it (an
+    // offline bonus would otherwise fall into the middle of a script): 0.3 s, then real time.
+    EXPECT_LE(run.frames, 18 + static_cast<int64_t>(waited * 60) + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, GivingUp, ::testing::Values("wait-for Canvas/Nowhere 0.3", "wait-log never said 0.3"));
@@ -407,6 +412,40 @@ TEST(GameBinaryScripts, DumpUiAfterARunPrintsTheTreeOfTheLastFrame) {
     auto scripted = RunGame(args, dir);
     EXPECT_EQ(scripted.exitCode, 0) << scripted.err;
     EXPECT_NE(scripted.out.find("text=\"点击次数: 1\""), std::string::npos) << scripted.out;
+}
+
+// The player's settings file can hold anything; the game still starts, on the boot scene, with one
+// log line about what it left out.
+TEST(GameBinaryScripts, DamagedPlayerSettingsNeverStopTheStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* logged;
+    };
+    const auto write = [](const char* text) {
+        return [text](const std::filesystem::path& file) { std::ofstream(file) << text; };
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); }, "is a folder, not a file; ignored"},
+        {"a pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is not a regular file; ignored"},
+        {"not JSON", write("{\"startScene\": "), "is not a JSON object; ignored"},
+        {"a scene that is not there", write(R"({"startScene": "NoSuchScene"})"), "startScene NoSuchScene could not be loaded; starting with BootScene"},
+        {"a scene outside the resources", write(R"({"startScene": "../../../etc/passwd"})"), "could not be loaded; starting with BootScene"},
+        {"the save's keys", write(R"({"prefs.privateKey": "", "prefs.integrityKeys": []})"), "may not set prefs.privateKey, prefs.integrityKeys"},
+        {"a picture outside the resources", write(R"({"render.missingPicture": "/etc/passwd"})"), "render.missingPicture names no picture of the game's resources"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginetest::TempDir dir("binary-settings");
+        std::filesystem::create_directories(dir / "config/lumirose");
+        c.make(dir / "config/lumirose/settings.json");
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        auto run = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--frames", "30", "--log", (dir / "log.txt").string()}, dir);
+        ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = ReadAll(dir / "log.txt");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(0, 2000);
+    }
 }
 
 TEST(GameBinaryScripts, BadCommandLinesAreErrorExits) {

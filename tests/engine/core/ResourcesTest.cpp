@@ -109,6 +109,12 @@ TEST_F(ResourcesTest, UnreadableFilesAreFailedLoadsWithALogLine) {
     EXPECT_TRUE(Logged("malformed JSON"));
     EXPECT_EQ(Resources::LoadSpriteSheet("Sprites/NotAPicture"), nullptr);
     EXPECT_TRUE(Logged("cannot read"));
+    // A number no double holds, and a folder where a file should be, are failed loads as well.
+    WriteFile(first / "Prefabs/Huge.json", "{\"name\": \"x\", \"size\": 1e400}");
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Huge"), nullptr);
+    EXPECT_TRUE(Logged("template Prefabs/Huge"));
+    std::filesystem::create_directories(first / "Prefabs/Folder.json");
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Folder"), nullptr);
 }
 
 TEST_F(ResourcesTest, SheetWithoutAtlasIsOneSpriteNamedAfterTheFile) {

@@ -98,6 +98,9 @@ TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTyped) {
         {"integer with a limit", InputField::ContentType::IntegerNumber, 4, "20240601", "2024"},
         {"alphanumeric drops the rest", InputField::ContentType::Alphanumeric, 0, "a b_c9!字", "abc9"},
         {"control characters never enter", InputField::ContentType::Standard, 0, "a\tb\x01" "c", "abc"},
+        {"nor C1 controls and separators", InputField::ContentType::Standard, 0, "a\xC2\x85" "b\xE2\x80\xA8" "c", "abc"},
+        {"text that is not UTF-8 goes in not at all", InputField::ContentType::Standard, 0, "a\xED\xA0\x80" "b", ""},
+        {"nor does a code point above U+10FFFF", InputField::ContentType::Standard, 0, "\xF4\x90\x80\x80", ""},
     };
     Select();
     for (const auto& c : cases) {

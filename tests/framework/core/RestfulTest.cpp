@@ -210,6 +210,10 @@ TEST(ServerApiValueRule, TheValueIsTheSecondPieceOfTheBodySplitAtEveryEqualsSign
     const std::pair<std::string, std::optional<std::string>> values[] = {
         {"value=12", "12"}, {"value=a=b", "a"}, {"value=", ""}, {"value= 7\n", " 7\n"},
         {"ok", std::nullopt}, {"", std::nullopt}, {"x=1&value=3", "1&value"},
+        // A piece the game would store or show must be readable text.
+        {"value=ab\xED\xA0\x80", std::nullopt}, {"value=\xF4\x90\x80\x80", std::nullopt},
+        {"value=id\x1b[2J", std::nullopt}, {"value=u\xE2\x80\xAEr", std::nullopt},
+        {"value=" + std::string(ServerApi::MaxPieceBytes + 1, '7'), std::nullopt}, {"value=星光", "星光"},
     };
     for (const auto& [body, value] : values) EXPECT_EQ(ServerApi::ReadValue(body), value) << body;
     EXPECT_EQ(ServerApi::ReadUrl("url=https://store.example/app"), "https://store.example/app");

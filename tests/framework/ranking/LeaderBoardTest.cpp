@@ -235,10 +235,10 @@ TEST(DisplayName, TrimmedOneToTwelvePrintableCharacters)
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"  星光少女  ", "星光少女"},   {"Aiko", "Aiko"},           {"\u3000月影\u3000", "月影"},
         {"", std::nullopt},             {"   ", std::nullopt},      {"一二三四五六七八九十一二", "一二三四五六七八九十一二"},
-        {"一二三四五六七八九十一二三", std::nullopt},              {"a\nb", std::nullopt},
-        {"a\x01", std::nullopt},        {"\xff\xfe", std::nullopt}, {"zero\u200bwidth", std::nullopt},
-        {"a b", "a b"},                 {"evil\u202etxt", std::nullopt}, {"\u2067x", std::nullopt},
-        {"half\xed\xa0\x80", std::nullopt},
+        {"一二三四五六七八九十一二三", std::nullopt},              {"a\nb", "ab"},
+        {"a\x01", "a"},                {"\xff\xfe", std::nullopt}, {"zero\u200bwidth", std::nullopt},
+        {"a b", "a b"},                 {"a\xED\xA0\x80", std::nullopt}, {"\xF4\x90\x80\x80", std::nullopt},
+        {"mal\u202Eory", std::nullopt}, {"\u2066x\u2069", std::nullopt}, {"\x01", std::nullopt},
     };
     for (const auto& [text, name] : cases) EXPECT_EQ(LeaderBoardManager::CleanDisplayName(text), name) << text;
 }
@@ -251,6 +251,31 @@ TEST_F(LeaderBoardTest, TheDisplayNameReachesTheRecord)
     Settle();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().name, "琉璃");
+}
+
+// Other players' names arrive from the board's server; the player's own saved name may predate the
+// name rule or come from an import. Neither reaches a row unless it is readable, upright text.
+TEST_F(LeaderBoardTest, NamesFromTheBoardAndTheSaveAreShownOnlyWhenReadable)
+{
+    auto* manager = LeaderBoardManager::Instance();
+    manager->Initialize(eng.get());
+    const std::pair<std::string, std::string> names[] = {
+        {"a\xED\xA0\x80" "b", ""},        {"\xF4\x90\x80\x80", ""},        {"evil\u202Eexe.txt", ""},
+        {"\u200B\u200B", ""},                {" 月影\x1b[0m ", "月影[0m"},      {"星光少女团", "星光少女团"},
+    };
+    std::vector<UserScore> hostile;
+    for (size_t i = 0; i < std::size(names); ++i) hostile.push_back(UserScore{5000000 - static_cast<int>(i), names[i].first, {}});
+    ASSERT_TRUE(local->InsertMany(hostile));
+    std::vector<UserScore> page;
+    manager->FetchRanking(0, static_cast<int>(std::size(names)), [&](std::vector<UserScore> l) { page = std::move(l); });
+    Settle();
+    ASSERT_EQ(page.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(page[i].name, names[i].second) << names[i].first;
+
+    PlayerPrefsEx::SetString(LeaderBoardManager::DisplayNameKey, "mal\u202Eory");
+    EXPECT_EQ(LeaderBoardManager::SavedDisplayName(), "");
+    PlayerPrefsEx::SetString(LeaderBoardManager::DisplayNameKey, "琉璃");
+    EXPECT_EQ(LeaderBoardManager::SavedDisplayName(), "琉璃");
 }
 
 TEST_F(LeaderBoardTest, TheLocalStoreIsSeededOnceWithInventedRivals)

@@ -140,6 +140,11 @@ TEST(TiledMap, BadFilesAreRefusedWithTheFileAndTheFault)
         {"overlapping tilesets", edit([](json& m) { m["tilesets"][1]["firstgid"] = 60; }), "overlap"},
         {"tile size zero", edit([](json& m) { m["tilewidth"] = 0; }), "\"tilewidth\" = 0"},
         {"width as text", edit([](json& m) { m["width"] = "4"; }), "not a whole number"},
+        {"height beyond a double", [] {
+             std::string t = SmallMap().dump();
+             const auto at = t.find("\"height\":3");
+             return t.replace(at, 10, "\"height\":1e400");
+         }, "number out of range"},
     };
     for (const auto& c : cases) {
         std::string error;

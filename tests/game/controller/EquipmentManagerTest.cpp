@@ -5,6 +5,7 @@
 
 #include "EconomyTestSupport.h"
 #include "game/controller/EquipmentManager.h"
+#include "game/controller/WholeSave.h"
 #include "game/model/master/ItemMaster.h"
 
 namespace Client::Game {
@@ -50,6 +51,29 @@ protected:
     std::vector<std::pair<int, bool>> updates;
     engine::Connection listening;
 };
+
+// A whole save names every card of this game's card table, but only a save made with that same
+// table is asked for them: one made with another version may know other cards.
+TEST_F(EquipmentManagerTest, AWholeSaveNamesEveryCardOfTheSameCardTable)
+{
+    Cards();
+    PlayerPrefsEx::SetInt(CardTableKey, 3);
+    const auto names = [](const std::vector<std::string>& keys) {
+        std::vector<std::string> found;
+        for (const auto& k : keys)
+            if (k.rfind("IdolName", 0) == 0) found.push_back(k);
+        return found;
+    };
+    const std::vector<std::string> all{"IdolName1001", "IdolName1002", "IdolName1003"};
+    EXPECT_EQ(names(WholeSaveKeys(3)), all);
+    EXPECT_TRUE(names(WholeSaveKeys(4)).empty());
+    EXPECT_TRUE(names(WholeSaveKeys(std::nullopt)).empty());
+    for (const char* key : {"UserId", "StartUp", "StartCount", "FirstInstallVersion", "Vibration", "CurrentEquipmentId",
+                            "EquipmentItemLevel", "GachaTotalCount", "ItemMasterVersion"}) {
+        const auto keys = WholeSaveKeys(4);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    }
+}
 
 TEST_F(EquipmentManagerTest, ProgressFromLevelAndCopies)
 {

@@ -134,6 +134,14 @@ TEST_F(ItemStoresTest, HistoryHoldsAtMostThirtyOneEntries)
     EXPECT_EQ(inbox.GetRecievedInventryList().back().count, 40);
     Restart();
     EXPECT_EQ(Inbox().GetRecievedInventryList().size(), 31u);
+
+    // A forged save with a long history loads as the newest 31 entries.
+    std::vector<ItemInventoryModel> forged(5000, Inbox().GetRecievedInventryList().front());
+    forged.back().count = 77;
+    Framework::PlayerPrefsEx::SetList(ItemInventory::Key(ItemInventory::SaveKey::RecievedItemInventoryList), forged);
+    Restart();
+    ASSERT_EQ(Inbox().GetRecievedInventryList().size(), 31u);
+    EXPECT_EQ(Inbox().GetRecievedInventryList().back().count, 77);
 }
 
 TEST_F(ItemStoresTest, UnknownItemsAndProductsAreRefused)

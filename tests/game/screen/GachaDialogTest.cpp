@@ -215,6 +215,26 @@ TEST_F(GachaDialogTest, TheHistoryKeepsTheLastHundredDrawsAndSurvivesBadText) {
     EXPECT_FALSE(dialog->historyEmptyText->sceneObject()->activeSelf());
 }
 
+// A forged save can hold any list: the view never builds more than the hundred rows the game keeps.
+TEST_F(GachaDialogTest, AForgedHistoryIsCutToTheNewestHundredOnLoad) {
+    StartGame(0);
+    std::vector<GachaHistoryEntry> forged(20000, GachaHistory::Make(1001, 1, {1001}));
+    forged.back().stepUpLevel = 7;
+    forged.back().cards.assign(5000, {1002, 3});
+    PlayerPrefsEx::SetString(GachaHistory::SaveKey, GachaHistory::ToJson(forged));
+    auto entries = GachaHistory::Load();
+    ASSERT_EQ(entries.size(), GachaHistory::MaxEntries);
+    EXPECT_EQ(entries.back().stepUpLevel, 7);  // the newest stay
+    EXPECT_EQ(entries.back().cards.size(), GachaHistory::MaxCardsPerEntry);
+    EXPECT_TRUE(Logged("the newest 100 are kept"));
+
+    auto* dialog = OpenDialog();
+    dialog->OnClickHistory();
+    EXPECT_EQ(dialog->historyRoot->childCount(), GachaHistory::MaxEntries);
+    GachaHistory::Add(GachaHistory::Make(1001, 2, {1003}));
+    EXPECT_EQ(GachaHistory::Load().size(), GachaHistory::MaxEntries);
+}
+
 TEST_F(GachaDialogTest, TheMembersTabExplainsItselfOnTheFirstOpeningOnly) {
     StartGame(0);
     auto tab = engine::SceneObject::New("Footer");

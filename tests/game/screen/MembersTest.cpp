@@ -126,13 +126,17 @@ TEST(MembersRules, NamesThatCannotBeStored) {
         {"\xE3\x80\x80", false, ""},
         {"一二三四五六七八九十一二三", false, ""},
         {"abcdefghijklm", false, ""},
-        {"小\x07樱", false, ""},
-        {"小\x1b[31m樱", false, ""},
-        {"a\xC2\x85" "b", false, ""},             // a C1 control
-        {"a\xE2\x80\xA8" "b", false, ""},         // line separator
+        {"小\x07樱", true, "小樱"},                 // controls are taken out
+        {"小\x1b[31m樱", true, "小[31m樱"},
+        {"a\xC2\x85" "b", true, "ab"},             // a C1 control
+        {"a\xE2\x80\xA8" "b", true, "ab"},         // line separator
         {"<color=red>x</color>", false, ""},      // rich-text tags
         {"\xFF\xFE", false, ""},                  // not UTF-8
         {"\xE5\xB0", false, ""},                  // cut in the middle of a character
+        {"a\xED\xA0\x80" "b", false, ""},         // a surrogate half
+        {"\xF4\x90\x80\x80", false, ""},           // above U+10FFFF
+        {"\xE2\x80\x8B\xE2\x81\xA0", false, ""},   // only zero-width characters
+        {"ab\xE2\x80\xAE" "cd", false, ""},        // a right-to-left override
     };
     for (const auto& c : cases) {
         std::string cleaned;
@@ -143,7 +147,12 @@ TEST(MembersRules, NamesThatCannotBeStored) {
     std::string cleaned;
     EXPECT_EQ(Members::NameProblem("   ", cleaned), "名字不能为空。");
     EXPECT_EQ(Members::NameProblem("一二三四五六七八九十一二三", cleaned), "名字最多12个字。");
-    EXPECT_EQ(Members::NameProblem("a\tb", cleaned), "名字不能包含控制字符。");
+    bool stripped = false;
+    EXPECT_EQ(Members::NameProblem("a\tb", cleaned, &stripped), "");
+    EXPECT_TRUE(stripped);
+    EXPECT_EQ(cleaned, "ab");
+    EXPECT_EQ(Members::NameProblem("\x01", cleaned, &stripped), "名字不能只有控制字符。");
+    EXPECT_EQ(Members::NameProblem("ab\xE2\x80\xAE" "cd", cleaned), "名字不能包含改变文字方向的字符。");
 }
 
 TEST(MembersRules, GivenNameShowsOnlyARenameAndKeepsToItsFrame) {

@@ -226,6 +226,21 @@ TEST_F(ShopScreensTest, InboxClaimsOneAndAllAndKeepsWhatCannotBeClaimed) {
     EXPECT_EQ(history->itemText->text, "金币x3000");
 }
 
+// A forged save can hold thousands of waiting gifts: one opening builds the first rows only, and the
+// rest come into view as those are claimed.
+TEST_F(ShopScreensTest, AnInboxOfThousandsBuildsItsFirstRowsOnly) {
+    auto* inv = ItemInventory::Instance();
+    for (int i = 0; i < 2500; ++i) inv->Add(2, i + 1, "", 0, false);
+    auto* dialog = Make<InventoryDialog>("Prefabs/Inventory/InventoryDialog");
+    dialog->Show(std::function<void()>{});
+    Frames(30);
+    EXPECT_EQ(dialog->scrollRoot->children().size(), InventoryDialog::MaxRows);
+    ASSERT_TRUE(inv->Recieve(0, true));
+    dialog->OnClickNonRecieveTab();
+    EXPECT_EQ(dialog->scrollRoot->children().size(), InventoryDialog::MaxRows);
+    EXPECT_EQ(inv->GetItemInventryList().size(), 2499u);
+}
+
 TEST_F(ShopScreensTest, PromotionCodeIsComparedAsTextAndRedeemedOnce) {
     const std::string code = MenuDialog::PromotionCode();
     for (std::string wrong : {std::string(), std::string("1234"), code + " ", " " + code, std::string(5000, '9'),
@@ -256,7 +271,7 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     menu->Show(std::function<void()>{});
     Frames(30);
     auto* content = menu->scrollRoot.get();
-    EXPECT_EQ(content->children().size(), 14u);
+    EXPECT_EQ(content->children().size(), 15u);
     EXPECT_EQ(menu->bgmText->text, "BGM 75%");
     EXPECT_EQ(content->Find("MenuButton5/Text")->GetComponent<engine::Text>()->text, "输入优惠ID");
     EXPECT_EQ(menu->versionText->text, "Ver. " + Framework::NativeManager::Instance()->GetVersion());
@@ -302,11 +317,16 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
         EXPECT_EQ(Shown(), "机型变更|没有设定服务器，无法进行机型变更。") << entry;
         Answer();
     }
+    // Before any import there is nothing to restore, and the player is told so.
+    EXPECT_EQ(content->Find("MenuButton14/Text")->GetComponent<engine::Text>()->text, "恢复导入前的存档");
+    menu->OnClickButtons(MenuDialog::SaveRestore);
+    EXPECT_EQ(Shown(), "恢复存档|还没有导入前的备份。");
+    Answer();
 
     PlayerPrefsEx::SetInt("Yoyaku10Present", 1);
     auto* later = Make<MenuDialog>("Prefabs/Menu/MenuDialog");
     later->Show(std::function<void()>{});
-    EXPECT_EQ(later->scrollRoot->children().size(), 13u);
+    EXPECT_EQ(later->scrollRoot->children().size(), 14u);
     EXPECT_EQ(later->scrollRoot->Find("MenuButton5"), nullptr);
 }
 

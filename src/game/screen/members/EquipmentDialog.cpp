@@ -330,7 +330,8 @@ void IdolHeaderContainer::OnClickChangeName() {
         auto* h = self.get();
         if (!h || result != 1) return;
         std::string cleaned;
-        const std::string problem = Members::NameProblem(text, cleaned);
+        bool stripped = false;
+        const std::string problem = Members::NameProblem(text, cleaned, &stripped);
         if (!problem.empty()) {
             h->ShowRenameProblem(problem, text);
             return;
@@ -339,6 +340,7 @@ void IdolHeaderContainer::OnClickChangeName() {
         engine::Log::Info("[IdolHeaderContainer] card " + std::to_string(itemId) + " renamed " + cleaned);
         h->RefreshZoomTexts();
         h->ShowNamesOf(itemId);
+        if (stripped) Framework::DialogManager::Instance()->ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/TextRules.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
@@ -115,33 +116,24 @@ std::vector<IdolModelService*> SortAndFilter(const std::vector<IdolModelService*
     return out;
 }
 
-std::string NameProblem(const std::string& text, std::string& cleaned) {
-    size_t begin = 0, end = text.size();
-    auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (begin < end && space(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && space(static_cast<unsigned char>(text[end - 1]))) --end;
-    cleaned = text.substr(begin, end - begin);
-    // U+3000, the ideographic space, counts as a space too.
-    while (cleaned.size() >= 3 && cleaned.compare(0, 3, "\xE3\x80\x80") == 0) cleaned.erase(0, 3);
-    while (cleaned.size() >= 3 && cleaned.compare(cleaned.size() - 3, 3, "\xE3\x80\x80") == 0) cleaned.erase(cleaned.size() - 3);
-    if (cleaned.empty()) return "名字不能为空。";
-    int characters = 0;
-    for (size_t i = 0; i < cleaned.size();) {
-        const auto c = static_cast<unsigned char>(cleaned[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > cleaned.size()) return "名字里有无法显示的文字。";
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(cleaned[i + k]) & 0xC0) != 0x80) return "名字里有无法显示的文字。";
-        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(cleaned[i + k]) & 0x3F);
-        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029)
-            return "名字不能包含控制字符。";
-        // Rich-text tags would turn into colours and sizes on the frames.
-        if (cp == '<' || cp == '>') return "名字不能包含 < 或 >。";
-        ++characters;
-        i += len;
+std::string NameProblem(const std::string& text, std::string& cleaned, bool* strippedControls) {
+    using Problem = engine::TextRules::NameCheck::Problem;
+    const auto check = engine::TextRules::CheckName(text, NameLimit);
+    cleaned = check.cleaned;
+    if (strippedControls) *strippedControls = check.strippedControls;
+    switch (check.problem) {
+        case Problem::NotUtf8: return "名字里有无法显示的文字。";
+        case Problem::Empty: return check.strippedControls ? "名字不能只有控制字符。" : "名字不能为空。";
+        case Problem::Invisible: return "名字里没有看得见的文字。";
+        case Problem::Bidi: return "名字不能包含改变文字方向的字符。";
+        case Problem::TooLong: return "名字最多" + std::to_string(NameLimit) + "个字。";
+        case Problem::None: break;
     }
-    if (characters > NameLimit) return "名字最多" + std::to_string(NameLimit) + "个字。";
+    // Rich-text tags would turn into colours and sizes on the frames.
+    if (cleaned.find_first_of("<>") != std::string::npos) {
+        cleaned.clear();
+        return "名字不能包含 < 或 >。";
+    }
     return "";
 }
 

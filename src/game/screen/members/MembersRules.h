@@ -49,8 +49,9 @@ enum class Filter { All = 0, Owned = 1, NotOwned = 2, CanLevelUp = 3, COUNT = 4 
 [[nodiscard]] std::string GivenName(const IdolModelService* card, int maxChars);
 
 // Why a name cannot be stored (a sentence for the player), or empty when `name` may be stored.
-// `cleaned` gets the name without its leading and trailing spaces.
-[[nodiscard]] std::string NameProblem(const std::string& text, std::string& cleaned);
+// `cleaned` gets the name without its leading and trailing spaces and without control characters;
+// `strippedControls` tells whether any were taken out, so the player can be told.
+[[nodiscard]] std::string NameProblem(const std::string& text, std::string& cleaned, bool* strippedControls = nullptr);
 
 }  // namespace Members
 }  // namespace Client::Game
