@@ -284,10 +284,7 @@ void ImportSaveFile(const engine::Engine* engine) {
     }
     const auto backup = SaveBackupPath(engine);
     DialogManager::Instance()->ShowRiskyYesNoDialog(
-        "导入存档", "导入后当前的存档将被替换，
-重新启动游戏后生效。
-当前的存档会先备份，
-可从菜单恢复。要导入吗？",
+        "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n当前的存档会先备份，\n可从菜单恢复。要导入吗？",
         [file, backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             ReplaceSave(file, backup, "导入存档", "存档已导入。\n请重新启动游戏。");
