@@ -177,7 +177,23 @@ bool PrefStore::Flush() {
     flushRequested_ = false;
     if (!dirty()) return true;
     if (readOnly_) return false;
+    if (sealed_) {
+        if (!sealedReported_) {
+            sealedReported_ = true;
+            Report(LogLevel::Warning, "PrefStore: " + path_.string() +
+                                          " was replaced; nothing more is saved until the game starts again");
+        }
+        dirtyKeys_.clear();
+        wipeAll_ = false;
+        return true;
+    }
     return Commit();
+}
+
+bool PrefStore::Seal() {
+    const bool saved = Flush();
+    sealed_ = true;
+    return saved;
 }
 
 bool PrefStore::Commit() {

@@ -62,6 +62,12 @@ public:
     // changes then stay dirty and are tried again at the next flush.
     bool Flush();
 
+    // Commits what is dirty, then writes nothing more for the rest of the process: the file was
+    // replaced (a save imported), and the game still running on the state it loaded before must not
+    // write that old state over it. Changes after this stay in memory and go nowhere (logged once).
+    bool Seal();
+    [[nodiscard]] bool sealed() const { return sealed_; }
+
     [[nodiscard]] std::vector<PrefEntry> Entries() const;
     [[nodiscard]] std::string DumpJson() const;
     [[nodiscard]] const std::filesystem::path& path() const;
@@ -72,6 +78,8 @@ public:
 
 
 private:
+    bool sealed_ = false;
+    bool sealedReported_ = false;
     struct Value {
         PrefType type = PrefType::Int;
         int intValue = 0;

@@ -11,6 +11,7 @@
 #include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "engine/ui/Graphic.h"
+#include "framework/core/EncryptedPlayerPrefs.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/SaveArchive.h"
 #include "framework/ranking/LeaderBoardManager.h"
@@ -270,6 +271,9 @@ void ReplaceSave(const std::filesystem::path& file, const std::filesystem::path&
         return;
     }
     engine::Log::Info("[Save] imported " + std::to_string(count) + " entries");
+    // The screens still hold the save they started with: from here on nothing of it is written over
+    // the imported one.
+    if (auto* store = Framework::EncryptedPlayerPrefs::Store()) store->Seal();
     Ok(title, doneMessage);
 }
 
@@ -287,7 +291,7 @@ void ImportSaveFile(const engine::Engine* engine) {
         "导入存档", "导入后当前的存档将被替换，\n重新启动游戏后生效。\n当前的存档会先备份，\n可从菜单恢复。要导入吗？",
         [file, backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
-            ReplaceSave(file, backup, "导入存档", "存档已导入。\n请重新启动游戏。");
+            ReplaceSave(file, backup, "导入存档", "存档已导入。\n请重新启动游戏。\n重新启动前的进度不会被保存。");
         });
 }
 
@@ -302,7 +306,7 @@ void RestoreSaveBackup(const engine::Engine* engine) {
         "恢复存档", "恢复最近一次导入前的存档，\n当前的存档将被替换，\n重新启动游戏后生效。\n要恢复吗？", [backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             // The backup stays as it is, so the same save can be restored again.
-            ReplaceSave(backup, {}, "恢复存档", "已恢复导入前的存档。\n请重新启动游戏。");
+            ReplaceSave(backup, {}, "恢复存档", "已恢复导入前的存档。\n请重新启动游戏。\n重新启动前的进度不会被保存。");
         });
 }
 

@@ -249,3 +249,34 @@ TEST_F(PrefStoreTest, DumpJsonListsEveryEntryByKey) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// After a save is imported the game still runs on the state it loaded: a sealed store writes none of it
+// over the imported file, and says so once.
+TEST_F(PrefStoreTest, ASealedStoreWritesNothingMoreOverTheFile) {
+    {
+        PrefStore store(file());
+        store.SetInt("Coins", 1500);
+        store.SetString("UserId", "imported");
+        EXPECT_TRUE(store.Seal()) << "what was dirty before the seal is saved";
+        store.SetInt("Coins", 1400);
+        store.DeleteKey("UserId");
+        EXPECT_TRUE(store.Flush());
+        store.SetInt("Coins", 1300);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(store.GetInt("Coins"), 1300) << "the running game still reads its own values";
+        EXPECT_TRUE(store.sealed());
+    }
+    PrefStore again(file());
+    EXPECT_EQ(again.GetInt("Coins"), 1500);
+    EXPECT_EQ(again.GetString("UserId"), "imported");
+    EXPECT_FALSE(again.sealed()) << "the next start saves again";
+    size_t told = 0;
+    for (const auto& line : log.lines) told += line.text.find("nothing more is saved until the game starts again") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+}
+
+}  // namespace
+}  // namespace engine
