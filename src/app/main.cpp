@@ -31,7 +31,8 @@ namespace {
 constexpr const char* kBootScene = "BootScene";
 
 struct Args {
-    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false, fixedClock = false;
+    bool headless = false, dumpUi = false, dumpPrefs = false, render = false, help = false, version = false,
+         fixedClock = false;
     int64_t frames = -1;
     std::string script, dataDir, logFile, scene, seed;
     std::vector<std::string> sets, resourceDirs;
@@ -61,30 +62,62 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) { error = k + " wants a value"; return false; }
+            if (i + 1 >= argc) {
+                error = k + " wants a value";
+                return false;
+            }
             out = argv[++i];
             return true;
         };
         std::string v;
-        if (k == "--headless") a.headless = true;
-        else if (k == "--dump-ui") a.dumpUi = true;
-        else if (k == "--dump-prefs") a.dumpPrefs = true;
-        else if (k == "--render") a.render = true;
-        else if (k == "--fixed-clock") a.fixedClock = true;
-        else if (k == "--help" || k == "-h") a.help = true;
-        else if (k == "--version") a.version = true;
-        else if (k == "--frames") { if (!value(v)) return false; try { a.frames = std::stoll(v); } catch (...) { error = "--frames wants a number"; return false; } }
-        else if (k == "--script") { if (!value(a.script)) return false; }
-        else if (k == "--data-dir") { if (!value(a.dataDir)) return false; }
-        else if (k == "--log") { if (!value(a.logFile)) return false; }
-        else if (k == "--scene") { if (!value(a.scene)) return false; }
-        else if (k == "--seed") { if (!value(a.seed)) return false; }
-        else if (k == "--set") { if (!value(v)) return false; a.sets.push_back(v); }
-        else if (k == "--resources") { if (!value(v)) return false; a.resourceDirs.push_back(v); }
-        else if (k == "--window") {
+        if (k == "--headless")
+            a.headless = true;
+        else if (k == "--dump-ui")
+            a.dumpUi = true;
+        else if (k == "--dump-prefs")
+            a.dumpPrefs = true;
+        else if (k == "--render")
+            a.render = true;
+        else if (k == "--fixed-clock")
+            a.fixedClock = true;
+        else if (k == "--help" || k == "-h")
+            a.help = true;
+        else if (k == "--version")
+            a.version = true;
+        else if (k == "--frames") {
             if (!value(v)) return false;
-            if (std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2) { error = "--window wants WxH"; return false; }
-        } else { error = "unknown option " + k; return false; }
+            try {
+                a.frames = std::stoll(v);
+            } catch (...) {
+                error = "--frames wants a number";
+                return false;
+            }
+        } else if (k == "--script") {
+            if (!value(a.script)) return false;
+        } else if (k == "--data-dir") {
+            if (!value(a.dataDir)) return false;
+        } else if (k == "--log") {
+            if (!value(a.logFile)) return false;
+        } else if (k == "--scene") {
+            if (!value(a.scene)) return false;
+        } else if (k == "--seed") {
+            if (!value(a.seed)) return false;
+        } else if (k == "--set") {
+            if (!value(v)) return false;
+            a.sets.push_back(v);
+        } else if (k == "--resources") {
+            if (!value(v)) return false;
+            a.resourceDirs.push_back(v);
+        } else if (k == "--window") {
+            if (!value(v)) return false;
+            if (std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2) {
+                error = "--window wants WxH";
+                return false;
+            }
+        } else {
+            error = "unknown option " + k;
+            return false;
+        }
     }
     return true;
 }
@@ -112,7 +145,8 @@ std::vector<fs::path> resourceRoots(const Args& a) {
     if (const char* env = std::getenv("LUMIROSE_RESOURCES"); env && *env) {
         std::stringstream ss(env);
         std::string part;
-        while (std::getline(ss, part, ':')) if (!part.empty()) roots.emplace_back(part);
+        while (std::getline(ss, part, ':'))
+            if (!part.empty()) roots.emplace_back(part);
     }
     if (fs::path installed = installedResources(); !installed.empty()) {
         roots.push_back(std::move(installed));
@@ -120,7 +154,8 @@ std::vector<fs::path> resourceRoots(const Args& a) {
     }
     std::stringstream ss(LUMIROSE_RESOURCE_DIRS);
     std::string part;
-    while (std::getline(ss, part, ':')) if (!part.empty()) roots.emplace_back(part);
+    while (std::getline(ss, part, ':'))
+        if (!part.empty()) roots.emplace_back(part);
     return roots;
 }
 
@@ -133,28 +168,41 @@ int main(int argc, char** argv) {
         std::cerr << "lumirose: " << error << "\n" << kUsage;
         return 2;
     }
-    if (args.help) { std::cout << kUsage; return 0; }
-    if (args.version) { std::cout << "lumirose " << Client::Framework::GameConfig::ApplicationVersion() << "\n"; return 0; }
+    if (args.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (args.version) {
+        std::cout << "lumirose " << Client::Framework::GameConfig::ApplicationVersion() << "\n";
+        return 0;
+    }
 
     if (!args.logFile.empty() && !engine::Log::OpenFile(args.logFile))
         std::cerr << "lumirose: cannot write log " << args.logFile << "\n";
 
     engine::Resources::SetRoots(resourceRoots(args));
-    if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"})) engine::Settings::MergeFile(*defaults);
+    if (auto defaults = engine::Resources::Locate("Settings/settings", {".json"}))
+        engine::Settings::MergeFile(*defaults);
     engine::Settings::MergePlayerFile(xdgDir("XDG_CONFIG_HOME", ".config") / "settings.json");
     for (auto& s : args.sets) engine::Settings::Override(s);
-    if (auto level = engine::Settings::GetString("log.level", ""); !level.empty() && !engine::Log::SetMinimumLevel(level))
+    if (auto level = engine::Settings::GetString("log.level", "");
+        !level.empty() && !engine::Log::SetMinimumLevel(level))
         std::cerr << "lumirose: log.level wants debug, info, warning or error\n";
     // Where this copy of the game reads its resources from (an installed one: its own share/lumirose).
     {
         std::string roots;
         for (const auto& r : engine::Resources::Roots()) roots += (roots.empty() ? "" : ":") + r.string();
-        engine::Log::Debug("lumirose " + Client::Framework::GameConfig::ApplicationVersion() + ", resources from " + roots);
+        engine::Log::Debug("lumirose " + Client::Framework::GameConfig::ApplicationVersion() + ", resources from " +
+                           roots);
     }
 
     if (!args.seed.empty()) {
-        try { engine::Random::Seed(static_cast<uint32_t>(std::stoul(args.seed))); }
-        catch (...) { std::cerr << "lumirose: --seed wants a number\n"; return 2; }
+        try {
+            engine::Random::Seed(static_cast<uint32_t>(std::stoul(args.seed)));
+        } catch (...) {
+            std::cerr << "lumirose: --seed wants a number\n";
+            return 2;
+        }
     }
 
     engine::EngineOptions opts;
@@ -203,7 +251,8 @@ int main(int argc, char** argv) {
             std::cerr << "lumirose: " << error << "\n";
             return 2;
         }
-        runner = std::make_unique<engine::ScriptRunner>(eng, std::move(lines), fs::path(args.script).filename().string());
+        runner =
+            std::make_unique<engine::ScriptRunner>(eng, std::move(lines), fs::path(args.script).filename().string());
         lumirose::InstallScriptCommands(eng, *runner);
         eng.SetAutomation([&runner] { runner->BeforeFrame(); });
     }

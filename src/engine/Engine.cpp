@@ -32,9 +32,10 @@ Engine* Engine::Current() { return g_engine; }
 PrefStore& Engine::prefs() {
     if (!prefs_) {
         std::error_code ec;
-        std::filesystem::create_directories(options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir, ec);
-        prefs_ = std::make_unique<PrefStore>((options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir) /
-                                             "prefs.sqlite3");
+        std::filesystem::create_directories(options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir,
+                                            ec);
+        prefs_ = std::make_unique<PrefStore>(
+            (options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir) / "prefs.sqlite3");
     }
     return *prefs_;
 }
@@ -158,11 +159,13 @@ bool Engine::Init() {
         if (auto picture = Resources::IsSafePath(missing) ? Resources::LoadTexture(missing) : nullptr)
             Texture::SetMissingPicture(std::move(picture));
         else
-            Log::Warning("settings: render.missingPicture names no picture of the game's resources; the built-in one is drawn");
+            Log::Warning(
+                "settings: render.missingPicture names no picture of the game's resources; the built-in one is drawn");
     }
     if (!FontLibrary::Get().Initialize()) Log::Error("no font: labels will be empty");
     // Opening the face reads its tables: done here rather than in the first frame that shows a label.
-    else if (!options_.headless) (void)FontLibrary::Get().LineSkip(24, false);
+    else if (!options_.headless)
+        (void)FontLibrary::Get().LineSkip(24, false);
     phase("fonts");
     if (auto* w = dynamic_cast<WindowRenderer*>(renderer_.get())) {
         SDL_Renderer* r = w->sdl();
@@ -206,10 +209,15 @@ void Engine::PollEvents() {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
             }
             // What the window showed may be gone: the next frame is drawn whatever it holds.
             switch (e.window.event) {
@@ -221,7 +229,8 @@ void Engine::PollEvents() {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (renderer_) renderer_->Invalidate();
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !options_.headless)
@@ -243,12 +252,15 @@ void Engine::LogRenderCounts() {
     if (countsSince_ == std::chrono::steady_clock::time_point{}) countsSince_ = now;
     const double seconds = std::chrono::duration<double>(now - countsSince_).count();
     if (seconds < 5.0 || !renderer_) return;
-    const int64_t drawn = renderer_->framesPresented(), partial = renderer_->framesPartial(), still = renderer_->framesSkipped();
+    const int64_t drawn = renderer_->framesPresented(), partial = renderer_->framesPartial(),
+                  still = renderer_->framesSkipped();
     const uint64_t decodes = PictureDecoder::decodes();
     char line[200];
-    std::snprintf(line, sizeof line, "render: %lld frames drawn (%lld in parts), %lld still, %llu pictures decoded in %.1f s",
+    std::snprintf(line, sizeof line,
+                  "render: %lld frames drawn (%lld in parts), %lld still, %llu pictures decoded in %.1f s",
                   static_cast<long long>(drawn - counted_.drawn), static_cast<long long>(partial - counted_.partial),
-                  static_cast<long long>(still - counted_.still), static_cast<unsigned long long>(decodes - counted_.decodes), seconds);
+                  static_cast<long long>(still - counted_.still),
+                  static_cast<unsigned long long>(decodes - counted_.decodes), seconds);
     Log::Info(line);
     counted_ = {drawn, partial, still, decodes};
     countsSince_ = now;
@@ -312,7 +324,8 @@ bool Engine::Step() {
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
         if (ms > longestFrameMs_) {
             longestFrameMs_ = ms;
-            Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms, the longest so far");
+            Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) +
+                      " ms, the longest so far");
         } else if (ms > slowFrameMs_) {
             // Past two frames of a 60 Hz display: a stutter the player sees.
             Log::Info("frame " + std::to_string(Time::frameCount()) + " took " + std::to_string(ms) + " ms");
@@ -323,13 +336,19 @@ bool Engine::Step() {
                 std::snprintf(text, sizeof text, "%.2f", v);
                 return std::string(text);
             };
-            auto part = [&](auto from, auto to) { return fixed(std::chrono::duration<double, std::milli>(to - from).count()); };
+            auto part = [&](auto from, auto to) {
+                return fixed(std::chrono::duration<double, std::milli>(to - from).count());
+            };
             // The frame's end (the store's flush and the like) counts with the logic.
             const double raster = presentedRasterMs_, present = presentedPresentMs_;
-            const double end = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count() - raster - present;
-            Log::Info("frame " + std::to_string(Time::frameCount()) + ": logic " +
-                      fixed(std::chrono::duration<double, std::milli>(updated - frameStart).count() + std::max(0.0, end)) +
-                      " ms, layout " + part(updated, drawn) + " ms, rasterise " + fixed(raster) + " ms, present " + fixed(present) + " ms");
+            const double end =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count() - raster -
+                present;
+            Log::Info(
+                "frame " + std::to_string(Time::frameCount()) + ": logic " +
+                fixed(std::chrono::duration<double, std::milli>(updated - frameStart).count() + std::max(0.0, end)) +
+                " ms, layout " + part(updated, drawn) + " ms, rasterise " + fixed(raster) + " ms, present " +
+                fixed(present) + " ms");
         }
     }
     if (!options_.headless) {
@@ -365,8 +384,10 @@ void Gui::DrawRect(const Rect& r, Color color) {
 void Gui::DrawTexture(const Rect& r, Texture* texture, Color color) {
     auto* t = guiTarget();
     if (!t) return;
-    Vertex v[4] = {{{r.x, r.y}, {0, 1}, color}, {{r.x + r.w, r.y}, {1, 1}, color},
-                   {{r.x, r.y + r.h}, {0, 0}, color}, {{r.x + r.w, r.y + r.h}, {1, 0}, color}};
+    Vertex v[4] = {{{r.x, r.y}, {0, 1}, color},
+                   {{r.x + r.w, r.y}, {1, 1}, color},
+                   {{r.x, r.y + r.h}, {0, 0}, color},
+                   {{r.x + r.w, r.y + r.h}, {1, 0}, color}};
     t->DrawQuads(texture, v, 1);
 }
 

@@ -85,11 +85,19 @@ public:
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {});
     void SetPaused(bool paused);
     // Hooks for the engine's services and for automation; each stays while its connection lives.
-    [[nodiscard]] Connection AddBeforeUpdateHook(std::function<void()> hook) { return beforeUpdate_.Connect(std::move(hook)); }
-    [[nodiscard]] Connection AddEndOfFrameHook(std::function<void()> hook) { return endOfFrame_.Connect(std::move(hook)); }
-    [[nodiscard]] Connection AddPauseHook(std::function<void(bool)> hook) { return pauseHooks_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddBeforeUpdateHook(std::function<void()> hook) {
+        return beforeUpdate_.Connect(std::move(hook));
+    }
+    [[nodiscard]] Connection AddEndOfFrameHook(std::function<void()> hook) {
+        return endOfFrame_.Connect(std::move(hook));
+    }
+    [[nodiscard]] Connection AddPauseHook(std::function<void(bool)> hook) {
+        return pauseHooks_.Connect(std::move(hook));
+    }
     [[nodiscard]] Connection AddQuitHook(std::function<void()> hook) { return quitHooks_.Connect(std::move(hook)); }
-    [[nodiscard]] Connection AddOverlayHook(std::function<void(Renderer*)> hook) { return overlays_.Connect(std::move(hook)); }
+    [[nodiscard]] Connection AddOverlayHook(std::function<void(Renderer*)> hook) {
+        return overlays_.Connect(std::move(hook));
+    }
     // A hook sets consumed to keep the event from the game's input.
     [[nodiscard]] Connection AddEventHook(std::function<void(const void* sdlEvent, bool& consumed)> hook) {
         return eventHooks_.Connect(std::move(hook));
@@ -116,7 +124,8 @@ private:
     CanvasPass canvas_;
     TweenManager tweens_;
     [[nodiscard]] bool windowVisible() const;
-    bool frameTimes_ = false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
+    bool frameTimes_ =
+        false;  // "debug.frameTimes": start phases, each new longest frame and every frame over 33 ms are logged
     double longestFrameMs_ = 0;
     double presentedRasterMs_ = 0, presentedPresentMs_ = 0;  // the parts of this frame's EndFrame
     void LogRenderCounts();
@@ -144,7 +153,8 @@ class Gui {
 public:
     static void DrawRect(const Rect& canvasRect, Color color);
     static void DrawTexture(const Rect& canvasRect, Texture* texture, Color color = Color::White());
-    static void DrawLabel(const Rect& canvasRect, const std::string& text, int fontSize, Color color, int alignment = 4);
+    static void DrawLabel(const Rect& canvasRect, const std::string& text, int fontSize, Color color,
+                          int alignment = 4);
     [[nodiscard]] static Rect FullScreen() { return {0, 0, kCanvasWidth, kCanvasHeight}; }
 };
 

@@ -171,12 +171,16 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
     auto& main = context.mainScreen;
     // Footer dialogs open and close with their animations when they have them.
     main.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
-        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Show(std::move(onClosed));
-        else dialog->SetActive(true);
+        if (auto* d = dialog->GetComponent<AnimationDialog>())
+            d->Show(std::move(onClosed));
+        else
+            dialog->SetActive(true);
     };
     main.closeDialog = [](engine::SceneObject* dialog) {
-        if (auto* d = dialog->GetComponent<AnimationDialog>()) d->Close();
-        else dialog->SetActive(false);
+        if (auto* d = dialog->GetComponent<AnimationDialog>())
+            d->Close();
+        else
+            dialog->SetActive(false);
     };
     main.initSteps.push_back([] {
         NativeManager::Instance()->ReadSettings();

@@ -7,10 +7,10 @@
 #include "engine/core/Log.h"
 #include "framework/data/MasterManager.h"
 #include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
-#include "game/context/GameContext.h"
 #include "game/screen/members/EquipmentDialog.h"
 #include "game/screen/members/MembersRules.h"
 
@@ -35,7 +35,8 @@ void ShowLevelUpList(const std::vector<std::pair<int, int>>& levels, const std::
             text += "……共" + std::to_string(levels.size()) + "张\n";
             break;
         }
-        text += card->itemModel->name + "  Lv" + std::to_string(card->currentLevel - gained) + " → Lv" + std::to_string(card->currentLevel) + "\n";
+        text += card->itemModel->name + "  Lv" + std::to_string(card->currentLevel - gained) + " → Lv" +
+                std::to_string(card->currentLevel) + "\n";
     }
     if (text.empty()) text = "没有可以升级的偶像。\n";
     text += "组合综合能力：" + manager->GetEffectValuePerString();
@@ -63,7 +64,8 @@ void InstallMembersScriptCommands(engine::ScriptRunner& runner) {
         std::istringstream in(args);
         std::string what;
         int count = 0;
-        if (!(in >> what >> count) || count <= 0 || count > 100000) return "grant-item wants ID|all COUNT (1 to 100000)";
+        if (!(in >> what >> count) || count <= 0 || count > 100000)
+            return "grant-item wants ID|all COUNT (1 to 100000)";
         auto* possession = ItemPossession::Instance();
         auto* manager = EquipmentManager::Instance();
         if (what == "all") {
@@ -71,7 +73,8 @@ void InstallMembersScriptCommands(engine::ScriptRunner& runner) {
         } else {
             int id = 0;
             auto [end, ec] = std::from_chars(what.data(), what.data() + what.size(), id);
-            if (ec != std::errc() || end != what.data() + what.size() || !IsIdol(id)) return "grant-item: " + what + " is no idol card";
+            if (ec != std::errc() || end != what.data() + what.size() || !IsIdol(id))
+                return "grant-item: " + what + " is no idol card";
             possession->Add(id, count, true);
         }
         manager->SaveItemLevel();

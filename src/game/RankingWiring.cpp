@@ -1,14 +1,14 @@
 // Where the ranking meets the game's data.
 #include "game/RankingWiring.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "framework/data/MasterManager.h"
 #include "framework/ranking/LeaderBoardManager.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/EquipmentMaster.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 
 namespace Client::Game {
 

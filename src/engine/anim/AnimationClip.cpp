@@ -16,9 +16,8 @@ struct PropertyName {
     int values;
 };
 constexpr PropertyName kProperties[] = {
-    {AnimProperty::Scale, "scale", 3},       {AnimProperty::Alpha, "alpha", 1},
-    {AnimProperty::Color, "color", 4},       {AnimProperty::Position, "position", 2},
-    {AnimProperty::Rotation, "rotation", 1}, {AnimProperty::Size, "size", 2},
+    {AnimProperty::Scale, "scale", 3},       {AnimProperty::Alpha, "alpha", 1},       {AnimProperty::Color, "color", 4},
+    {AnimProperty::Position, "position", 2}, {AnimProperty::Rotation, "rotation", 1}, {AnimProperty::Size, "size", 2},
 };
 
 bool finite(float v) { return std::isfinite(v); }
@@ -33,15 +32,24 @@ bool readNumber(const nlohmann::json& j, float& out) {
 bool readValue(const nlohmann::json& j, AnimProperty p, std::array<float, 4>& out, std::string& error) {
     if (p == AnimProperty::Color) {
         Color c;
-        if (!ParseColor(j, c)) { error = "expected a colour"; return false; }
+        if (!ParseColor(j, c)) {
+            error = "expected a colour";
+            return false;
+        }
         out = {c.r, c.g, c.b, c.a};
         return true;
     }
     int want = ValueCount(p);
     if (j.is_number()) {
         float v = 0;
-        if (!readNumber(j, v)) { error = "expected a finite number"; return false; }
-        if (want > 1 && p != AnimProperty::Scale) { error = "expected " + std::to_string(want) + " numbers"; return false; }
+        if (!readNumber(j, v)) {
+            error = "expected a finite number";
+            return false;
+        }
+        if (want > 1 && p != AnimProperty::Scale) {
+            error = "expected " + std::to_string(want) + " numbers";
+            return false;
+        }
         out = {v, v, v, 1};
         return true;
     }
@@ -52,16 +60,28 @@ bool readValue(const nlohmann::json& j, AnimProperty p, std::array<float, 4>& ou
     }
     out = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i)
-        if (!readNumber(j[i], out[i])) { error = "expected finite numbers"; return false; }
+        if (!readNumber(j[i], out[i])) {
+            error = "expected finite numbers";
+            return false;
+        }
     return true;
 }
 
 bool readEase(const nlohmann::json& j, Keyframe& key, std::string& error) {
-    if (!j.is_string()) { error = "an ease is a name"; return false; }
+    if (!j.is_string()) {
+        error = "an ease is a name";
+        return false;
+    }
     auto name = j.get<std::string>();
-    if (name == "Step") { key.step = true; return true; }
+    if (name == "Step") {
+        key.step = true;
+        return true;
+    }
     auto e = ParseEase(name);
-    if (!e) { error = "unknown ease " + name; return false; }
+    if (!e) {
+        error = "unknown ease " + name;
+        return false;
+    }
     key.ease = *e;
     key.step = false;
     return true;
@@ -81,19 +101,28 @@ bool readKey(const nlohmann::json& j, AnimProperty p, Keyframe& key, std::string
         error = "a key is [time, value] or {\"time\", \"value\"}";
         return false;
     }
-    if (!readNumber(*time, key.time) || key.time < 0) { error = "a key time is a number of seconds from 0"; return false; }
+    if (!readNumber(*time, key.time) || key.time < 0) {
+        error = "a key time is a number of seconds from 0";
+        return false;
+    }
     return readValue(*value, p, key.value, error);
 }
 
 bool readTrack(const nlohmann::json& j, AnimationTrack& track, std::string& error) {
-    if (!j.is_object()) { error = "a track is an object"; return false; }
+    if (!j.is_object()) {
+        error = "a track is an object";
+        return false;
+    }
     if (!j.contains("property") || !j["property"].is_string() ||
         !ParseAnimProperty(j["property"].get<std::string>(), track.property)) {
         error = "a track needs a property (scale, alpha, color, position, rotation or size)";
         return false;
     }
     if (j.contains("path")) {
-        if (!j["path"].is_string()) { error = "a track path is a text"; return false; }
+        if (!j["path"].is_string()) {
+            error = "a track path is a text";
+            return false;
+        }
         track.path = j["path"].get<std::string>();
     }
     Keyframe defaults;
@@ -127,9 +156,14 @@ bool readEvent(const nlohmann::json& j, AnimationEvent& ev, std::string& error) 
     }
     if (j.contains("arg")) {
         const auto& a = j["arg"];
-        if (a.is_string()) ev.arg = a.get<std::string>();
-        else if (a.is_number() || a.is_boolean()) ev.arg = a.dump();
-        else { error = "an event arg is a text or a number"; return false; }
+        if (a.is_string())
+            ev.arg = a.get<std::string>();
+        else if (a.is_number() || a.is_boolean())
+            ev.arg = a.dump();
+        else {
+            error = "an event arg is a text or a number";
+            return false;
+        }
     }
     return true;
 }
@@ -137,7 +171,10 @@ bool readEvent(const nlohmann::json& j, AnimationEvent& ev, std::string& error) 
 template <class T, class Fn>
 bool readList(const nlohmann::json& j, const char* key, std::vector<T>& out, Fn read, std::string& error) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_array()) { error = std::string(key) + " is a list"; return false; }
+    if (!j[key].is_array()) {
+        error = std::string(key) + " is a list";
+        return false;
+    }
     for (size_t i = 0; i < j[key].size(); ++i) {
         T item;
         if (!read(j[key][i], item, error)) {
@@ -159,7 +196,10 @@ int ValueCount(AnimProperty p) {
 
 bool ParseAnimProperty(std::string_view name, AnimProperty& out) {
     for (auto& e : kProperties)
-        if (e.name == name) { out = e.property; return true; }
+        if (e.name == name) {
+            out = e.property;
+            return true;
+        }
     return false;
 }
 
@@ -204,7 +244,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
         for (auto& e : clip->events) e.time = std::min(e.time, clip->length);
     }
     for (auto& unknown : j.items())
-        if (unknown.key() != "loop" && unknown.key() != "tracks" && unknown.key() != "events" && unknown.key() != "length")
+        if (unknown.key() != "loop" && unknown.key() != "tracks" && unknown.key() != "events" &&
+            unknown.key() != "length")
             return fail("unknown clip field " + unknown.key());
     return clip;
 }

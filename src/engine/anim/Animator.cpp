@@ -1,11 +1,10 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/core/Guarded.h"
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -43,11 +42,21 @@ void forEachGraphic(SceneObject& obj, Fn&& fn) {
 void applyValue(SceneObject& obj, AnimProperty p, const std::array<float, 4>& v) {
     auto& rt = obj.rect();
     switch (p) {
-        case AnimProperty::Scale: rt.localScale = {v[0], v[1], v[2]}; return;
-        case AnimProperty::Position: rt.anchoredPosition = {v[0], v[1]}; return;
-        case AnimProperty::Size: rt.sizeDelta = {v[0], v[1]}; return;
-        case AnimProperty::Rotation: rt.localRotation = v[0]; return;
-        case AnimProperty::Color: forEachGraphic(obj, [&](Graphic& g) { g.color = {v[0], v[1], v[2], v[3]}; }); return;
+        case AnimProperty::Scale:
+            rt.localScale = {v[0], v[1], v[2]};
+            return;
+        case AnimProperty::Position:
+            rt.anchoredPosition = {v[0], v[1]};
+            return;
+        case AnimProperty::Size:
+            rt.sizeDelta = {v[0], v[1]};
+            return;
+        case AnimProperty::Rotation:
+            rt.localRotation = v[0];
+            return;
+        case AnimProperty::Color:
+            forEachGraphic(obj, [&](Graphic& g) { g.color = {v[0], v[1], v[2], v[3]}; });
+            return;
         case AnimProperty::Alpha:
             if (!setGroupAlpha(obj, v[0])) forEachGraphic(obj, [&](Graphic& g) { g.color.a = v[0]; });
             return;
@@ -56,10 +65,13 @@ void applyValue(SceneObject& obj, AnimProperty p, const std::array<float, 4>& v)
 
 }  // namespace
 
-void Animator::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, std::string next, float stateSpeed) {
+void Animator::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, std::string next,
+                        float stateSpeed) {
     State s{std::move(name), std::move(clip), std::move(next), stateSpeed};
-    if (int i = FindState(s.name); i >= 0) states_[i] = std::move(s);
-    else states_.push_back(std::move(s));
+    if (int i = FindState(s.name); i >= 0)
+        states_[i] = std::move(s);
+    else
+        states_.push_back(std::move(s));
 }
 
 void Animator::AddTransition(std::string from, std::string trigger, std::string to) {
@@ -90,7 +102,8 @@ float Animator::normalizedTime() const {
 bool Animator::Play(const std::string& state) {
     int i = FindState(state);
     if (i < 0) {
-        Log::Warning("Animator: " + (sceneObject() ? sceneObject()->path() : std::string("?")) + " has no state " + state);
+        Log::Warning("Animator: " + (sceneObject() ? sceneObject()->path() : std::string("?")) + " has no state " +
+                     state);
         return false;
     }
     if (!isActiveAndEnabled()) playedWhileDisabled_ = true;
@@ -134,8 +147,10 @@ void Animator::Enter(int state) {
     for (size_t i = 0; self && i < clip.tracks.size(); ++i) {
         const auto& path = clip.tracks[i].path;
         SceneObject* obj = path.empty() ? self : self->Find(path);
-        if (obj) targets_[i] = obj->handle();
-        else Log::Warning("Animator: " + self->path() + " state " + states_[state].name + " animates missing " + path);
+        if (obj)
+            targets_[i] = obj->handle();
+        else
+            Log::Warning("Animator: " + self->path() + " state " + states_[state].name + " animates missing " + path);
     }
     ApplyPose(0);
 }
@@ -231,8 +246,10 @@ void Animator::Deliver(const AnimationEvent& ev) {
             taken = true;
         }
         if (taken) return;
-        if (ev.name == "ActiveFalse") obj->SetActive(false);
-        else if (ev.name == "ActiveTrue") obj->SetActive(true);
+        if (ev.name == "ActiveFalse")
+            obj->SetActive(false);
+        else if (ev.name == "ActiveTrue")
+            obj->SetActive(true);
     });
 }
 
@@ -261,19 +278,30 @@ bool readState(Animator& a, const nlohmann::json& j, LoadContext& ctx) {
     std::string next;
     float stateSpeed = 1;
     if (j.contains("next")) {
-        if (!j["next"].is_string()) { ctx.Fail("next is a state name"); return false; }
+        if (!j["next"].is_string()) {
+            ctx.Fail("next is a state name");
+            return false;
+        }
         next = j["next"].get<std::string>();
     }
     if (j.contains("speed")) {
-        if (!j["speed"].is_number() || !(j["speed"].get<float>() >= 0)) { ctx.Fail("speed is a number from 0"); return false; }
+        if (!j["speed"].is_number() || !(j["speed"].get<float>() >= 0)) {
+            ctx.Fail("speed is a number from 0");
+            return false;
+        }
         stateSpeed = j["speed"].get<float>();
     }
-    if (!j.contains("clip")) { ctx.Fail("state " + name + " needs a clip"); return false; }
+    if (!j.contains("clip")) {
+        ctx.Fail("state " + name + " needs a clip");
+        return false;
+    }
     std::string error;
     std::shared_ptr<const AnimationClip> clip;
     const auto& c = j["clip"];
-    if (c.is_string()) clip = AnimationClip::Load(c.get<std::string>(), &error);
-    else clip = AnimationClip::FromJson(c, &error);
+    if (c.is_string())
+        clip = AnimationClip::Load(c.get<std::string>(), &error);
+    else
+        clip = AnimationClip::FromJson(c, &error);
     if (!clip) {
         ctx.Fail("state " + name + ": " + error);
         return false;
@@ -294,7 +322,10 @@ bool readTransition(Animator& a, const nlohmann::json& j, LoadContext& ctx) {
 
 template <class Fn>
 bool readEach(Animator& a, const nlohmann::json& j, LoadContext& ctx, Fn read) {
-    if (!j.is_array()) { ctx.Fail("expected a list"); return false; }
+    if (!j.is_array()) {
+        ctx.Fail("expected a list");
+        return false;
+    }
     for (size_t i = 0; i < j.size(); ++i) {
         auto at = ctx.At(i);
         if (!read(a, j[i], ctx)) return false;
@@ -308,9 +339,11 @@ LUMIROSE_COMPONENT(Animator, "Animator") {
     t.field("defaultState", &Animator::defaultState);
     t.field("unscaledTime", &Animator::unscaledTime);
     t.field("speed", &Animator::speed);
-    t.custom("states", [](Animator& a, const nlohmann::json& j, LoadContext& ctx) { return readEach(a, j, ctx, readState); });
-    t.custom("transitions",
-             [](Animator& a, const nlohmann::json& j, LoadContext& ctx) { return readEach(a, j, ctx, readTransition); });
+    t.custom("states",
+             [](Animator& a, const nlohmann::json& j, LoadContext& ctx) { return readEach(a, j, ctx, readState); });
+    t.custom("transitions", [](Animator& a, const nlohmann::json& j, LoadContext& ctx) {
+        return readEach(a, j, ctx, readTransition);
+    });
     t.opFn("Play", [](Animator& a, const CallArg& arg) { a.Play(arg.asString()); });
     t.opFn("SetTrigger", [](Animator& a, const CallArg& arg) { a.SetTrigger(arg.asString()); });
     t.opFn("ResetTrigger", [](Animator& a, const CallArg& arg) { a.ResetTrigger(arg.asString()); });

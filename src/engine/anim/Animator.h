@@ -26,7 +26,8 @@ class SceneObject;
 //    "states": [{"name": "Open", "clip": "Animations/Dialog/Open"},
 //               {"name": "Close", "clip": {"length": 0.2, "tracks": [...], "events": [...]}},
 //               {"name": "Pop", "clip": "Animations/Pop", "next": "Idle", "speed": 1.5}],
-//    "transitions": [{"from": "Idle", "trigger": "Start", "to": "Pop"}, {"from": "*", "trigger": "Hide", "to": "Close"}]}
+//    "transitions": [{"from": "Idle", "trigger": "Start", "to": "Pop"}, {"from": "*", "trigger": "Hide", "to":
+//    "Close"}]}
 class Animator : public Component {
 public:
     using Listener = std::function<void(const std::string& event, const std::string& arg)>;
@@ -47,7 +48,8 @@ public:
     bool unscaledTime = false;  // ignore the game's time scale
     float speed = 1;
 
-    void AddState(std::string name, std::shared_ptr<const AnimationClip> clip, std::string next = {}, float stateSpeed = 1);
+    void AddState(std::string name, std::shared_ptr<const AnimationClip> clip, std::string next = {},
+                  float stateSpeed = 1);
     void AddTransition(std::string from, std::string trigger, std::string to);
     [[nodiscard]] bool HasState(const std::string& name) const;
     [[nodiscard]] const std::vector<State>& states() const { return states_; }
@@ -92,7 +94,7 @@ private:
     double time_ = 0;
     double eventsFrom_ = -1;  // events after this time (and up to the playhead) are still to come
     int64_t loops_ = 0;
-    uint64_t serial_ = 0;     // changes with every state entered, so events of a left state stop
+    uint64_t serial_ = 0;  // changes with every state entered, so events of a left state stop
     bool playing_ = false;
     bool playedWhileDisabled_ = false;
 };

@@ -37,7 +37,8 @@ void NullAudioBackend::Stop(int channel) {
 }
 
 void NullAudioBackend::Pause(int channel) {
-    if (channel >= 0 && channel < channelCount() && channels_[static_cast<size_t>(channel)].active) channels_[static_cast<size_t>(channel)].paused = true;
+    if (channel >= 0 && channel < channelCount() && channels_[static_cast<size_t>(channel)].active)
+        channels_[static_cast<size_t>(channel)].paused = true;
 }
 
 void NullAudioBackend::Resume(int channel) {
@@ -47,7 +48,8 @@ void NullAudioBackend::Resume(int channel) {
 bool NullAudioBackend::IsActive(int channel) const { return this->channel(channel).active; }
 
 void NullAudioBackend::SetVolume(int channel, float volume) {
-    if (channel >= 0 && channel < channelCount()) channels_[static_cast<size_t>(channel)].volume = std::clamp(volume, 0.0f, 1.0f);
+    if (channel >= 0 && channel < channelCount())
+        channels_[static_cast<size_t>(channel)].volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void NullAudioBackend::Advance(double dt) {
@@ -56,8 +58,12 @@ void NullAudioBackend::Advance(double dt) {
         c.position += dt;
         double len = c.clip->length();
         if (c.position < len) continue;
-        if (c.loop && len > 0) c.position = std::fmod(c.position, len);
-        else { c.active = false; c.position = 0; }
+        if (c.loop && len > 0)
+            c.position = std::fmod(c.position, len);
+        else {
+            c.active = false;
+            c.position = 0;
+        }
     }
 }
 
@@ -67,7 +73,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(int channels) {
         return nullptr;
     }
     const bool ogg = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
-    if (!ogg) Log::Warning(std::string("audio: this SDL_mixer cannot decode Ogg Vorbis (") + Mix_GetError() + "); WAV files are played instead");
+    if (!ogg)
+        Log::Warning(std::string("audio: this SDL_mixer cannot decode Ogg Vorbis (") + Mix_GetError() +
+                     "); WAV files are played instead");
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("audio: the mixer could not open the device: ") + Mix_GetError());
         Mix_Quit();
@@ -105,7 +113,8 @@ bool MixerAudioBackend::Play(int channel, const std::shared_ptr<AudioClip>& clip
         EndStream();
         // The stream reads the clip's bytes as it plays; the clip is held until the stream ends.
         const auto& bytes = clip->bytes();
-        Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), MUS_OGG, 1);
+        Mix_Music* music =
+            Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), MUS_OGG, 1);
         if (!music) {
             Log::Warning("audio: cannot stream " + clip->name() + ": " + Mix_GetError());
             return false;
@@ -133,18 +142,24 @@ bool MixerAudioBackend::Play(int channel, const std::shared_ptr<AudioClip>& clip
 }
 
 void MixerAudioBackend::Stop(int channel) {
-    if (channel == streamChannel_) EndStream();
-    else if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
+    if (channel == streamChannel_)
+        EndStream();
+    else if (channel >= 0 && channel < channels_)
+        Mix_HaltChannel(channel);
 }
 
 void MixerAudioBackend::Pause(int channel) {
-    if (channel == streamChannel_) Mix_PauseMusic();
-    else if (channel >= 0 && channel < channels_) Mix_Pause(channel);
+    if (channel == streamChannel_)
+        Mix_PauseMusic();
+    else if (channel >= 0 && channel < channels_)
+        Mix_Pause(channel);
 }
 
 void MixerAudioBackend::Resume(int channel) {
-    if (channel == streamChannel_) Mix_ResumeMusic();
-    else if (channel >= 0 && channel < channels_) Mix_Resume(channel);
+    if (channel == streamChannel_)
+        Mix_ResumeMusic();
+    else if (channel >= 0 && channel < channels_)
+        Mix_Resume(channel);
 }
 
 bool MixerAudioBackend::IsActive(int channel) const {

@@ -65,7 +65,9 @@ public:
     ~MixerAudioBackend() override;
     [[nodiscard]] const char* name() const override { return "mixer"; }
     [[nodiscard]] int channelCount() const override { return channels_; }
-    [[nodiscard]] bool Decodes(AudioClip::Format format) const override { return format != AudioClip::Format::Ogg || ogg_; }
+    [[nodiscard]] bool Decodes(AudioClip::Format format) const override {
+        return format != AudioClip::Format::Ogg || ogg_;
+    }
     bool Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop) override;
     void Stop(int channel) override;
     void Pause(int channel) override;

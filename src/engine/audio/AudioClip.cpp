@@ -46,7 +46,8 @@ bool parseOgg(const std::vector<uint8_t>& b, double& length, int& rate, int& cha
         return false;
     }
     const char kId[] = "\x01vorbis";
-    size_t id = std::string_view(reinterpret_cast<const char*>(b.data()), std::min<size_t>(b.size(), 256)).find(std::string_view(kId, 7));
+    size_t id = std::string_view(reinterpret_cast<const char*>(b.data()), std::min<size_t>(b.size(), 256))
+                    .find(std::string_view(kId, 7));
     if (id == std::string_view::npos || id + 7 + 9 > b.size()) {
         error = "not Ogg Vorbis";
         return false;

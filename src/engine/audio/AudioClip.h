@@ -14,7 +14,8 @@ class AudioClip {
 public:
     enum class Format { Wav, Ogg };
     // Null (with the reason in error) when the bytes are not a WAV or Ogg Vorbis file.
-    static std::shared_ptr<AudioClip> FromBytes(std::string name, std::vector<uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> FromBytes(std::string name, std::vector<uint8_t> bytes,
+                                                std::string* error = nullptr);
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] Format format() const { return format_; }

@@ -80,7 +80,8 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend, 
     music_.reset(new AudioSource(*this, "music", musicA_));
     music_->loop = true;
     voice_.reset(new AudioSource(*this, "voice", kVoiceChannel));
-    for (int i = 0; i < n; ++i) effects_.emplace_back(new AudioSource(*this, "effect" + std::to_string(i), kFirstEffectChannel + i));
+    for (int i = 0; i < n; ++i)
+        effects_.emplace_back(new AudioSource(*this, "effect" + std::to_string(i), kFirstEffectChannel + i));
     firstOneShot_ = kFirstEffectChannel + n;
     oneShots_.resize(static_cast<size_t>(std::max(0, backend_->channelCount() - firstOneShot_)));
     master_ = std::clamp(static_cast<float>(Settings::GetDouble("audio.masterVolume", 1.0)), 0.0f, 1.0f);
@@ -90,9 +91,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend, 
     Log::Info(std::string("audio: ") + backend_->name() + " backend, " + std::to_string(n) + " effect sources");
 }
 
-AudioSystem::~AudioSystem() {
-    StopAll();
-}
+AudioSystem::~AudioSystem() { StopAll(); }
 
 std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless, int effectSources) {
     int channels = kFirstEffectChannel + std::max(kMinEffectSources, effectSources) + kOneShotChannels;
@@ -131,7 +130,9 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
     return clip;
 }
 
-AudioSource& AudioSystem::effect(int index) { return *effects_[static_cast<size_t>(std::clamp(index, 0, effectCount() - 1))]; }
+AudioSource& AudioSystem::effect(int index) {
+    return *effects_[static_cast<size_t>(std::clamp(index, 0, effectCount() - 1))];
+}
 
 void AudioSystem::setMasterVolume(float v) {
     master_ = std::clamp(v, 0.0f, 1.0f);
@@ -144,7 +145,8 @@ void AudioSystem::Apply(AudioSource& s) {
     backend_->SetVolume(s.channel_, s.effectiveVolume());
     for (size_t i = 0; i < oneShots_.size(); ++i)
         if (oneShots_[i].owner == &s)
-            backend_->SetVolume(firstOneShot_ + static_cast<int>(i), s.mute_ ? 0.0f : s.volume_ * oneShots_[i].scale * master_);
+            backend_->SetVolume(firstOneShot_ + static_cast<int>(i),
+                                s.mute_ ? 0.0f : s.volume_ * oneShots_[i].scale * master_);
 }
 
 int AudioSystem::FreeOneShotChannel() const {
@@ -192,7 +194,8 @@ void AudioSystem::Update(double dt) {
         Apply(*music_);
     }
     for (size_t i = 0; i < oneShots_.size(); ++i)
-        if (oneShots_[i].owner && !backend_->IsActive(firstOneShot_ + static_cast<int>(i))) oneShots_[i].owner = nullptr;
+        if (oneShots_[i].owner && !backend_->IsActive(firstOneShot_ + static_cast<int>(i)))
+            oneShots_[i].owner = nullptr;
 }
 
 void AudioSystem::Pause(bool paused) {
@@ -208,8 +211,10 @@ void AudioSystem::Pause(bool paused) {
     };
     for (int ch = 0; ch < backend_->channelCount(); ++ch) {
         if (!backend_->IsActive(ch) || pausedBySource(ch)) continue;
-        if (paused) backend_->Pause(ch);
-        else backend_->Resume(ch);
+        if (paused)
+            backend_->Pause(ch);
+        else
+            backend_->Resume(ch);
     }
 }
 

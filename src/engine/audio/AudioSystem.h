@@ -39,7 +39,8 @@ public:
 
 private:
     friend class AudioSystem;
-    AudioSource(AudioSystem& system, std::string name, int channel) : system_(&system), name_(std::move(name)), channel_(channel) {}
+    AudioSource(AudioSystem& system, std::string name, int channel)
+        : system_(&system), name_(std::move(name)), channel_(channel) {}
     AudioSystem* system_;
     std::string name_;
     int channel_;
@@ -58,7 +59,8 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
     // The backend the settings ask for; the null one when the device cannot be opened or headless.
-    [[nodiscard]] static std::unique_ptr<AudioBackend> CreateBackend(bool headless, int effectSources = kMinEffectSources);
+    [[nodiscard]] static std::unique_ptr<AudioBackend> CreateBackend(bool headless,
+                                                                     int effectSources = kMinEffectSources);
 
     // "Sounds/SE/click" → Sounds/SE/click.wav or .ogg. A missing or broken file is logged and gives null.
     [[nodiscard]] std::shared_ptr<AudioClip> LoadClip(std::string_view path);

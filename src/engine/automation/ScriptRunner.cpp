@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -40,15 +40,25 @@ bool parseDurationSeconds(const std::string& s, double& out) {
     while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.')) ++pos;
     if (pos == 1) return false;
     double n = 0;
-    try { n = std::stod(s.substr(1, pos - 1)); } catch (...) { return false; }
+    try {
+        n = std::stod(s.substr(1, pos - 1));
+    } catch (...) {
+        return false;
+    }
     std::string unit = s.substr(pos);
     double seconds;
-    if (unit == "ms") seconds = n / 1000;
-    else if (unit == "s" || unit.empty()) seconds = n;
-    else if (unit == "m") seconds = n * 60;
-    else if (unit == "h") seconds = n * 3600;
-    else if (unit == "d") seconds = n * 86400;
-    else return false;
+    if (unit == "ms")
+        seconds = n / 1000;
+    else if (unit == "s" || unit.empty())
+        seconds = n;
+    else if (unit == "m")
+        seconds = n * 60;
+    else if (unit == "h")
+        seconds = n * 3600;
+    else if (unit == "d")
+        seconds = n * 86400;
+    else
+        return false;
     if (s[0] == '-') seconds = -seconds;
     out = seconds;
     return std::isfinite(seconds);
@@ -81,9 +91,9 @@ Text* textOf(SceneObject* obj) {
 
 void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
     Rect r = obj.screenRect();
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << obj.path() << (obj.activeInHierarchy() ? " [active]" : " [inactive]")
-        << std::fixed << std::setprecision(0) << " screen=(" << r.x << "," << (kCanvasHeight - r.y - r.h) << "," << r.w << ","
-        << r.h << ")";
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << obj.path()
+        << (obj.activeInHierarchy() ? " [active]" : " [inactive]") << std::fixed << std::setprecision(0) << " screen=("
+        << r.x << "," << (kCanvasHeight - r.y - r.h) << "," << r.w << "," << r.h << ")";
     std::string comps;
     for (auto& c : obj.components()) {
         if (c->destroyed()) continue;
@@ -100,11 +110,8 @@ void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
     for (auto& ch : obj.children()) dumpObject(*ch, out, depth + 1);
 }
 
-
 // The furthest the device clock reaches either side of 1970 (nanosecond ticks: the year 2262).
-double clockLimitSeconds() {
-    return std::chrono::duration<double>(std::chrono::system_clock::duration::max()).count();
-}
+double clockLimitSeconds() { return std::chrono::duration<double>(std::chrono::system_clock::duration::max()).count(); }
 
 double secondsSinceEpoch(std::chrono::system_clock::time_point tp) {
     return std::chrono::duration<double>(tp.time_since_epoch()).count();
@@ -141,7 +148,8 @@ public:
         try {
             seconds_ = std::stod(args);
             ok_ = true;
-        } catch (...) {}
+        } catch (...) {
+        }
     }
     CommandResult Step(ScriptRunner&) override {
         if (!ok_) return CommandResult::Fail("wait wants seconds");
@@ -164,8 +172,10 @@ public:
     explicit FramesCommand(const std::string& args) {
         try {
             long long n = std::stoll(args);
-            if (n > kMaxFrames) error_ = "frames wants a count of at most " + std::to_string(kMaxFrames);
-            else remaining_ = std::max(1LL, n);
+            if (n > kMaxFrames)
+                error_ = "frames wants a count of at most " + std::to_string(kMaxFrames);
+            else
+                remaining_ = std::max(1LL, n);
         } catch (const std::out_of_range&) {
             error_ = "frames wants a count of at most " + std::to_string(kMaxFrames);
         } catch (...) {
@@ -197,7 +207,8 @@ public:
             case 1:
                 Input::InjectPointerUp(obj ? obj->screenRect().center() : Input::mousePosition());
                 return CommandResult::Wait();
-            default: return CommandResult::Done();
+            default:
+                return CommandResult::Done();
         }
     }
 
@@ -289,7 +300,8 @@ public:
         auto* obj = find(r.engine(), path_);
         if (obj && obj->activeInHierarchy()) return CommandResult::Done();
         if (passed)
-            return CommandResult::Fail("wait-for: " + path_ + " did not become active within " + std::to_string(timeout_) + " s");
+            return CommandResult::Fail("wait-for: " + path_ + " did not become active within " +
+                                       std::to_string(timeout_) + " s");
         return CommandResult::Wait();
     }
 
@@ -308,15 +320,20 @@ public:
         try {
             size_t used = 0;
             double t = std::stod(args.substr(sp + 1), &used);
-            if (used == args.size() - sp - 1) { timeout_ = t; text_ = trim(args.substr(0, sp)); }
-        } catch (...) {}
+            if (used == args.size() - sp - 1) {
+                timeout_ = t;
+                text_ = trim(args.substr(0, sp));
+            }
+        } catch (...) {
+        }
     }
     CommandResult Step(ScriptRunner& r) override {
         const bool passed = limit_.Passed(timeout_);
         for (auto& l : r.logLines())
             if (l.find(text_) != std::string::npos) return CommandResult::Done();
         if (passed)
-            return CommandResult::Fail("wait-log: no log line contained \"" + text_ + "\" within " + std::to_string(timeout_) + " s");
+            return CommandResult::Fail("wait-log: no log line contained \"" + text_ + "\" within " +
+                                       std::to_string(timeout_) + " s");
         return CommandResult::Wait();
     }
 
@@ -361,8 +378,8 @@ std::string expectActive(ScriptRunner& r, const std::string& args) {
     bool active = obj && obj->activeInHierarchy();
     if (want != "true" && want != "false") return "expect-active wants true or false";
     if (active != (want == "true"))
-        return "expect-active: " + path + " is " + (obj ? (active ? "active" : "inactive") : "missing") + ", expected " +
-               (want == "true" ? "active" : "inactive");
+        return "expect-active: " + path + " is " + (obj ? (active ? "active" : "inactive") : "missing") +
+               ", expected " + (want == "true" ? "active" : "inactive");
     return "";
 }
 
@@ -418,8 +435,10 @@ std::string keyCommand(ScriptRunner&, const std::string& args) {
     bool shifted = args.rfind(shift, 0) == 0;
     std::string name = shifted ? args.substr(shift.size()) : args;
     if (!ParseKey(name, k)) return "key: unknown key " + args;
-    if (shifted) Input::InjectShiftedKey(k);
-    else Input::InjectKey(k);
+    if (shifted)
+        Input::InjectShiftedKey(k);
+    else
+        Input::InjectKey(k);
     return "";
 }
 
@@ -432,12 +451,14 @@ std::string clockCommand(ScriptRunner&, const std::string& args) {
         double target = secondsSinceEpoch(DeviceClock::Now()) + seconds;
         if (!(std::abs(seconds) < limit && std::abs(target) < limit))
             return "clock: " + args + " goes past what the clock can hold (the year 2262)";
-        DeviceClock::Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+        DeviceClock::Advance(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
         return "";
     }
     std::time_t t = 0;
     if (!parseDateTime(args, t)) return "clock wants +DURATION (e.g. +180m) or a time like 2026-12-24T09:30:00";
-    if (!(std::abs(static_cast<double>(t)) < limit)) return "clock: " + args + " is past what the clock can hold (the year 2262)";
+    if (!(std::abs(static_cast<double>(t)) < limit))
+        return "clock: " + args + " is past what the clock can hold (the year 2262)";
     DeviceClock::Set(std::chrono::system_clock::from_time_t(t));
     return "";
 }
@@ -507,9 +528,9 @@ void ScriptRunner::Register(const std::string& name, CommandFactory make) { comm
 
 void ScriptRunner::AddCommand(const std::string& name, Command cmd) {
     Register(name, instant([name, cmd = std::move(cmd)](ScriptRunner&, const std::string& args) {
-        std::string err = cmd(args);
-        return err.empty() ? err : name + ": " + err;
-    }));
+                 std::string err = cmd(args);
+                 return err.empty() ? err : name + ": " + err;
+             }));
 }
 
 void ScriptRunner::Finish() {
@@ -529,36 +550,36 @@ void ScriptRunner::RegisterBuiltIns() {
     Register("expect-active", instant(expectActive));
     Register("expect-focus", instant(expectFocus));
     Register("expect-exists", instant([](ScriptRunner& r, const std::string& args) {
-        return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
-    }));
+                 return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
+             }));
     Register("expect-log", instant(expectLog));
     Register("expect-top", instant(expectTop));
     Register("expect-clear", instant(expectClear));
     Register("type", instant([](ScriptRunner&, const std::string& args) {
-        Input::InjectText(args);
-        return std::string();
-    }));
+                 Input::InjectText(args);
+                 return std::string();
+             }));
     Register("key", instant(keyCommand));
     Register("clock", instant(clockCommand));
     Register("pause", instant([](ScriptRunner& r, const std::string&) {
-        r.engine().SetPaused(true);
-        return std::string();
-    }));
+                 r.engine().SetPaused(true);
+                 return std::string();
+             }));
     Register("resume", instant([](ScriptRunner& r, const std::string&) {
-        r.engine().SetPaused(false);
-        return std::string();
-    }));
+                 r.engine().SetPaused(false);
+                 return std::string();
+             }));
     Register("call", instant(callCommand));
     Register("dump-ui", instant(dumpUi));
     // A line in the game's log, to mark a moment of the script (benchmarks cut the frame times there).
     Register("log", instant([](ScriptRunner&, const std::string& args) {
-        Log::Info("script: " + args);
-        return std::string();
-    }));
+                 Log::Info("script: " + args);
+                 return std::string();
+             }));
     Register("quit", instant([](ScriptRunner& r, const std::string&) {
-        r.Finish();
-        return std::string();
-    }));
+                 r.Finish();
+                 return std::string();
+             }));
 }
 
 void ScriptRunner::Fail(const std::string& message) {
@@ -588,17 +609,26 @@ void ScriptRunner::BeforeFrame() {
         }
         if (!current_) {
             std::string line = trim(lines_[next_]);
-            if (line.empty() || line[0] == '#') { ++next_; continue; }
+            if (line.empty() || line[0] == '#') {
+                ++next_;
+                continue;
+            }
             std::string cmd, args;
             splitFirst(line, cmd, args);
             auto it = commands_.find(cmd);
-            if (it == commands_.end()) { Fail("unknown command " + cmd); return; }
+            if (it == commands_.end()) {
+                Fail("unknown command " + cmd);
+                return;
+            }
             current_ = it->second(args);
         }
         CommandResult result = current_->Step(*this);
         if (result.state == CommandResult::State::Wait) return;  // asked again next frame
         current_.reset();
-        if (result.state == CommandResult::State::Fail) { Fail(result.error); return; }
+        if (result.state == CommandResult::State::Fail) {
+            Fail(result.error);
+            return;
+        }
         if (finished_) return;
         ++next_;
     }

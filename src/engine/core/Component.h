@@ -56,7 +56,8 @@ public:
     void StopAllRoutines();
 
     // Convenience lookups on the owning object.
-    template <class T> T* GetComponent() const;
+    template <class T>
+    T* GetComponent() const;
 
 private:
     friend class SceneObject;

@@ -67,13 +67,9 @@ void EngineLink::OnQuit(std::function<void()> fn) {
     hooks_ += engine_.AddQuitHook([fn = std::move(fn)] { Guarded("shutdown", fn); });
 }
 
-void EngineLink::OnPause(std::function<void(bool)> fn) {
-    hooks_ += engine_.AddPauseHook(std::move(fn));
-}
+void EngineLink::OnPause(std::function<void(bool)> fn) { hooks_ += engine_.AddPauseHook(std::move(fn)); }
 
-void EngineLink::OnOverlay(std::function<void(Renderer*)> fn) {
-    hooks_ += engine_.AddOverlayHook(std::move(fn));
-}
+void EngineLink::OnOverlay(std::function<void(Renderer*)> fn) { hooks_ += engine_.AddOverlayHook(std::move(fn)); }
 
 void EngineLink::OnEvent(std::function<bool(const void*)> fn) {
     hooks_ += engine_.AddEventHook([fn = std::move(fn)](const void* e, bool& consumed) {

@@ -43,7 +43,6 @@ private:
     std::vector<Timer> timers_;
 };
 
-
 // The hooks one service puts on the engine. They are connections the link holds, so a service that is
 // destroyed before the engine takes its hooks with it.
 class EngineLink {

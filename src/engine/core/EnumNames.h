@@ -22,7 +22,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::table; };
+concept NamedEnum = requires {
+    EnumNames<E>::table;
+};
 
 template <NamedEnum E>
 [[nodiscard]] constexpr std::optional<E> EnumFromName(std::string_view name) {

@@ -10,8 +10,12 @@
 namespace engine {
 
 namespace {
-template <class... F> struct Visitor : F... { using F::operator()...; };
-template <class... F> Visitor(F...) -> Visitor<F...>;
+template <class... F>
+struct Visitor : F... {
+    using F::operator()...;
+};
+template <class... F>
+Visitor(F...) -> Visitor<F...>;
 }  // namespace
 
 int CallArg::asInt() const {
@@ -25,7 +29,13 @@ int CallArg::asInt() const {
                               if (f <= -2147483648.0f) return std::numeric_limits<int>::min();
                               return static_cast<int>(f);
                           },
-                          [](const std::string& s) { try { return std::stoi(s); } catch (...) { return 0; } },
+                          [](const std::string& s) {
+                              try {
+                                  return std::stoi(s);
+                              } catch (...) {
+                                  return 0;
+                              }
+                          },
                           [](bool b) { return b ? 1 : 0; },
                       },
                       value);
@@ -35,7 +45,13 @@ float CallArg::asFloat() const {
                           [](std::monostate) { return 0.0f; },
                           [](int i) { return static_cast<float>(i); },
                           [](float f) { return f; },
-                          [](const std::string& s) { try { return std::stof(s); } catch (...) { return 0.0f; } },
+                          [](const std::string& s) {
+                              try {
+                                  return std::stof(s);
+                              } catch (...) {
+                                  return 0.0f;
+                              }
+                          },
                           [](bool b) { return b ? 1.0f : 0.0f; },
                       },
                       value);
@@ -54,7 +70,11 @@ std::string CallArg::asString() const {
     return std::visit(Visitor{
                           [](std::monostate) { return std::string(); },
                           [](int i) { return std::to_string(i); },
-                          [](float f) { char buf[32]; std::snprintf(buf, sizeof buf, "%g", f); return std::string(buf); },
+                          [](float f) {
+                              char buf[32];
+                              std::snprintf(buf, sizeof buf, "%g", f);
+                              return std::string(buf);
+                          },
                           [](const std::string& s) { return s; },
                           [](bool b) { return std::string(b ? "true" : "false"); },
                       },

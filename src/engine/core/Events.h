@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Signal.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -17,10 +17,10 @@ struct CallArg {
     std::variant<std::monostate, int, float, std::string, bool> value;
 
     CallArg() = default;
-    CallArg(int v) : value(v) {}                     // NOLINT(google-explicit-constructor)
-    CallArg(float v) : value(v) {}                   // NOLINT(google-explicit-constructor)
-    CallArg(bool v) : value(v) {}                    // NOLINT(google-explicit-constructor)
-    CallArg(std::string v) : value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+    CallArg(int v) : value(v) {}                       // NOLINT(google-explicit-constructor)
+    CallArg(float v) : value(v) {}                     // NOLINT(google-explicit-constructor)
+    CallArg(bool v) : value(v) {}                      // NOLINT(google-explicit-constructor)
+    CallArg(std::string v) : value(std::move(v)) {}    // NOLINT(google-explicit-constructor)
     CallArg(const char* v) : value(std::string(v)) {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool empty() const { return std::holds_alternative<std::monostate>(value); }

@@ -67,8 +67,14 @@ SceneObject* LoadContext::Resolve(SceneObject* from, const std::string& path) co
 }
 
 bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-    if (j.is_boolean()) { out = j.get<bool>(); return true; }
-    if (j.is_number_integer()) { out = j.get<long long>() != 0; return true; }
+    if (j.is_boolean()) {
+        out = j.get<bool>();
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<long long>() != 0;
+        return true;
+    }
     ctx.Fail("expected true or false");
     return false;
 }
@@ -81,29 +87,44 @@ bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, LoadContext& ctx) 
             ctx.Fail("the number is out of range");
             return false;
         }
-        if (d == std::trunc(d)) { out = static_cast<int>(d); return true; }
+        if (d == std::trunc(d)) {
+            out = static_cast<int>(d);
+            return true;
+        }
     }
     ctx.Fail("expected an integer");
     return false;
 }
 bool FieldCodec<float>::Read(const nlohmann::json& j, float& out, LoadContext& ctx) {
-    if (j.is_number()) { out = j.get<float>(); return true; }
+    if (j.is_number()) {
+        out = j.get<float>();
+        return true;
+    }
     ctx.Fail("expected a number");
     return false;
 }
 bool FieldCodec<double>::Read(const nlohmann::json& j, double& out, LoadContext& ctx) {
-    if (j.is_number()) { out = j.get<double>(); return true; }
+    if (j.is_number()) {
+        out = j.get<double>();
+        return true;
+    }
     ctx.Fail("expected a number");
     return false;
 }
 bool FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
-    if (j.is_string()) { out = j.get<std::string>(); return true; }
+    if (j.is_string()) {
+        out = j.get<std::string>();
+        return true;
+    }
     ctx.Fail("expected a text");
     return false;
 }
 
 static bool readFloats(const nlohmann::json& j, float* out, size_t minN, size_t maxN) {
-    if (j.is_number() && minN <= 1) { out[0] = j.get<float>(); return true; }
+    if (j.is_number() && minN <= 1) {
+        out[0] = j.get<float>();
+        return true;
+    }
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
@@ -114,13 +135,19 @@ static bool readFloats(const nlohmann::json& j, float* out, size_t minN, size_t 
 
 bool FieldCodec<Vec2>::Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
     float v[2] = {out.x, out.y};
-    if (!j.is_array() || !readFloats(j, v, 2, 2)) { ctx.Fail("expected [x, y]"); return false; }
+    if (!j.is_array() || !readFloats(j, v, 2, 2)) {
+        ctx.Fail("expected [x, y]");
+        return false;
+    }
     out = {v[0], v[1]};
     return true;
 }
 bool FieldCodec<Vec3>::Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
     float v[3] = {out.x, out.y, out.z};
-    if (!j.is_array() || !readFloats(j, v, 2, 3)) { ctx.Fail("expected [x, y] or [x, y, z]"); return false; }
+    if (!j.is_array() || !readFloats(j, v, 2, 3)) {
+        ctx.Fail("expected [x, y] or [x, y, z]");
+        return false;
+    }
     out = {v[0], v[1], v[2]};
     return true;
 }
@@ -143,18 +170,30 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
 }
 
 bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& ctx) {
-    if (!ParseColor(j, out)) { ctx.Fail("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]"); return false; }
+    if (!ParseColor(j, out)) {
+        ctx.Fail("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+        return false;
+    }
     return true;
 }
 
 bool FieldCodec<Handle<SceneObject>>::Read(const nlohmann::json& j, Handle<SceneObject>& out, LoadContext& ctx) {
-    if (j.is_null()) { out.reset(); return true; }
-    if (!j.is_string()) { ctx.Fail("expected an object path"); return false; }
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.Fail("expected an object path");
+        return false;
+    }
     std::string path = j.get<std::string>();
     SceneObject* from = ctx.current;
     ctx.Defer([&out, path, from](LoadContext& c) {
         auto* target = c.Resolve(from, path);
-        if (!target) { c.Fail("reference '" + path + "' resolves to nothing"); return; }
+        if (!target) {
+            c.Fail("reference '" + path + "' resolves to nothing");
+            return;
+        }
         out = target->handle();
     });
     return true;
@@ -176,7 +215,10 @@ bool ReadComponentRef(const nlohmann::json& j, LoadContext& ctx, const std::func
     SceneObject* from = ctx.current;
     ctx.Defer([=](LoadContext& c) {
         auto* target = c.Resolve(from, path);
-        if (!target) { c.Fail("reference '" + path + "' resolves to nothing"); return; }
+        if (!target) {
+            c.Fail("reference '" + path + "' resolves to nothing");
+            return;
+        }
         for (auto& comp : target->components()) {
             if (!isWanted(*comp)) continue;
             if (!typeName.empty() && comp->typeName() != typeName) continue;
@@ -188,7 +230,10 @@ bool ReadComponentRef(const nlohmann::json& j, LoadContext& ctx, const std::func
 }
 
 bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, LoadContext& ctx) {
-    if (!j.is_array()) { ctx.Fail("expected a list of calls"); return false; }
+    if (!j.is_array()) {
+        ctx.Fail("expected a list of calls");
+        return false;
+    }
     out.persistent.clear();
     out.persistent.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -228,10 +273,19 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, LoadCo
         std::string component = call.component, method = call.method;
         ctx.Defer([&call, path, from, component, method](LoadContext& c) {
             auto* target = c.Resolve(from, path);
-            if (!target) { c.Fail("call target '" + path + "' resolves to nothing"); return; }
+            if (!target) {
+                c.Fail("call target '" + path + "' resolves to nothing");
+                return;
+            }
             const TypeInfo* type = TypeRegistry::Get().Find(component);
-            if (!type) { c.Fail("unknown component type " + component); return; }
-            if (!type->FindOperation(method)) { c.Fail(component + " has no operation " + method); return; }
+            if (!type) {
+                c.Fail("unknown component type " + component);
+                return;
+            }
+            if (!type->FindOperation(method)) {
+                c.Fail(component + " has no operation " + method);
+                return;
+            }
             if (!FindComponentByTypeName(*target, component)) {
                 c.Fail("call target '" + path + "' has no " + component);
                 return;

@@ -1,11 +1,10 @@
 #pragma once
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Events.h"
@@ -65,16 +64,44 @@ inline PathGuard::PathGuard(LoadContext& ctx, std::string key) : ctx_(ctx) { ctx
 inline PathGuard::PathGuard(LoadContext& ctx, size_t index) : ctx_(ctx) { ctx_.path_.push_back(std::to_string(index)); }
 inline PathGuard::~PathGuard() { ctx_.path_.pop_back(); }
 
-template <> struct FieldCodec<bool> { static bool Read(const nlohmann::json& j, bool& out, LoadContext& ctx); };
-template <> struct FieldCodec<int> { static bool Read(const nlohmann::json& j, int& out, LoadContext& ctx); };
-template <> struct FieldCodec<float> { static bool Read(const nlohmann::json& j, float& out, LoadContext& ctx); };
-template <> struct FieldCodec<double> { static bool Read(const nlohmann::json& j, double& out, LoadContext& ctx); };
-template <> struct FieldCodec<std::string> { static bool Read(const nlohmann::json& j, std::string& out, LoadContext& ctx); };
-template <> struct FieldCodec<Vec2> { static bool Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx); };
-template <> struct FieldCodec<Vec3> { static bool Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx); };
-template <> struct FieldCodec<Color> { static bool Read(const nlohmann::json& j, Color& out, LoadContext& ctx); };
-template <> struct FieldCodec<EventList> { static bool Read(const nlohmann::json& j, EventList& out, LoadContext& ctx); };
-template <> struct FieldCodec<Handle<SceneObject>> {
+template <>
+struct FieldCodec<bool> {
+    static bool Read(const nlohmann::json& j, bool& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<int> {
+    static bool Read(const nlohmann::json& j, int& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<float> {
+    static bool Read(const nlohmann::json& j, float& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<double> {
+    static bool Read(const nlohmann::json& j, double& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(const nlohmann::json& j, std::string& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec2> {
+    static bool Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+    static bool Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+    static bool Read(const nlohmann::json& j, Color& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<EventList> {
+    static bool Read(const nlohmann::json& j, EventList& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Handle<SceneObject>> {
     static bool Read(const nlohmann::json& j, Handle<SceneObject>& out, LoadContext& ctx);
 };
 
@@ -89,11 +116,17 @@ bool ReadComponentRef(const nlohmann::json& j, LoadContext& ctx, const std::func
 template <NamedEnum E>
 bool ReadEnum(const nlohmann::json& j, E& out, LoadContext& ctx) {
     if (j.is_string()) {
-        if (auto v = EnumFromName<E>(j.get_ref<const std::string&>())) { out = *v; return true; }
+        if (auto v = EnumFromName<E>(j.get_ref<const std::string&>())) {
+            out = *v;
+            return true;
+        }
     } else if (j.is_number_integer()) {
         auto n = j.get<long long>();
         for (const auto& e : EnumNames<E>::table)
-            if (static_cast<long long>(e.value) == n) { out = e.value; return true; }
+            if (static_cast<long long>(e.value) == n) {
+                out = e.value;
+                return true;
+            }
     }
     ctx.Fail("expected one of " + EnumNameList<E>());
     return false;
@@ -125,7 +158,10 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) { ctx.Fail("expected an array"); return false; }
+        if (!j.is_array()) {
+            ctx.Fail("expected an array");
+            return false;
+        }
         out.clear();
         // Elements are read in place: references resolve into them later, so the storage must not move.
         out.resize(j.size());

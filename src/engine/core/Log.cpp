@@ -1,12 +1,13 @@
 #include "engine/core/Log.h"
-#include "engine/core/PrivateFiles.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <mutex>
+#include <utility>
+
+#include "engine/core/PrivateFiles.h"
 
 namespace engine {
 namespace {
@@ -35,10 +36,14 @@ LogState& state() {
 }
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "D";
-        case LogLevel::Info: return "I";
-        case LogLevel::Warning: return "W";
-        case LogLevel::Error: return "E";
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warning:
+            return "W";
+        case LogLevel::Error:
+            return "E";
     }
     return "?";
 }
@@ -62,8 +67,14 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [id, l] : listeners) l(level, message);
 }
 
-void Log::SetConsoleEnabled(bool on) { std::lock_guard lock(state().mutex); state().console = on; }
-bool Log::ConsoleEnabled() { std::lock_guard lock(state().mutex); return state().console; }
+void Log::SetConsoleEnabled(bool on) {
+    std::lock_guard lock(state().mutex);
+    state().console = on;
+}
+bool Log::ConsoleEnabled() {
+    std::lock_guard lock(state().mutex);
+    return state().console;
+}
 
 bool Log::OpenFile(const std::filesystem::path& file) {
     auto& s = state();
@@ -85,11 +96,16 @@ void Log::CloseFile() {
     s.file = nullptr;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { std::lock_guard lock(state().mutex); state().minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    std::lock_guard lock(state().mutex);
+    state().minimum = level;
+}
 
 bool Log::SetMinimumLevel(std::string_view name) {
-    static constexpr std::pair<std::string_view, LogLevel> kNames[] = {
-        {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning}, {"error", LogLevel::Error}};
+    static constexpr std::pair<std::string_view, LogLevel> kNames[] = {{"debug", LogLevel::Debug},
+                                                                       {"info", LogLevel::Info},
+                                                                       {"warning", LogLevel::Warning},
+                                                                       {"error", LogLevel::Error}};
     for (const auto& [text, level] : kNames) {
         if (text != name) continue;
         SetMinimumLevel(level);
@@ -98,7 +114,10 @@ bool Log::SetMinimumLevel(std::string_view name) {
     return false;
 }
 
-LogLevel Log::MinimumLevel() { std::lock_guard lock(state().mutex); return state().minimum; }
+LogLevel Log::MinimumLevel() {
+    std::lock_guard lock(state().mutex);
+    return state().minimum;
+}
 
 int Log::AddListener(Listener listener) {
     auto& s = state();
@@ -108,7 +127,10 @@ int Log::AddListener(Listener listener) {
     return id;
 }
 
-void Log::RemoveListener(int id) { std::lock_guard lock(state().mutex); state().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+    std::lock_guard lock(state().mutex);
+    state().listeners.erase(id);
+}
 
 bool Log::IsDebugBuild() {
 #ifdef LUMIROSE_DEBUG_BUILD

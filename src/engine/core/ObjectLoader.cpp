@@ -26,7 +26,10 @@ bool applyField(const FieldInfo& field, Component& comp, const nlohmann::json& v
 bool readVec2(const nlohmann::json& j, Vec2& out, LoadContext& ctx) { return FieldCodec<Vec2>::Read(j, out, ctx); }
 
 bool applyAnchorPreset(const std::string& name, RectTransform& rt, bool pivotGiven) {
-    struct Preset { const char* name; Vec2 min, max, pivot; };
+    struct Preset {
+        const char* name;
+        Vec2 min, max, pivot;
+    };
     static const Preset presets[] = {
         {"center", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
         {"top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}},
@@ -114,7 +117,10 @@ bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObj
     if (dot == std::string::npos) {
         if (last == "rect") return ObjectLoader::ReadRect(value, target->rect(), ctx);
         if (last == "name") {
-            if (!value.is_string()) { ctx.Fail("expected a text"); return false; }
+            if (!value.is_string()) {
+                ctx.Fail("expected a text");
+                return false;
+            }
             target->setName(value.get<std::string>());
             return true;
         }
@@ -125,7 +131,8 @@ bool applyOverride(const std::string& key, const nlohmann::json& value, SceneObj
             target->SetActive(on);
             return true;
         }
-        ctx.Fail("override names no field '" + last + "' of an object (rect, active, sortingOrder, name or Type.field)");
+        ctx.Fail("override names no field '" + last +
+                 "' of an object (rect, active, sortingOrder, name or Type.field)");
         return false;
     }
     std::string typeName = last.substr(0, dot), fieldName = last.substr(dot + 1);
@@ -176,8 +183,10 @@ bool readObjectInto(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx,
             // Laid over the finished tree below, after this entry's own components and children.
         } else if (key == "name" || key == "template") {
             ok = it.value().is_string();
-            if (!ok) ctx.Fail("expected a text");
-            else if (key == "name") obj.setName(it.value().get<std::string>());
+            if (!ok)
+                ctx.Fail("expected a text");
+            else if (key == "name")
+                obj.setName(it.value().get<std::string>());
         } else if (key == "active") {
             bool on = true;
             ok = FieldCodec<bool>::Read(it.value(), on, ctx);
@@ -187,17 +196,26 @@ bool readObjectInto(const nlohmann::json& j, SceneObject& obj, LoadContext& ctx,
         } else if (key == "rect") {
             ok = ObjectLoader::ReadRect(it.value(), obj.rect(), ctx);
         } else if (key == "components") {
-            if (!it.value().is_array()) { ctx.Fail("expected a list of components"); ok = false; }
+            if (!it.value().is_array()) {
+                ctx.Fail("expected a list of components");
+                ok = false;
+            }
             for (size_t i = 0; ok && i < it.value().size(); ++i) {
                 auto item = ctx.At(i);
                 ok = readComponent(it.value()[i], obj, ctx);
             }
         } else if (key == "children") {
-            if (!it.value().is_array()) { ctx.Fail("expected a list of objects"); ok = false; }
+            if (!it.value().is_array()) {
+                ctx.Fail("expected a list of objects");
+                ok = false;
+            }
             for (size_t i = 0; ok && i < it.value().size(); ++i) {
                 auto item = ctx.At(i);
                 auto child = readObject(it.value()[i], ctx, depth);
-                if (!child) { ok = false; break; }
+                if (!child) {
+                    ok = false;
+                    break;
+                }
                 child->SetParent(&obj);
             }
         } else {
@@ -219,18 +237,30 @@ std::shared_ptr<SceneObject> readObject(const nlohmann::json& j, LoadContext& ct
     if (j.contains("template")) {
         // A nested template: build it, then lay this entry's fields over it.
         auto at = ctx.At("template");
-        if (!j["template"].is_string()) { ctx.Fail("expected a template path"); return nullptr; }
+        if (!j["template"].is_string()) {
+            ctx.Fail("expected a template path");
+            return nullptr;
+        }
         std::string path = j["template"].get<std::string>();
-        if (depth >= kMaxTemplateDepth) { ctx.Fail("templates nest too deep at " + path); return nullptr; }
+        if (depth >= kMaxTemplateDepth) {
+            ctx.Fail("templates nest too deep at " + path);
+            return nullptr;
+        }
         auto tmpl = Resources::LoadTemplate(path);
-        if (!tmpl) { ctx.Fail("template " + path + " could not be loaded"); return nullptr; }
+        if (!tmpl) {
+            ctx.Fail("template " + path + " could not be loaded");
+            return nullptr;
+        }
         LoadContext inner(tmpl->path);
         obj = readObject(tmpl->json, inner, depth + 1);
         if (obj) {
             inner.fileRoots = {obj.get()};
             inner.RunDeferred();
         }
-        if (inner.failed()) { ctx.Fail("in template: " + inner.error()); return nullptr; }
+        if (inner.failed()) {
+            ctx.Fail("in template: " + inner.error());
+            return nullptr;
+        }
     } else {
         obj = SceneObject::NewDetached("Object");
     }
@@ -241,7 +271,10 @@ std::shared_ptr<SceneObject> readObject(const nlohmann::json& j, LoadContext& ct
 }  // namespace
 
 bool ObjectLoader::ReadRect(const nlohmann::json& j, RectTransform& rt, LoadContext& ctx) {
-    if (!j.is_object()) { ctx.Fail("expected a rect object"); return false; }
+    if (!j.is_object()) {
+        ctx.Fail("expected a rect object");
+        return false;
+    }
     bool pivotGiven = j.contains("pivot");
     if (j.contains("anchor")) {
         auto at = ctx.At("anchor");
@@ -255,12 +288,18 @@ bool ObjectLoader::ReadRect(const nlohmann::json& j, RectTransform& rt, LoadCont
         auto at = ctx.At(key);
         bool ok = true;
         if (key == "anchor") {
-        } else if (key == "anchorMin") ok = readVec2(it.value(), rt.anchorMin, ctx);
-        else if (key == "anchorMax") ok = readVec2(it.value(), rt.anchorMax, ctx);
-        else if (key == "pivot") ok = readVec2(it.value(), rt.pivot, ctx);
-        else if (key == "pos") ok = readVec2(it.value(), rt.anchoredPosition, ctx);
-        else if (key == "size") ok = readVec2(it.value(), rt.sizeDelta, ctx);
-        else if (key == "rotation") ok = FieldCodec<float>::Read(it.value(), rt.localRotation, ctx);
+        } else if (key == "anchorMin")
+            ok = readVec2(it.value(), rt.anchorMin, ctx);
+        else if (key == "anchorMax")
+            ok = readVec2(it.value(), rt.anchorMax, ctx);
+        else if (key == "pivot")
+            ok = readVec2(it.value(), rt.pivot, ctx);
+        else if (key == "pos")
+            ok = readVec2(it.value(), rt.anchoredPosition, ctx);
+        else if (key == "size")
+            ok = readVec2(it.value(), rt.sizeDelta, ctx);
+        else if (key == "rotation")
+            ok = FieldCodec<float>::Read(it.value(), rt.localRotation, ctx);
         else if (key == "scale") {
             if (it.value().is_number()) {
                 float s = it.value().get<float>();
@@ -310,8 +349,10 @@ std::shared_ptr<SceneObject> ObjectLoader::Instantiate(std::string_view template
 SceneObject* ObjectLoader::InstantiateInto(const Template& tmpl, SceneObject* parent, std::string* error) {
     auto obj = Instantiate(tmpl, error);
     if (!obj) return nullptr;
-    if (parent) obj->SetParent(parent);
-    else if (auto* w = World::Current()) w->AddRoot(obj);
+    if (parent)
+        obj->SetParent(parent);
+    else if (auto* w = World::Current())
+        w->AddRoot(obj);
     return obj.get();
 }
 

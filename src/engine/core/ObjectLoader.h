@@ -1,8 +1,7 @@
 #pragma once
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
@@ -25,7 +24,8 @@ public:
     // Instantiates under a parent (or as a scene root when parent is null) and runs Awake/OnEnable.
     static SceneObject* InstantiateInto(const Template& tmpl, SceneObject* parent, std::string* error = nullptr);
     // Replaces nothing: adds the scene file's roots to the world.
-    static bool BuildScene(const nlohmann::json& scene, const std::string& file, World& world, std::string* error = nullptr);
+    static bool BuildScene(const nlohmann::json& scene, const std::string& file, World& world,
+                           std::string* error = nullptr);
     // The scene builder the engine installs: "Scenes/<name>.json".
     static bool LoadSceneByName(const std::string& name, World& world);
     // Reads the placement of an object ("rect" member).

@@ -36,7 +36,10 @@ Routine::promise_type::ChildAwait Routine::promise_type::await_transform(Routine
     }
     std::weak_ptr<Component> owner;
     bool hasOwner = false;
-    if (entry) { owner = entry->owner; hasOwner = entry->hasOwner; }
+    if (entry) {
+        owner = entry->owner;
+        hasOwner = entry->hasOwner;
+    }
     this->child = scheduler->StartEntry(std::move(child), owner, hasOwner);
     if (this->child->finished) {
         wait = detail::WaitKind::None;
@@ -108,12 +111,20 @@ bool RoutineScheduler::Ready(detail::RoutineEntry& e, float dt, float unscaledDt
     auto& p = e.handle.promise();
     switch (p.wait) {
         case detail::WaitKind::None:
-        case detail::WaitKind::Frame: return true;
-        case detail::WaitKind::Seconds: p.remaining -= dt; return p.remaining <= 0;
-        case detail::WaitKind::Realtime: p.remaining -= unscaledDt; return p.remaining <= 0;
-        case detail::WaitKind::Until: return !p.predicate || p.predicate();
-        case detail::WaitKind::While: return !p.predicate || !p.predicate();
-        case detail::WaitKind::Child: return !p.child || p.child->finished || p.child->stopped;
+        case detail::WaitKind::Frame:
+            return true;
+        case detail::WaitKind::Seconds:
+            p.remaining -= dt;
+            return p.remaining <= 0;
+        case detail::WaitKind::Realtime:
+            p.remaining -= unscaledDt;
+            return p.remaining <= 0;
+        case detail::WaitKind::Until:
+            return !p.predicate || p.predicate();
+        case detail::WaitKind::While:
+            return !p.predicate || !p.predicate();
+        case detail::WaitKind::Child:
+            return !p.child || p.child->finished || p.child->stopped;
     }
     return true;
 }
@@ -124,7 +135,10 @@ void RoutineScheduler::Tick(float dt, float unscaledDt) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         auto e = entries_[i];
         if (e->stopped || e->finished) continue;
-        if (!ownerAlive(*e)) { e->stopped = true; continue; }
+        if (!ownerAlive(*e)) {
+            e->stopped = true;
+            continue;
+        }
         // Started (or already resumed) this frame: its wait begins with the next frame.
         if (e->lastRunFrame == frame) continue;
         if (!Ready(*e, dt, unscaledDt)) continue;
@@ -135,7 +149,10 @@ void RoutineScheduler::Tick(float dt, float unscaledDt) {
     ticking_ = false;
     std::erase_if(entries_, [](const auto& e) {
         if (e->stopped || e->finished) {
-            if (e->handle) { e->handle.destroy(); e->handle = {}; }
+            if (e->handle) {
+                e->handle.destroy();
+                e->handle = {};
+            }
             return true;
         }
         return false;

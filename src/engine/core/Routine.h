@@ -13,10 +13,18 @@ class Component;
 
 // Waits a frame routine can make.
 struct NextFrame {};
-struct WaitSeconds { float seconds = 0; };          // scaled game time
-struct WaitSecondsRealtime { float seconds = 0; };  // unscaled time
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitSeconds {
+    float seconds = 0;
+};  // scaled game time
+struct WaitSecondsRealtime {
+    float seconds = 0;
+};  // unscaled time
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    std::function<bool()> predicate;
+};
 
 class Routine;
 
@@ -83,11 +91,30 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(NextFrame) { wait = detail::WaitKind::Frame; return {}; }
-        std::suspend_always await_transform(WaitSeconds w) { wait = detail::WaitKind::Seconds; remaining = w.seconds; return {}; }
-        std::suspend_always await_transform(WaitSecondsRealtime w) { wait = detail::WaitKind::Realtime; remaining = w.seconds; return {}; }
-        std::suspend_always await_transform(WaitUntil w) { wait = detail::WaitKind::Until; predicate = std::move(w.predicate); return {}; }
-        std::suspend_always await_transform(WaitWhile w) { wait = detail::WaitKind::While; predicate = std::move(w.predicate); return {}; }
+        std::suspend_always await_transform(NextFrame) {
+            wait = detail::WaitKind::Frame;
+            return {};
+        }
+        std::suspend_always await_transform(WaitSeconds w) {
+            wait = detail::WaitKind::Seconds;
+            remaining = w.seconds;
+            return {};
+        }
+        std::suspend_always await_transform(WaitSecondsRealtime w) {
+            wait = detail::WaitKind::Realtime;
+            remaining = w.seconds;
+            return {};
+        }
+        std::suspend_always await_transform(WaitUntil w) {
+            wait = detail::WaitKind::Until;
+            predicate = std::move(w.predicate);
+            return {};
+        }
+        std::suspend_always await_transform(WaitWhile w) {
+            wait = detail::WaitKind::While;
+            predicate = std::move(w.predicate);
+            return {};
+        }
         // Waiting on another routine runs it under the same owner and resumes when it ends (at once
         // when it ends without waiting, like a call).
         struct ChildAwait {
@@ -111,14 +138,19 @@ public:
             }
         };
         template <class T>
-        CompletionAwait<T> await_transform(Completion<T> c) { return {this, std::move(c)}; }
+        CompletionAwait<T> await_transform(Completion<T> c) {
+            return {this, std::move(c)};
+        }
     };
 
     Routine() = default;
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -129,7 +161,10 @@ public:
     std::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
 
 private:
-    void reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
     std::coroutine_handle<promise_type> handle_;
 };
 
@@ -156,7 +191,9 @@ struct RoutineEntry : std::enable_shared_from_this<RoutineEntry> {
     bool stopped = false;
     bool finished = false;
     int64_t lastRunFrame = -1;  // a routine runs at most once per frame
-    ~RoutineEntry() { if (handle) handle.destroy(); }
+    ~RoutineEntry() {
+        if (handle) handle.destroy();
+    }
 };
 }  // namespace detail
 

@@ -151,10 +151,16 @@ SceneObject* SceneObject::Find(std::string_view path) {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == "..") { cur = cur->parent_; continue; }
+        if (part == "..") {
+            cur = cur->parent_;
+            continue;
+        }
         SceneObject* next = nullptr;
         for (auto& ch : cur->children_)
-            if (!ch->destroyed_ && ch->name_ == part) { next = ch.get(); break; }
+            if (!ch->destroyed_ && ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
         if (!next) next = cur->NthChildNamed(part);
         cur = next;
     }
@@ -269,7 +275,12 @@ Rect SceneObject::screenRect() const {
     Vec2 c[4] = {pl.world.apply({r.x, r.y}), pl.world.apply({r.x + r.w, r.y}), pl.world.apply({r.x, r.y + r.h}),
                  pl.world.apply({r.x + r.w, r.y + r.h})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& v : c) { x0 = std::min(x0, v.x); x1 = std::max(x1, v.x); y0 = std::min(y0, v.y); y1 = std::max(y1, v.y); }
+    for (auto& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -28,7 +28,12 @@ struct RectTransform {
     float localRotation = 0;  // degrees, counter-clockwise
 
     // Stretch to fill the parent.
-    void Stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; anchoredPosition = {0, 0}; }
+    void Stretch() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+        anchoredPosition = {0, 0};
+    }
 };
 
 // Where an object ends up after layout: its rectangle in its own space (origin at the pivot) and the
@@ -87,7 +92,11 @@ public:
         Attach(std::move(c));
         return raw;
     }
-    Component* AddComponentShared(std::shared_ptr<Component> c) { auto* raw = c.get(); Attach(std::move(c)); return raw; }
+    Component* AddComponentShared(std::shared_ptr<Component> c) {
+        auto* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : components_)
@@ -125,16 +134,19 @@ public:
     // Layout.
     RectTransform& rect() { return rect_; }
     [[nodiscard]] const RectTransform& rect() const { return rect_; }
-    [[nodiscard]] Placement placement() const;                  // computed from the parent chain
+    [[nodiscard]] Placement placement() const;  // computed from the parent chain
     static Placement PlaceChild(const Placement& parent, const RectTransform& rt);
-    [[nodiscard]] Vec2 position() const;                        // pivot on the canvas
+    [[nodiscard]] Vec2 position() const;  // pivot on the canvas
     void setPosition(Vec2 canvasPoint);
-    [[nodiscard]] Vec2 localPosition() const;                   // pivot in the parent's space
+    [[nodiscard]] Vec2 localPosition() const;  // pivot in the parent's space
     void setLocalPosition(Vec2 p);
-    [[nodiscard]] Rect screenRect() const;                      // bounding box on the canvas
-    [[nodiscard]] Vec2 size() const { auto p = placement(); return {p.rect.w, p.rect.h}; }
+    [[nodiscard]] Rect screenRect() const;  // bounding box on the canvas
+    [[nodiscard]] Vec2 size() const {
+        auto p = placement();
+        return {p.rect.w, p.rect.h};
+    }
     [[nodiscard]] Rect parentRect() const;
-    int sortingOrder = 0;                                       // roots draw in this order
+    int sortingOrder = 0;  // roots draw in this order
 
     // Destroyed at the end of the frame; handles read as empty from then on.
     void Destroy();

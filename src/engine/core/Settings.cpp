@@ -91,7 +91,10 @@ int Settings::GetInt(const std::string& key, int def) {
     if (v && v->is_number()) return v->get<int>();
     if (v && v->is_boolean()) return v->get<bool>() ? 1 : 0;
     if (v && v->is_string()) {
-        try { return std::stoi(v->get<std::string>()); } catch (...) {}
+        try {
+            return std::stoi(v->get<std::string>());
+        } catch (...) {
+        }
     }
     return def;
 }
@@ -100,7 +103,10 @@ double Settings::GetDouble(const std::string& key, double def) {
     auto* v = find(key);
     if (v && v->is_number()) return v->get<double>();
     if (v && v->is_string()) {
-        try { return std::stod(v->get<std::string>()); } catch (...) {}
+        try {
+            return std::stod(v->get<std::string>());
+        } catch (...) {
+        }
     }
     return def;
 }

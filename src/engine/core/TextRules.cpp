@@ -16,10 +16,14 @@ std::optional<std::u32string> Decode(std::string_view text) {
         }
         int extra = 0;
         char32_t cp = 0, least = 0;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F, least = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F, least = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07, least = 0x10000;
-        else return std::nullopt;  // a continuation byte, C0/C1 (overlong) or F5..FF
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1, cp = c & 0x1F, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, cp = c & 0x0F, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, cp = c & 0x07, least = 0x10000;
+        else
+            return std::nullopt;                            // a continuation byte, C0/C1 (overlong) or F5..FF
         if (i + extra >= text.size()) return std::nullopt;  // cut short
         for (int k = 1; k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(text[i + k]);
@@ -46,9 +50,9 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 bool IsInvisible(char32_t c) {
     return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
-           c == 0x180E || (c >= 0x180B && c <= 0x180D) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F) ||
-           c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) ||
-           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+           c == 0x180E || (c >= 0x180B && c <= 0x180D) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
@@ -72,8 +76,10 @@ NameCheck CheckName(std::string_view typed, int maxCharacters) {
     trim(*decoded);
     std::u32string kept;
     for (char32_t c : *decoded) {
-        if (IsControl(c)) check.strippedControls = true;
-        else kept.push_back(c);
+        if (IsControl(c))
+            check.strippedControls = true;
+        else
+            kept.push_back(c);
     }
     trim(kept);
     const std::u32string& name = kept;
@@ -85,9 +91,12 @@ NameCheck CheckName(std::string_view typed, int maxCharacters) {
         }
         if (!IsInvisible(c) && !blank(c)) visible = true;
     }
-    if (name.empty()) check.problem = NameCheck::Problem::Empty;
-    else if (!visible) check.problem = NameCheck::Problem::Invisible;
-    else if (static_cast<int>(name.size()) > maxCharacters) check.problem = NameCheck::Problem::TooLong;
+    if (name.empty())
+        check.problem = NameCheck::Problem::Empty;
+    else if (!visible)
+        check.problem = NameCheck::Problem::Invisible;
+    else if (static_cast<int>(name.size()) > maxCharacters)
+        check.problem = NameCheck::Problem::TooLong;
     check.characters = static_cast<int>(name.size());
     if (check.problem == NameCheck::Problem::None) check.cleaned = Encode(name);
     return check;

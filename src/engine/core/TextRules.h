@@ -27,9 +27,9 @@ namespace engine::TextRules {
 struct NameCheck {
     enum class Problem { None, NotUtf8, Empty, Invisible, Bidi, TooLong };
     Problem problem = Problem::None;
-    std::string cleaned;             // the name to store when problem is None
-    bool strippedControls = false;   // controls were taken out of the typed text
-    int characters = 0;              // code points in `cleaned`
+    std::string cleaned;            // the name to store when problem is None
+    bool strippedControls = false;  // controls were taken out of the typed text
+    int characters = 0;             // code points in `cleaned`
 };
 [[nodiscard]] NameCheck CheckName(std::string_view typed, int maxCharacters);
 

@@ -8,11 +8,11 @@ namespace engine {
 // the fixed step, so tests replay identically and minutes of play pass in milliseconds.
 class Time {
 public:
-    [[nodiscard]] static float deltaTime();           // scaled
+    [[nodiscard]] static float deltaTime();  // scaled
     [[nodiscard]] static float unscaledDeltaTime();
     [[nodiscard]] static float timeScale();
     static void setTimeScale(float scale);
-    [[nodiscard]] static double time();               // scaled seconds since start
+    [[nodiscard]] static double time();  // scaled seconds since start
     [[nodiscard]] static double unscaledTime();
     [[nodiscard]] static double realtimeSinceStartup();
     [[nodiscard]] static int64_t frameCount();
@@ -22,8 +22,8 @@ public:
 
     // Engine side.
     static void Reset(bool virtualClock, float fixedStep = 1.0f / 60.0f);
-    static void BeginFrame();                         // measures (or fakes) the frame's time
-    static void AdvanceVirtual(double seconds);       // headless: time that passes without frames
+    static void BeginFrame();                    // measures (or fakes) the frame's time
+    static void AdvanceVirtual(double seconds);  // headless: time that passes without frames
     [[nodiscard]] static float fixedStep();
     static void setMaximumDeltaTime(float seconds);
 };

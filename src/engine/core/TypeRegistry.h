@@ -2,13 +2,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Events.h"
@@ -46,7 +45,8 @@ struct TypeInfo {
     [[nodiscard]] const TypeInfo* base() const;
 };
 
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 
 class TypeRegistry {
 public:
@@ -148,8 +148,8 @@ bool TypeRegistry::Register(const std::string& name, void (*describe)(TypeBuilde
 
 // Registers a component type under a name, with its serialised fields and operations:
 //   LUMIROSE_COMPONENT(Button, "Button") { t.field("interactable", &Button::interactable); }
-#define LUMIROSE_COMPONENT(Type, Name)                                                              \
-    static void lumirose_describe_##Type(::engine::TypeBuilder<Type>& t);                           \
-    [[maybe_unused]] static const bool lumirose_registered_##Type =                                 \
-        ::engine::TypeRegistry::Get().Register<Type>(Name, &lumirose_describe_##Type);              \
+#define LUMIROSE_COMPONENT(Type, Name)                                                 \
+    static void lumirose_describe_##Type(::engine::TypeBuilder<Type>& t);              \
+    [[maybe_unused]] static const bool lumirose_registered_##Type =                    \
+        ::engine::TypeRegistry::Get().Register<Type>(Name, &lumirose_describe_##Type); \
     static void lumirose_describe_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& t)

@@ -37,8 +37,10 @@ void World::AddRoot(std::shared_ptr<SceneObject> root) {
     if (!root) return;
     bool was = root->activeInHierarchy();
     root->parent_ = nullptr;
-    if (root->persistent_) persistentRoots_.push_back(root);
-    else sceneRoots_.push_back(root);
+    if (root->persistent_)
+        persistentRoots_.push_back(root);
+    else
+        sceneRoots_.push_back(root);
     root->SetInWorld(this);
     bool now = root->activeInHierarchy();
     if (was != now) root->RunActivation(now);
@@ -53,8 +55,10 @@ void World::RemoveRoot(SceneObject* root) {
 std::vector<SceneObject*> World::Roots() const {
     std::vector<SceneObject*> out;
     out.reserve(sceneRoots_.size() + persistentRoots_.size());
-    for (auto& r : sceneRoots_) if (!r->destroyed_) out.push_back(r.get());
-    for (auto& r : persistentRoots_) if (!r->destroyed_) out.push_back(r.get());
+    for (auto& r : sceneRoots_)
+        if (!r->destroyed_) out.push_back(r.get());
+    for (auto& r : persistentRoots_)
+        if (!r->destroyed_) out.push_back(r.get());
     return out;
 }
 

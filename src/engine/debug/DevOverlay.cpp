@@ -45,8 +45,8 @@ bool findCjkFont(std::string& file, int& index) {
 }
 
 bool isMouseEvent(Uint32 type) {
-    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEWHEEL ||
-           type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION;
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL || type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION;
 }
 
 bool isKeyboardEvent(Uint32 type) {
@@ -68,7 +68,8 @@ DevOverlay::DevOverlay(Engine& engine, Options options) : link_(engine), options
         ImGui::Text("%.1f fps   frame %lld", ImGui::GetIO().Framerate, static_cast<long long>(Time::frameCount()));
         ImGui::Text("time scale %.2f   game time %.1f s", Time::timeScale(), Time::time());
         ImGui::Text("scene %s   roots %zu", e.world().sceneName().c_str(), e.world().Roots().size());
-        if (auto* r = e.renderer()) ImGui::Text("draw calls %d   graphics %d", r->drawCalls(), e.canvas().graphicsDrawn());
+        if (auto* r = e.renderer())
+            ImGui::Text("draw calls %d   graphics %d", r->drawCalls(), e.canvas().graphicsDrawn());
     });
 }
 

@@ -29,28 +29,51 @@ InputState& st() {
 }
 Key fromSdl(SDL_Keycode k) {
     switch (k) {
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Back;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F11: return Key::F11;
-        case SDLK_F12: return Key::F12;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_a: return Key::A;
-        case SDLK_c: return Key::C;
-        case SDLK_v: return Key::V;
-        case SDLK_x: return Key::X;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        default: return Key::None;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_x:
+            return Key::X;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        default:
+            return Key::None;
     }
 }
 // SDL reports mouse positions in logical canvas pixels with y down.
@@ -75,7 +98,10 @@ void Input::BeginFrame() {
     if (s.shiftInjected) s.shift = s.shiftInjected = false;
     s.text.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
-    for (auto& t : s.touches) { t.phase = Touch::Phase::Stationary; t.delta = {}; }
+    for (auto& t : s.touches) {
+        t.phase = Touch::Phase::Stationary;
+        t.delta = {};
+    }
 }
 
 void Input::HandleEvent(const SDL_Event& e) {
@@ -86,7 +112,10 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.mouse = fromScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_X1) { s.keysDown.insert(Key::Back); break; }
+            if (e.button.button == SDL_BUTTON_X1) {
+                s.keysDown.insert(Key::Back);
+                break;
+            }
             if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
                 InjectMouseButton(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, true);
                 break;
@@ -113,7 +142,10 @@ void Input::HandleEvent(const SDL_Event& e) {
             Key k = fromSdl(e.key.keysym.sym);
             s.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
             s.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-            if (k != Key::None) { s.keysDown.insert(k); s.keysHeld.insert(k); }
+            if (k != Key::None) {
+                s.keysDown.insert(k);
+                s.keysHeld.insert(k);
+            }
             break;
         }
         case SDL_KEYUP: {
@@ -146,7 +178,8 @@ void Input::HandleEvent(const SDL_Event& e) {
             InjectTouch(static_cast<int>(e.tfinger.fingerId), p, phase);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -166,19 +199,34 @@ int Input::touchCount() { return static_cast<int>(st().touches.size()); }
 bool Input::ctrlHeld() { return st().ctrl; }
 bool Input::shiftHeld() { return st().shift; }
 
-void Input::InjectPointerDown(Vec2 p) { auto& s = st(); s.mouse = p; s.held = true; s.down = true; }
+void Input::InjectPointerDown(Vec2 p) {
+    auto& s = st();
+    s.mouse = p;
+    s.held = true;
+    s.down = true;
+}
 void Input::InjectPointerMove(Vec2 p) { st().mouse = p; }
-void Input::InjectPointerUp(Vec2 p) { auto& s = st(); s.mouse = p; s.held = false; s.up = true; }
+void Input::InjectPointerUp(Vec2 p) {
+    auto& s = st();
+    s.mouse = p;
+    s.held = false;
+    s.up = true;
+}
 void Input::InjectMouseButton(int b, bool down) {
     auto& s = st();
-    if (b == 0) { down ? InjectPointerDown(s.mouse) : InjectPointerUp(s.mouse); return; }
+    if (b == 0) {
+        down ? InjectPointerDown(s.mouse) : InjectPointerUp(s.mouse);
+        return;
+    }
     if (b < 0 || b >= kButtons) return;
     s.otherHeld[b] = down;
     (down ? s.otherDown[b] : s.otherUp[b]) = true;
 }
 void Input::InjectKeyHeld(Key k, bool held) {
-    if (held) st().keysHeld.insert(k);
-    else st().keysHeld.erase(k);
+    if (held)
+        st().keysHeld.insert(k);
+    else
+        st().keysHeld.erase(k);
 }
 void Input::InjectPinchGesture(float d) { st().pinch += d; }
 void Input::InjectScroll(float d) { st().scroll += d; }

@@ -11,7 +11,30 @@ union SDL_Event;
 
 namespace engine {
 
-enum class Key { None, Escape, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab, F1, F11, F12, Space, A, C, V, X, LeftShift };
+enum class Key {
+    None,
+    Escape,
+    Back,
+    Enter,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Tab,
+    F1,
+    F11,
+    F12,
+    Space,
+    A,
+    C,
+    V,
+    X,
+    LeftShift
+};
 bool ParseKey(const std::string& name, Key& out);
 
 struct Touch {
@@ -66,8 +89,26 @@ public:
     static void Reset();
 };
 
-template <> struct EnumNames<Key> {
-    static constexpr EnumName<Key> table[] = {{Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::Tab, "Tab"}, {Key::F1, "F1"}, {Key::F11, "F11"}, {Key::F12, "F12"}, {Key::Space, "Space"}, {Key::LeftShift, "LeftShift"}, {Key::Enter, "Return"}};
+template <>
+struct EnumNames<Key> {
+    static constexpr EnumName<Key> table[] = {{Key::Escape, "Escape"},
+                                              {Key::Back, "Back"},
+                                              {Key::Enter, "Enter"},
+                                              {Key::Backspace, "Backspace"},
+                                              {Key::Delete, "Delete"},
+                                              {Key::Left, "Left"},
+                                              {Key::Right, "Right"},
+                                              {Key::Up, "Up"},
+                                              {Key::Down, "Down"},
+                                              {Key::Home, "Home"},
+                                              {Key::End, "End"},
+                                              {Key::Tab, "Tab"},
+                                              {Key::F1, "F1"},
+                                              {Key::F11, "F11"},
+                                              {Key::F12, "F12"},
+                                              {Key::Space, "Space"},
+                                              {Key::LeftShift, "LeftShift"},
+                                              {Key::Enter, "Return"}};
 };
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/net/HttpClient.h"
 
-#include "engine/core/Log.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -20,9 +20,9 @@ void Report(LogLevel level, const std::string& message) { engine::Log::Write(lev
 
 void GlobalInit() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (once != CURLE_OK) Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
+    if (once != CURLE_OK)
+        Report(LogLevel::Error, std::string("HttpClient: curl failed to start: ") + curl_easy_strerror(once));
 }
-
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found" gives "Not Found"), so
 // an error can say more than the number.
@@ -128,8 +128,8 @@ std::shared_ptr<HttpRequest> HttpTransport::PostForm(const std::string& url, con
     return Send("POST", url, {{"Content-Type", "application/x-www-form-urlencoded"}}, body);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url,
-                                              const Headers& headers, const std::string& body) {
+std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url, const Headers& headers,
+                                              const std::string& body) {
     return Start(method, url, headers, body);
 }
 
@@ -285,9 +285,11 @@ void HttpClient::Finish(HttpRequest& request, int curlCode) {
         request.error_ = "more than " + std::to_string(options_.maxRedirects) + " redirects";
         Report(LogLevel::Warning, "HttpClient: " + request.error_ + "; the request failed");
     } else if (curlCode != CURLE_OK) {
-        request.error_ = request.curlError_[0] ? request.curlError_ : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        request.error_ =
+            request.curlError_[0] ? request.curlError_ : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (request.status_ >= 400) {
-        request.error_ = "HTTP " + std::to_string(request.status_) + (request.reason_.empty() ? "" : " " + request.reason_);
+        request.error_ =
+            "HTTP " + std::to_string(request.status_) + (request.reason_.empty() ? "" : " " + request.reason_);
     }
     request.done_ = true;
     Detach(request);
@@ -348,7 +350,8 @@ bool HttpClient::WaitAll(int maxMs) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
         // Sleeps until a socket is ready or curl's own next timer, whichever comes first.
-        if (multi_ && !running_.empty()) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left, 100)), nullptr);
+        if (multi_ && !running_.empty())
+            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left, 100)), nullptr);
     }
 }
 

@@ -128,7 +128,6 @@ public:
     // For tests and tools only: polls until nothing is in flight or maxMs has passed.
     bool WaitAll(int maxMs);
 
-
 private:
     friend class HttpRequest;
 

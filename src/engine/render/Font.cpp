@@ -162,8 +162,9 @@ const GlyphInfo* FontLibrary::Glyph(uint32_t codepoint, int size, bool bold) {
     if (TTF_GlyphMetrics32(f, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = size / 2;
     info.advance = advance;
     ++rasterizations_;
-    SDL_Surface* g = (codepoint == ' ' || codepoint == '\t') ? nullptr
-                                                              : TTF_RenderGlyph32_Blended(f, codepoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* g = (codepoint == ' ' || codepoint == '\t')
+                         ? nullptr
+                         : TTF_RenderGlyph32_Blended(f, codepoint, SDL_Color{255, 255, 255, 255});
     if (g) {
         // The rendered glyph box spans the font's full height from the ascent line.
         Page* page = nullptr;
@@ -197,10 +198,15 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
         unsigned char c = s[i];
         uint32_t cp = 0xFFFD;
         size_t len = 1;
-        if (c < 0x80) { cp = c; }
-        else if ((c >> 5) == 0x6 && i + 1 < n) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-        else if ((c >> 4) == 0xE && i + 2 < n) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
-        else if ((c >> 3) == 0x1E && i + 3 < n) {
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6 && i + 1 < n) {
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+            len = 2;
+        } else if ((c >> 4) == 0xE && i + 2 < n) {
+            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+            len = 3;
+        } else if ((c >> 3) == 0x1E && i + 3 < n) {
             cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
             len = 4;
         }
@@ -212,9 +218,12 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
 
 std::string EncodeUtf8(uint32_t cp) {
     std::string out;
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) { out += static_cast<char>(0xC0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) {
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
+    else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));

@@ -55,7 +55,7 @@ private:
 
     std::string file_;
     long faceIndex_ = 0;
-    Face faces_[2];  // regular, bold
+    Face faces_[2];                             // regular, bold
     std::unordered_map<int, Metrics> metrics_;  // by size * 2 + bold
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
     std::vector<std::unique_ptr<Page>> pages_;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -25,7 +25,9 @@ Rect merged(const Rect& a, const Rect& b) {
     float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     return Rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
-bool overlaps(const Rect& a, const Rect& b) { return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h; }
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
 // The box around the corners of `count` quads.
 Rect boundsOf(const Vertex* v, int count) {
     float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = x0, y1 = y0;
@@ -43,8 +45,7 @@ Renderer::~Renderer() = default;
 
 size_t Renderer::CopyKeyHash::operator()(const CopyKey& k) const {
     uint64_t h = k.stamp * 0x9E3779B97F4A7C15ull;
-    for (int v : {k.level, k.sx, k.sy, k.sw, k.sh, k.w, k.h})
-        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    for (int v : {k.level, k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
@@ -84,7 +85,8 @@ void Renderer::AgeScaledCopies() {
 // frame being drawn uses; false when that is not enough.
 bool Renderer::MakeRoomForCopy(size_t bytes) {
     while (scaledBytes_ + bytes > scaledBudget_) {
-        auto oldest = std::min_element(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        auto oldest = std::min_element(copies_.begin(), copies_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
         if (oldest == copies_.end() || oldest->second.used >= drawnFrames_) return false;
         DropCopy(oldest);
     }
@@ -142,7 +144,8 @@ void Renderer::BeginFrame(Color clear) {
 bool Renderer::Command::SameAs(const Command& o) const {
     if (clipChange != o.clipChange) return false;
     if (clipChange)
-        return clipped == o.clipped && (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+        return clipped == o.clipped &&
+               (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
     return stamp == o.stamp && first == o.first && count == o.count;
 }
 
@@ -267,8 +270,10 @@ bool Renderer::EndFrame() {
     }
     // A frame flushed early carries pixels of a direct drawer: Flush left it invalid for the next one.
     auto rasterised = std::chrono::steady_clock::now();
-    if (presentedPartial) PresentAreas(damage_);
-    else Present();
+    if (presentedPartial)
+        PresentAreas(damage_);
+    else
+        Present();
     rasterMs_ = std::chrono::duration<double, std::milli>(rasterised - start).count();
     presentMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rasterised).count();
     ++framesPresented_;
@@ -294,7 +299,8 @@ Renderer::Change Renderer::Changed(std::vector<Rect>& areas) const {
     for (size_t i = 0; i < commands_.size(); ++i) {
         const Command& now = commands_[i];
         const Command& before = lastCommands_[i];
-        if (now.clipChange != before.clipChange || now.count != before.count || now.first != before.first) return Change::Whole;
+        if (now.clipChange != before.clipChange || now.count != before.count || now.first != before.first)
+            return Change::Whole;
         if (now.clipChange) {
             if (!now.SameAs(before)) return Change::Whole;
             continue;
@@ -389,7 +395,9 @@ bool uprightAndFlat(const Vertex* v) {
 }  // namespace
 
 namespace {
-bool coversCanvas(const Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight; }
+bool coversCanvas(const Rect& r) {
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight;
+}
 
 // An upright quad of one colour of full opacity at every corner that reaches every pixel of the canvas.
 bool opaqueOverCanvas(const Vertex* v) {
@@ -522,13 +530,16 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
                 SDL_RenderFillRectF(renderer_, &dst);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             } else if (tex) {
-                float tw = static_cast<float>(texture->levelWidth(level)), th = static_cast<float>(texture->levelHeight(level));
+                float tw = static_cast<float>(texture->levelWidth(level)),
+                      th = static_cast<float>(texture->levelHeight(level));
                 float u0 = std::min(v[0].uv.x, v[3].uv.x), u1 = std::max(v[0].uv.x, v[3].uv.x);
                 float t0 = std::min(v[0].uv.y, v[3].uv.y), t1 = std::max(v[0].uv.y, v[3].uv.y);
                 SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
-                             static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
+                             static_cast<int>(std::lround((u1 - u0) * tw)),
+                             static_cast<int>(std::lround((t1 - t0) * th))};
                 if (src.w <= 0 || src.h <= 0) continue;
-                const int pw = static_cast<int>(std::lround(dst.w * grid.scaleX)), ph = static_cast<int>(std::lround(dst.h * grid.scaleY));
+                const int pw = static_cast<int>(std::lround(dst.w * grid.scaleX)),
+                          ph = static_cast<int>(std::lround(dst.h * grid.scaleY));
                 if (SDL_Texture* copy = ScaledCopy(texture, tex, level, src, pw, ph)) {
                     SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(copy, c.a);
@@ -546,7 +557,8 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
             continue;
         }
         int b = static_cast<int>(verts.size());
-        for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{toScreen(v[k].pos), toSdl(v[k].color), SDL_FPoint{v[k].uv.x, v[k].uv.y}});
+        for (int k = 0; k < 4; ++k)
+            verts.push_back(SDL_Vertex{toScreen(v[k].pos), toSdl(v[k].color), SDL_FPoint{v[k].uv.x, v[k].uv.y}});
         for (int i : {b, b + 1, b + 2, b + 2, b + 1, b + 3}) indices.push_back(i);
     }
     flush();
@@ -682,7 +694,8 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
         if (SDL_GetRendererInfo(r->renderer_, &info) == 0) {
             r->driverName_ = info.name;
             // Scaling costs a GPU nothing; the CPU renderer keeps scaled copies.
-            r->SetScaledCopies((info.flags & SDL_RENDERER_SOFTWARE) != 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
+            r->SetScaledCopies((info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
             // The software renderer draws into the window's own pixels, which stay between frames; a
             // GPU's back buffer does not keep them.
             r->SetPartialRedraw((info.flags & SDL_RENDERER_SOFTWARE) != 0);
@@ -730,7 +743,8 @@ void WindowRenderer::PresentAreas(const std::vector<Rect>& areas) {
         SDL_Rect bounds{0, 0, surface->w, surface->h}, clipped{};
         if (SDL_IntersectRect(&r, &bounds, &clipped)) rects.push_back(clipped);
     }
-    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) Present();
+    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+        Present();
 }
 
 void WindowRenderer::ToggleFullscreen() {

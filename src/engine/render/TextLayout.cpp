@@ -27,26 +27,29 @@ bool noLineStart(uint32_t cp) {
     static const uint32_t list[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1A, 0xFF1B, 0xFF09, 0xFF3D,
                                     0xFF5D, 0x300D, 0x300F, 0x3011, 0x3009, 0x300B, 0x3015, 0x3017, 0x2019, 0x201D,
                                     0x2026, 0x2025, 0x00B7, 0x30FB, 0x30FC, 0xFF5E, 0x3005, 0x309D, 0x309E, 0xFF05,
-                                    ',', '.', '!', '?', ')', ']', '}', ':', ';', '%'};
+                                    ',',    '.',    '!',    '?',    ')',    ']',    '}',    ':',    ';',    '%'};
     return std::find(std::begin(list), std::end(list), cp) != std::end(list);
 }
 
 // Opening brackets and quotes: they stay with the character after them and never end a line.
 bool noLineEnd(uint32_t cp) {
-    static const uint32_t list[] = {0x300C, 0x300E, 0x3010, 0x3008, 0x300A, 0x3014, 0x3016, 0xFF08, 0xFF3B,
-                                    0xFF5B, 0x2018, 0x201C, '(', '[', '{'};
+    static const uint32_t list[] = {0x300C, 0x300E, 0x3010, 0x3008, 0x300A, 0x3014, 0x3016, 0xFF08,
+                                    0xFF3B, 0xFF5B, 0x2018, 0x201C, '(',    '[',    '{'};
     return std::find(std::begin(list), std::end(list), cp) != std::end(list);
 }
 
 bool namedColor(const std::string& n, Color& c) {
-    struct Named { const char* n; uint32_t rgb; };
+    struct Named {
+        const char* n;
+        uint32_t rgb;
+    };
     static const Named names[] = {
-        {"aqua", 0x00FFFF},      {"black", 0x000000},  {"blue", 0x0000FF},    {"brown", 0xA52A2A},
-        {"cyan", 0x00FFFF},      {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000},
-        {"grey", 0x808080},      {"gray", 0x808080},   {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
-        {"magenta", 0xFF00FF},   {"maroon", 0x800000}, {"navy", 0x000080},    {"olive", 0x808000},
-        {"orange", 0xFFA500},    {"purple", 0x800080}, {"red", 0xFF0000},     {"silver", 0xC0C0C0},
-        {"teal", 0x008080},      {"white", 0xFFFFFF},  {"yellow", 0xFFFF00}};
+        {"aqua", 0x00FFFF},    {"black", 0x000000},    {"blue", 0x0000FF},      {"brown", 0xA52A2A},
+        {"cyan", 0x00FFFF},    {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF},   {"green", 0x008000},
+        {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
+        {"magenta", 0xFF00FF}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+        {"orange", 0xFFA500},  {"purple", 0x800080},   {"red", 0xFF0000},       {"silver", 0xC0C0C0},
+        {"teal", 0x008080},    {"white", 0xFFFFFF},    {"yellow", 0xFFFF00}};
     for (auto& e : names)
         if (n == e.n) {
             c = {((e.rgb >> 16) & 0xFF) / 255.0f, ((e.rgb >> 8) & 0xFF) / 255.0f, (e.rgb & 0xFF) / 255.0f, 1};
@@ -78,14 +81,20 @@ bool readTag(const std::vector<uint32_t>& cps, size_t at, Tag& tag) {
     tag.closing = !body.empty() && body[0] == '/';
     if (tag.closing) {
         body.erase(0, 1);
-        if (body == "b") tag.kind = TagKind::Bold;
-        else if (body == "i") tag.kind = TagKind::Italic;
-        else if (body == "color") tag.kind = TagKind::Color;
-        else if (body == "size") tag.kind = TagKind::Size;
+        if (body == "b")
+            tag.kind = TagKind::Bold;
+        else if (body == "i")
+            tag.kind = TagKind::Italic;
+        else if (body == "color")
+            tag.kind = TagKind::Color;
+        else if (body == "size")
+            tag.kind = TagKind::Size;
         return tag.kind != TagKind::None;
     }
-    if (body == "b") tag.kind = TagKind::Bold;
-    else if (body == "i") tag.kind = TagKind::Italic;
+    if (body == "b")
+        tag.kind = TagKind::Bold;
+    else if (body == "i")
+        tag.kind = TagKind::Italic;
     else if (body.rfind("color=", 0) == 0) {
         std::string v = body.substr(6);
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -93,7 +102,8 @@ bool readTag(const std::vector<uint32_t>& cps, size_t at, Tag& tag) {
         tag.kind = TagKind::Color;
     } else if (body.rfind("size=", 0) == 0) {
         const std::string digits = body.substr(5);
-        if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        if (digits.empty() || digits.size() > 4 ||
+            !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
             return false;
         tag.size = std::clamp(std::stoi(digits), 4, 300);
         tag.kind = TagKind::Size;
@@ -138,17 +148,26 @@ std::vector<StyledChar> parse(const std::string& text, const TextStyle& style) {
         if (next < tags.size() && tags[next].begin == i) {
             const Tag& tag = tags[next++];
             switch (tag.kind) {
-            case TagKind::Bold: boldDepth += tag.closing ? -1 : 1; break;
-            case TagKind::Italic: italicDepth += tag.closing ? -1 : 1; break;
-            case TagKind::Color:
-                if (tag.closing) colors.pop_back();
-                else colors.push_back(tag.color);
-                break;
-            case TagKind::Size:
-                if (tag.closing) sizes.pop_back();
-                else sizes.push_back(tag.size);
-                break;
-            case TagKind::None: break;
+                case TagKind::Bold:
+                    boldDepth += tag.closing ? -1 : 1;
+                    break;
+                case TagKind::Italic:
+                    italicDepth += tag.closing ? -1 : 1;
+                    break;
+                case TagKind::Color:
+                    if (tag.closing)
+                        colors.pop_back();
+                    else
+                        colors.push_back(tag.color);
+                    break;
+                case TagKind::Size:
+                    if (tag.closing)
+                        sizes.pop_back();
+                    else
+                        sizes.push_back(tag.size);
+                    break;
+                case TagKind::None:
+                    break;
             }
             i = tag.end - 1;
             continue;
@@ -295,13 +314,17 @@ TextLayoutResult LayoutText(const std::string& text, const TextStyle& style, flo
     int col = static_cast<int>(style.alignment) % 3;
     int row = static_cast<int>(style.alignment) / 3;
     float y = 0;
-    if (row == 1) y = (boxHeight - totalHeight) / 2;
-    else if (row == 2) y = boxHeight - totalHeight;
+    if (row == 1)
+        y = (boxHeight - totalHeight) / 2;
+    else if (row == 2)
+        y = boxHeight - totalHeight;
     result.lineTexts.reserve(lines.size());
     for (auto& l : lines) {
         float x = 0;
-        if (col == 1) x = (boxWidth - l.width) / 2;
-        else if (col == 2) x = boxWidth - l.width;
+        if (col == 1)
+            x = (boxWidth - l.width) / 2;
+        else if (col == 2)
+            x = boxWidth - l.width;
         std::string shown;
         for (size_t k = l.begin; k < l.end; ++k) {
             const auto& c = chars[k];

@@ -1,13 +1,12 @@
 #include "engine/render/Texture.h"
 
-#include <unordered_map>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -48,7 +47,9 @@ bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
     if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(sig, sig + 8, b) || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return false;
-    auto be = [&](int at) { return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    auto be = [&](int at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
     uint32_t pw = be(16), ph = be(20);
     if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
     w = static_cast<int>(pw);
@@ -84,7 +85,6 @@ bool Texture::OwnerAlive() const {
     auto it = liveRenderers().find(owner_);
     return it != liveRenderers().end() && it->second == ownerRun_;
 }
-
 
 Texture::~Texture() {
     CancelDecode();
@@ -172,8 +172,9 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
 std::shared_ptr<Texture> Texture::Solid(int w, int h, Color color, std::string name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Color::ToByte(color.r), Color::ToByte(color.g),
-                                         Color::ToByte(color.b), Color::ToByte(color.a)));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                             Color::ToByte(color.a)));
     auto t = FromSurface(s, std::move(name));
     if (t) t->opaque_ = Color::ToByte(color.a) == 255;
     return t;
@@ -199,7 +200,8 @@ bool Texture::Decode() const {
 void Texture::MarkBroken(const std::string& why) const {
     if (broken_) return;
     broken_ = true;
-    Log::Warning("texture: cannot decode " + file_.string() + " again (" + why + "); the missing picture is drawn instead");
+    Log::Warning("texture: cannot decode " + file_.string() + " again (" + why +
+                 "); the missing picture is drawn instead");
 }
 
 void Texture::Touch() const { lastDrawn_ = pool().frame; }
@@ -331,18 +333,21 @@ void Texture::MarkDirty(const SDL_Rect& area) {
     SDL_Rect bounds{0, 0, width_, height_}, r{};
     Uint32 format = 0;
     if (fromFile() || !surface_ || !full.texture || full.w != width_ || full.h != height_ || !OwnerAlive() ||
-        !SDL_IntersectRect(&area, &bounds, &r) || SDL_QueryTexture(full.texture, &format, nullptr, nullptr, nullptr) != 0) {
+        !SDL_IntersectRect(&area, &bounds, &r) ||
+        SDL_QueryTexture(full.texture, &format, nullptr, nullptr, nullptr) != 0) {
         MarkDirty();
         return;
     }
-    const auto* from = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(r.y) * surface_->pitch + r.x * 4;
+    const auto* from =
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(r.y) * surface_->pitch + r.x * 4;
     bool updated = false;
     if (format == surface_->format->format) {
         updated = SDL_UpdateTexture(full.texture, &r, from, surface_->pitch) == 0;
     } else {
         // The renderer chose its own pixel order for the copy: the changed block is converted to it.
         std::vector<uint8_t> block(static_cast<size_t>(r.w) * r.h * 4);
-        updated = SDL_ConvertPixels(r.w, r.h, surface_->format->format, from, surface_->pitch, format, block.data(), r.w * 4) == 0 &&
+        updated = SDL_ConvertPixels(r.w, r.h, surface_->format->format, from, surface_->pitch, format, block.data(),
+                                    r.w * 4) == 0 &&
                   SDL_UpdateTexture(full.texture, &r, block.data(), r.w * 4) == 0;
     }
     if (!updated) {
@@ -390,7 +395,8 @@ void Texture::Trim() {
     std::vector<Texture*> held;
     for (auto* t : p.textures)
         if (t->lastDrawn_ + 1 < p.frame && t->residentBytes() > 0) held.push_back(t);
-    std::sort(held.begin(), held.end(), [](const Texture* a, const Texture* b) { return a->lastDrawn_ < b->lastDrawn_; });
+    std::sort(held.begin(), held.end(),
+              [](const Texture* a, const Texture* b) { return a->lastDrawn_ < b->lastDrawn_; });
     for (auto* t : held) {
         if (p.resident <= p.budget) break;
         t->Evict();
@@ -448,7 +454,8 @@ void Texture::CollectDecoded() {
         p.jobs.erase(it);
         t->decodeJob_ = 0;
         const int level = t->decodeLevel_;
-        const bool fits = done.surface && done.surface->w == t->levelWidth(level) && done.surface->h == t->levelHeight(level);
+        const bool fits =
+            done.surface && done.surface->w == t->levelWidth(level) && done.surface->h == t->levelHeight(level);
         if (fits && !t->levels_[level].texture) {
             t->DropPending();
             t->pending_ = done.surface;
@@ -483,7 +490,8 @@ void Texture::PrefetchPixels(const std::vector<std::pair<int, int>>& points) {
             if (s && s->w == w && s->h == h) {
                 for (auto [x, y] : wanted) {
                     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                    read.emplace_back(pixelKey(x, y), Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
+                    read.emplace_back(pixelKey(x, y),
+                                      Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
                 }
             }
             if (s) SDL_FreeSurface(s);

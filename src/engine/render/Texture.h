@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -162,7 +161,7 @@ private:
 struct Sprite {
     std::shared_ptr<Texture> texture;
     std::string name;
-    int x = 0, y = 0, w = 0, h = 0;          // pixels, from the texture's top-left
+    int x = 0, y = 0, w = 0, h = 0;           // pixels, from the texture's top-left
     std::array<float, 4> border{0, 0, 0, 0};  // left, bottom, right, top (for sliced drawing)
     Vec2 pivot{0.5f, 0.5f};
     [[nodiscard]] bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }

@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <algorithm>
-#include <atomic>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -99,7 +98,8 @@ SDL_Surface* PictureDecoder::Halve(const SDL_Surface* src) {
         auto* out = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch;
         for (int x = 0; x < w; ++x) {
             int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
-            for (int c = 0; c < 4; ++c) out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
         }
     }
     return dst;

@@ -35,7 +35,10 @@ std::optional<std::string> readFile(const fs::path& p) {
 }
 std::optional<nlohmann::json> readJson(const fs::path& p, std::string& error) {
     auto text = readFile(p);
-    if (!text) { error = "cannot read " + p.string(); return std::nullopt; }
+    if (!text) {
+        error = "cannot read " + p.string();
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {  // a number out of range is not a parse_error
@@ -132,8 +135,10 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     auto& c = cache();
     if (auto it = c.textures.find(path); it != c.textures.end()) return it->second;
     std::shared_ptr<Texture> t;
-    if (auto file = Locate(path, {".png", ".jpg", ""})) t = Texture::Load(*file);
-    else warn("resources: no picture at " + std::string(path));
+    if (auto file = Locate(path, {".png", ".jpg", ""}))
+        t = Texture::Load(*file);
+    else
+        warn("resources: no picture at " + std::string(path));
     c.textures.emplace(std::string(path), t);
     return t;
 }
@@ -152,7 +157,8 @@ std::shared_ptr<SpriteSheet> Resources::LoadSpriteSheet(std::string_view path) {
             std::string error;
             auto j = readJson(*atlas, error);
             if (!j || !j->is_object() || !j->contains("sprites") || !(*j)["sprites"].is_array()) {
-                Log::Error("resources: atlas of " + std::string(path) + " is malformed" + (error.empty() ? "" : ": " + error));
+                Log::Error("resources: atlas of " + std::string(path) + " is malformed" +
+                           (error.empty() ? "" : ": " + error));
             } else {
                 for (auto& e : (*j)["sprites"]) {
                     if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
@@ -166,11 +172,13 @@ std::shared_ptr<SpriteSheet> Resources::LoadSpriteSheet(std::string_view path) {
                         s->w = e.value("w", texture->width());
                         s->h = e.value("h", texture->height());
                         if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
-                            for (size_t i = 0; i < 4; ++i) s->border[i] = e["border"][i].is_number() ? e["border"][i].get<float>() : 0;
+                            for (size_t i = 0; i < 4; ++i)
+                                s->border[i] = e["border"][i].is_number() ? e["border"][i].get<float>() : 0;
                         if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2)
                             s->pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
                     } catch (const nlohmann::json::exception& ex) {
-                        Log::Error("resources: atlas of " + std::string(path) + ": sprite " + s->name + " skipped: " + ex.what());
+                        Log::Error("resources: atlas of " + std::string(path) + ": sprite " + s->name +
+                                   " skipped: " + ex.what());
                         continue;
                     }
                     sheet->sprites.push_back(s);
@@ -197,7 +205,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view ref) {
     if (!sheet) return nullptr;
     if (hash != std::string_view::npos) {
         auto s = sheet->Find(std::string(ref.substr(hash + 1)));
-        if (!s) warn("resources: sheet " + std::string(sheetPath) + " has no sprite " + std::string(ref.substr(hash + 1)));
+        if (!s)
+            warn("resources: sheet " + std::string(sheetPath) + " has no sprite " + std::string(ref.substr(hash + 1)));
         return s;
     }
     std::string stem = fs::path(std::string(sheetPath)).filename().string();

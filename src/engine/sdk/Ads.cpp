@@ -23,36 +23,50 @@ constexpr int kOverlayOrder = 6000;
 
 const char* formatKey(AdFormat f) {
     switch (f) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "appOpen";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "appOpen";
     }
     return "banner";
 }
 
 double defaultPaidMicros(AdFormat f) {
     switch (f) {
-        case AdFormat::Banner: return 800;
-        case AdFormat::Interstitial: return 12000;
-        case AdFormat::Rewarded: return 25000;
-        case AdFormat::AppOpen: return 9000;
+        case AdFormat::Banner:
+            return 800;
+        case AdFormat::Interstitial:
+            return 12000;
+        case AdFormat::Rewarded:
+            return 25000;
+        case AdFormat::AppOpen:
+            return 9000;
     }
     return 0;
 }
 
 Color rgb(int r, int g, int b, float a = 1) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
 
-std::string describe(const FullScreenAd& ad) { return std::string(formatKey(ad.format())) + " advert (" + ad.unitId() + ")"; }
+std::string describe(const FullScreenAd& ad) {
+    return std::string(formatKey(ad.format())) + " advert (" + ad.unitId() + ")";
+}
 
 }  // namespace
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
-        case AdFormat::AppOpen: return "AppOpen";
+        case AdFormat::Banner:
+            return "Banner";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
+        case AdFormat::AppOpen:
+            return "AppOpen";
     }
     return "Banner";
 }
@@ -64,9 +78,7 @@ FullScreenAd::FullScreenAd(AdNetwork& network, AdFormat format, std::string unit
 
 FullScreenAd::~FullScreenAd() { Destroy(); }
 
-AdNetwork* FullScreenAd::network() const {
-    return networkAlive_ ? network_ : nullptr;
-}
+AdNetwork* FullScreenAd::network() const { return networkAlive_ ? network_ : nullptr; }
 
 void FullScreenAd::Load() {
     if (auto* n = network()) n->StartLoad(*this);
@@ -86,13 +98,15 @@ void FullScreenAd::Destroy() {
 }
 
 BannerAd::BannerAd(AdNetwork& network, std::string unitId, AdSize size, AdPosition position)
-    : network_(&network), networkAlive_(network.life_.watch()), unitId_(std::move(unitId)), size_(size), position_(position) {}
+    : network_(&network),
+      networkAlive_(network.life_.watch()),
+      unitId_(std::move(unitId)),
+      size_(size),
+      position_(position) {}
 
 BannerAd::~BannerAd() { Destroy(); }
 
-AdNetwork* BannerAd::network() const {
-    return networkAlive_ ? network_ : nullptr;
-}
+AdNetwork* BannerAd::network() const { return networkAlive_ ? network_ : nullptr; }
 
 void BannerAd::Load() {
     if (auto* n = network()) n->StartLoad(*this);
@@ -142,7 +156,8 @@ struct AdNetwork::Ui {
         try {
             painting = std::async(std::launch::async, &Ui::PaintAll);
         } catch (const std::system_error& e) {
-            Log::Warning(std::string("ads: painting the advert pictures where they are first needed (no worker: ") + e.what() + ")");
+            Log::Warning(std::string("ads: painting the advert pictures where they are first needed (no worker: ") +
+                         e.what() + ")");
         }
     }
     void Paint() {
@@ -219,7 +234,8 @@ void AdNetwork::Initialize(std::function<void(const std::vector<AdapterStatus>&)
         std::vector<AdapterStatus> adapters;
         adapters.push_back({"lumirose.HouseAdsAdapter", AdapterStatus::State::Ready, "Ready", 3});
         bool mediation = Settings::GetBool("ads.mediationReady", true);
-        adapters.push_back({"lumirose.MediationAdapter", mediation ? AdapterStatus::State::Ready : AdapterStatus::State::NotReady,
+        adapters.push_back({"lumirose.MediationAdapter",
+                            mediation ? AdapterStatus::State::Ready : AdapterStatus::State::NotReady,
                             mediation ? "Ready" : "Timeout", mediation ? 12 : 0});
         initialized_ = true;
         initializing_ = false;
@@ -300,13 +316,21 @@ AdValue AdNetwork::PaidValue(AdFormat format) const {
 void AdNetwork::StartLoad(FullScreenAd& ad) {
     using State = FullScreenAd::State;
     switch (ad.state_) {
-        case State::Destroyed: Log::Warning("ads: load of a destroyed " + describe(ad) + " ignored"); return;
-        case State::Loading: return;
-        case State::Showing: Log::Warning("ads: " + describe(ad) + " is on screen; load ignored"); return;
-        case State::Loaded:
-            EmitFor(ad, [](FullScreenAd& a) { if (auto cb = a.onAdLoaded) cb(); });
+        case State::Destroyed:
+            Log::Warning("ads: load of a destroyed " + describe(ad) + " ignored");
             return;
-        default: break;
+        case State::Loading:
+            return;
+        case State::Showing:
+            Log::Warning("ads: " + describe(ad) + " is on screen; load ignored");
+            return;
+        case State::Loaded:
+            EmitFor(ad, [](FullScreenAd& a) {
+                if (auto cb = a.onAdLoaded) cb();
+            });
+            return;
+        default:
+            break;
     }
     ad.state_ = State::Loading;
     auto alive = ad.life_.watch();
@@ -318,11 +342,15 @@ void AdNetwork::StartLoad(FullScreenAd& ad) {
         if (DecideFill(target->format(), error)) {
             target->state_ = State::Loaded;
             Log::Info("ads: " + describe(*target) + " loaded");
-            EmitFor(*target, [](FullScreenAd& a) { if (auto cb = a.onAdLoaded) cb(); });
+            EmitFor(*target, [](FullScreenAd& a) {
+                if (auto cb = a.onAdLoaded) cb();
+            });
         } else {
             target->state_ = State::FailedToLoad;
             Log::Info("ads: " + describe(*target) + " failed to load: " + error.message);
-            EmitFor(*target, [error](FullScreenAd& a) { if (auto cb = a.onAdFailedToLoad) cb(error); });
+            EmitFor(*target, [error](FullScreenAd& a) {
+                if (auto cb = a.onAdFailedToLoad) cb(error);
+            });
         }
     });
 }
@@ -332,13 +360,24 @@ void AdNetwork::StartShow(FullScreenAd& ad) {
     auto fail = [this, &ad](int code, const std::string& message) {
         Log::Info("ads: " + describe(ad) + " failed to show: " + message);
         AdError error{code, message};
-        EmitFor(ad, [error](FullScreenAd& a) { if (auto cb = a.onAdFailedToShow) cb(error); });
+        EmitFor(ad, [error](FullScreenAd& a) {
+            if (auto cb = a.onAdFailedToShow) cb(error);
+        });
     };
     if (ad.state_ == State::Destroyed) return;
     if (ad.state_ == State::Showing) return;
-    if (ad.state_ == State::Used) { fail(kAdErrorAlreadyUsed, "The ad has already been shown."); return; }
-    if (ad.state_ != State::Loaded) { fail(kAdErrorNotReady, "The ad is not ready to be shown."); return; }
-    if (showing_) { fail(kAdErrorAnotherAdShowing, "Another full-screen ad is already showing."); return; }
+    if (ad.state_ == State::Used) {
+        fail(kAdErrorAlreadyUsed, "The ad has already been shown.");
+        return;
+    }
+    if (ad.state_ != State::Loaded) {
+        fail(kAdErrorNotReady, "The ad is not ready to be shown.");
+        return;
+    }
+    if (showing_) {
+        fail(kAdErrorAnotherAdShowing, "Another full-screen ad is already showing.");
+        return;
+    }
     if (Flag(ad.format(), "failShow")) {
         ad.state_ = State::Used;
         fail(kAdErrorShowFailed, "The ad failed to show.");
@@ -347,13 +386,20 @@ void AdNetwork::StartShow(FullScreenAd& ad) {
     ad.state_ = State::Showing;
     showing_ = &ad;
     rewardEarned_ = false;
-    countdown_ = ad.format() == AdFormat::Rewarded ? std::max(0.0, Setting(AdFormat::Rewarded, "rewardedSeconds", 5.0)) : 0.0;
+    countdown_ =
+        ad.format() == AdFormat::Rewarded ? std::max(0.0, Setting(AdFormat::Rewarded, "rewardedSeconds", 5.0)) : 0.0;
     OpenOverlay(ad);
     Log::Info("ads: showing " + describe(ad));
     AdValue paid = PaidValue(ad.format());
-    EmitFor(ad, [](FullScreenAd& a) { if (auto cb = a.onAdOpened) cb(); });
-    EmitFor(ad, [](FullScreenAd& a) { if (auto cb = a.onAdImpression) cb(); });
-    EmitFor(ad, [paid](FullScreenAd& a) { if (auto cb = a.onAdPaid) cb(paid); });
+    EmitFor(ad, [](FullScreenAd& a) {
+        if (auto cb = a.onAdOpened) cb();
+    });
+    EmitFor(ad, [](FullScreenAd& a) {
+        if (auto cb = a.onAdImpression) cb();
+    });
+    EmitFor(ad, [paid](FullScreenAd& a) {
+        if (auto cb = a.onAdPaid) cb(paid);
+    });
 }
 
 void AdNetwork::CloseShowing() {
@@ -362,15 +408,21 @@ void AdNetwork::CloseShowing() {
     showing_ = nullptr;
     ad.state_ = FullScreenAd::State::Used;
     HideOverlay();
-    if (ad.format() == AdFormat::Rewarded && !rewardEarned_) Log::Info("ads: " + describe(ad) + " closed early, no reward");
-    else Log::Info("ads: " + describe(ad) + " closed");
-    EmitFor(ad, [](FullScreenAd& a) { if (auto cb = a.onAdClosed) cb(); });
+    if (ad.format() == AdFormat::Rewarded && !rewardEarned_)
+        Log::Info("ads: " + describe(ad) + " closed early, no reward");
+    else
+        Log::Info("ads: " + describe(ad) + " closed");
+    EmitFor(ad, [](FullScreenAd& a) {
+        if (auto cb = a.onAdClosed) cb();
+    });
 }
 
 void AdNetwork::ClickShowing() {
     if (!showing_) return;
     Log::Info("ads: " + describe(*showing_) + " clicked");
-    EmitFor(*showing_, [](FullScreenAd& a) { if (auto cb = a.onAdClicked) cb(); });
+    EmitFor(*showing_, [](FullScreenAd& a) {
+        if (auto cb = a.onAdClicked) cb();
+    });
 }
 
 void AdNetwork::Forget(FullScreenAd& ad) {
@@ -416,9 +468,10 @@ void AdNetwork::BuildOverlay() {
 
     auto* panel = ui::Child(r, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {560, 820});
     ui::AddImage(panel, art.roundRect, Color::White(), true);
-    ui::AddImage(ui::Child(panel, "Poster", {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 400}, {0.5f, 1}), house.poster, Color::White());
-    ui::AddText(ui::Child(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -436}, {520, 60}, {0.5f, 1}), "星糖甜品屋", 46, rgb(74, 44, 70),
-                TextAnchor::MiddleCenter, true);
+    ui::AddImage(ui::Child(panel, "Poster", {0.5f, 1}, {0.5f, 1}, {0, -20}, {520, 400}, {0.5f, 1}), house.poster,
+                 Color::White());
+    ui::AddText(ui::Child(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -436}, {520, 60}, {0.5f, 1}), "星糖甜品屋", 46,
+                rgb(74, 44, 70), TextAnchor::MiddleCenter, true);
     ui::AddText(ui::Child(panel, "Tagline", {0.5f, 1}, {0.5f, 1}, {0, -502}, {480, 76}, {0.5f, 1}),
                 "经营你的梦幻甜品店，上百种甜点等你来解锁！", 26, rgb(120, 100, 118), TextAnchor::MiddleCenter);
     ui::AddText(ui::Child(panel, "Rating", {0.5f, 1}, {0.5f, 1}, {0, -582}, {480, 40}, {0.5f, 1}),
@@ -457,7 +510,9 @@ void AdNetwork::OpenOverlay(FullScreenAd& ad) {
     if (auto* c = ui_->countdown.get()) c->SetActive(rewarded);
     if (auto* c = ui_->continueButton.get()) c->SetActive(appOpen);
     if (auto* f = ui_->footer.get())
-        f->text = rewarded ? "看完视频即可领取奖励，提前关闭将无法获得奖励" : appOpen ? "欢迎回来 · 由 lumirose 推荐" : "由 lumirose 推荐";
+        f->text = rewarded  ? "看完视频即可领取奖励，提前关闭将无法获得奖励"
+                  : appOpen ? "欢迎回来 · 由 lumirose 推荐"
+                            : "由 lumirose 推荐";
     root->SetActive(true);
     root->SetAsLastSibling();
     UpdateCountdown();
@@ -500,11 +555,15 @@ void AdNetwork::StartLoad(BannerAd& banner) {
         if (DecideFill(AdFormat::Banner, error)) {
             target->loaded_ = true;
             Log::Info("ads: banner (" + target->unitId_ + ") loaded");
-            EmitFor(*target, [](BannerAd& b) { if (auto cb = b.onBannerLoaded) cb(); });
+            EmitFor(*target, [](BannerAd& b) {
+                if (auto cb = b.onBannerLoaded) cb();
+            });
             BannerChanged();
         } else {
             Log::Info("ads: banner (" + target->unitId_ + ") failed to load: " + error.message);
-            EmitFor(*target, [error](BannerAd& b) { if (auto cb = b.onBannerFailedToLoad) cb(error); });
+            EmitFor(*target, [error](BannerAd& b) {
+                if (auto cb = b.onBannerFailedToLoad) cb(error);
+            });
         }
     });
 }
@@ -526,10 +585,10 @@ void AdNetwork::BuildBanner() {
     ui::AddImage(ui::Child(bar, "Edge", {0, 1}, {1, 1}, {0, 0}, {0, 2}, {0.5f, 1}), nullptr, rgb(232, 222, 226));
     auto* icon = ui::Child(bar, "Icon", {0, 0.5f}, {0, 0.5f}, {40, 0}, {76, 76}, {0, 0.5f});
     ui::AddImage(icon, ui_->house.icon, Color::White());
-    ui::AddText(ui::Child(bar, "Title", {0, 0.5f}, {0, 0.5f}, {130, 2}, {330, 36}, {0, 0}), "星糖甜品屋", 28, rgb(74, 44, 70),
-                TextAnchor::LowerLeft, true);
-    ui::AddText(ui::Child(bar, "Sub", {0, 0.5f}, {0, 0.5f}, {130, -4}, {330, 30}, {0, 1}), "免费下载 · 经营你的甜品店", 20,
-                rgb(140, 124, 138), TextAnchor::UpperLeft);
+    ui::AddText(ui::Child(bar, "Title", {0, 0.5f}, {0, 0.5f}, {130, 2}, {330, 36}, {0, 0}), "星糖甜品屋", 28,
+                rgb(74, 44, 70), TextAnchor::LowerLeft, true);
+    ui::AddText(ui::Child(bar, "Sub", {0, 0.5f}, {0, 0.5f}, {130, -4}, {330, 30}, {0, 1}), "免费下载 · 经营你的甜品店",
+                20, rgb(140, 124, 138), TextAnchor::UpperLeft);
     auto* tag = ui::Child(bar, "Tag", {0, 1}, {0, 1}, {0, 0}, {36, 22}, {0, 1});
     ui::AddImage(tag, nullptr, rgb(255, 204, 64));
     ui::AddText(ui::Stretch(tag, "Label"), "广告", 14, rgb(90, 60, 0), TextAnchor::MiddleCenter, true);
@@ -566,8 +625,12 @@ void AdNetwork::BannerChanged() {
     if (!shown->impressed_) {
         shown->impressed_ = true;
         AdValue paid = PaidValue(AdFormat::Banner);
-        EmitFor(*shown, [](BannerAd& b) { if (auto cb = b.onBannerImpression) cb(); });
-        EmitFor(*shown, [paid](BannerAd& b) { if (auto cb = b.onBannerPaid) cb(paid); });
+        EmitFor(*shown, [](BannerAd& b) {
+            if (auto cb = b.onBannerImpression) cb();
+        });
+        EmitFor(*shown, [paid](BannerAd& b) {
+            if (auto cb = b.onBannerPaid) cb(paid);
+        });
     }
 }
 
@@ -575,8 +638,12 @@ void AdNetwork::TapBanner() {
     BannerAd* shown = DisplayedBanner();
     if (!shown) return;
     Log::Info("ads: banner (" + shown->unitId_ + ") tapped");
-    EmitFor(*shown, [](BannerAd& b) { if (auto cb = b.onBannerOpening) cb(); });
-    EmitFor(*shown, [](BannerAd& b) { if (auto cb = b.onBannerClosed) cb(); });
+    EmitFor(*shown, [](BannerAd& b) {
+        if (auto cb = b.onBannerOpening) cb();
+    });
+    EmitFor(*shown, [](BannerAd& b) {
+        if (auto cb = b.onBannerClosed) cb();
+    });
 }
 
 }  // namespace engine::sdk

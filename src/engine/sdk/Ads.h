@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Lifetime.h"
 #include "engine/core/EngineLink.h"
+#include "engine/core/Lifetime.h"
 
 namespace engine {
 class Engine;
@@ -93,7 +93,7 @@ public:
     std::function<void(const AdValue&)> onAdPaid;
     std::function<void()> onAdClicked;
     std::function<void(const AdReward&)> onUserEarnedReward;  // rewarded videos only, at most once per show
-    std::function<void()> onAdClosed;  // the player closed it ("dismissed" for app-open adverts)
+    std::function<void()> onAdClosed;                         // the player closed it ("dismissed" for app-open adverts)
 
     [[nodiscard]] AdFormat format() const { return format_; }
     [[nodiscard]] const std::string& unitId() const { return unitId_; }
@@ -120,7 +120,7 @@ private:
     std::string unitId_;
     State state_ = State::New;
     int generation_ = 0;  // bumped by Destroy and each load, so late timers of an old load do nothing
-    Lifetime life_;  // what the callbacks it hands out check
+    Lifetime life_;       // what the callbacks it hands out check
 };
 
 // The banner: drawn at the bottom (or top) of the canvas once loaded and shown.

@@ -14,9 +14,14 @@
 namespace engine::sdk {
 namespace {
 
-constexpr const char* kStatusNames[] = {"Available",          "UnavailableDisabled", "UnavailableInvalid",
-                                        "UnavailableMissing", "UnavailablePermission", "UnavailableUpdating",
-                                        "UnavailableUpdaterequired", "UnavailableOther"};
+constexpr const char* kStatusNames[] = {"Available",
+                                        "UnavailableDisabled",
+                                        "UnavailableInvalid",
+                                        "UnavailableMissing",
+                                        "UnavailablePermission",
+                                        "UnavailableUpdating",
+                                        "UnavailableUpdaterequired",
+                                        "UnavailableOther"};
 
 std::string isoNow() {
     auto now = DeviceClock::Now();
@@ -68,9 +73,7 @@ Analytics::Analytics(Engine& engine) : link_(engine), session_(newSession()) {
     link_.OnFrame([this](float dt) { Frame(dt); });
 }
 
-Analytics::~Analytics() {
-    life_.End();
-}
+Analytics::~Analytics() { life_.End(); }
 
 std::filesystem::path Analytics::file() const {
     const auto& dir = link_.engine().dataDir();
@@ -81,7 +84,8 @@ void Analytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> on
     DependencyStatus status = DependencyStatus::Available;
     std::string wanted = Settings::GetString("analytics.dependencyStatus", "Available");
     if (!ParseDependencyStatus(wanted, status)) {
-        Log::Warning("analytics: analytics.dependencyStatus \"" + wanted + "\" is no status name; answering UnavailableOther");
+        Log::Warning("analytics: analytics.dependencyStatus \"" + wanted +
+                     "\" is no status name; answering UnavailableOther");
         status = DependencyStatus::UnavailableOther;
     }
     // Answered from the queue, never inside the call, as an SDK check that finishes later would.
@@ -140,12 +144,17 @@ void Analytics::RotateIfFull(size_t adding) {
 void Analytics::Record(const std::string& channel, const std::string& name, nlohmann::json params) {
     // The player's privacy switch: off, nothing is written, counted or sent.
     if (!Enabled()) return;
-    nlohmann::json line = {{"time", isoNow()}, {"session", session_}, {"channel", channel}, {"event", name}, {"params", std::move(params)}};
+    nlohmann::json line = {{"time", isoNow()},
+                           {"session", session_},
+                           {"channel", channel},
+                           {"event", name},
+                           {"params", std::move(params)}};
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ++logged_;
     recent_.push_back(name);
     if (recent_.size() > 200) recent_.pop_front();
-    Log::Debug("analytics: " + channel + " " + name + " " + line["params"].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Log::Debug("analytics: " + channel + " " + name + " " +
+               line["params"].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     {
         RotateIfFull(text.size() + 1);
         std::ofstream out(file(), std::ios::app);
@@ -161,14 +170,17 @@ void Analytics::Record(const std::string& channel, const std::string& name, nloh
         if (inFlight_ > 0) --inFlight_;
         Log::Warning("analytics: upload backlog full; the oldest event is only kept in the file");
     }
-    if (pending_.size() >= static_cast<size_t>(std::max(1, Settings::GetInt("analytics.batchSize", 20))) && retryIn_ <= 0) Post();
+    if (pending_.size() >= static_cast<size_t>(std::max(1, Settings::GetInt("analytics.batchSize", 20))) &&
+        retryIn_ <= 0)
+        Post();
 }
 
 std::string Analytics::CollectorUrl() const {
     std::string url = Settings::GetString("analytics.collectorUrl", "");
     if (url.empty()) return "";
     if (!isHttpUrl(url)) {
-        if (!warnedUrl_) Log::Warning("analytics: analytics.collectorUrl must be an http or https address; not posting");
+        if (!warnedUrl_)
+            Log::Warning("analytics: analytics.collectorUrl must be an http or https address; not posting");
         warnedUrl_ = true;
         return "";
     }
@@ -207,10 +219,12 @@ void Analytics::Post() {
         if (!alive) return;
         posting_ = false;
         if (r.error().empty()) {
-            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(std::min(inFlight_, pending_.size())));
+            pending_.erase(pending_.begin(),
+                           pending_.begin() + static_cast<std::ptrdiff_t>(std::min(inFlight_, pending_.size())));
             retryIn_ = 0;
         } else {
-            Log::Warning("analytics: posting " + std::to_string(inFlight_) + " events failed (" + r.error() + "); trying again later");
+            Log::Warning("analytics: posting " + std::to_string(inFlight_) + " events failed (" + r.error() +
+                         "); trying again later");
             retryIn_ = Settings::GetDouble("analytics.retrySeconds", 30.0);
         }
         inFlight_ = 0;

@@ -5,15 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Lifetime.h"
 #include "engine/core/EngineLink.h"
+#include "engine/core/Lifetime.h"
 
 namespace engine {
 class Engine;

@@ -44,9 +44,13 @@ void NativeAlert::Teardown() {
 }
 
 int NativeAlert::ShowSubmitDialog(const std::string& message) { return Push(false, "", message); }
-int NativeAlert::ShowSubmitTitleDialog(const std::string& title, const std::string& message) { return Push(false, title, message); }
+int NativeAlert::ShowSubmitTitleDialog(const std::string& title, const std::string& message) {
+    return Push(false, title, message);
+}
 int NativeAlert::ShowSelectDialog(const std::string& message) { return Push(true, "", message); }
-int NativeAlert::ShowSelectTitleDialog(const std::string& title, const std::string& message) { return Push(true, title, message); }
+int NativeAlert::ShowSelectTitleDialog(const std::string& title, const std::string& message) {
+    return Push(true, title, message);
+}
 
 void NativeAlert::SetLabel(const std::string& decide, const std::string& cancel, const std::string& close) {
     decide_ = decide;
@@ -92,8 +96,10 @@ void NativeAlert::Answer(bool submit) {
     Log::Info("native alert " + idText + ": " + (submit ? "submit" : "cancel"));
     queue_.Post([this, idText, submit] {
         const Message& target = submit ? onSubmit_ : onCancel_;
-        if (target) target(idText);
-        else Log::Warning("native alert " + idText + ": nobody receives the answer");
+        if (target)
+            target(idText);
+        else
+            Log::Warning("native alert " + idText + ": nobody receives the answer");
     });
 }
 
@@ -119,8 +125,10 @@ void NativeAlert::Build() {
         return b;
     };
     Text *submitText = nullptr, *cancelText = nullptr;
-    auto* submit = button("Submit", 24, [this] { Submit(); }, submitText);
-    auto* cancel = button("Cancel", 184, [this] { Cancel(); }, cancelText);
+    auto* submit = button(
+        "Submit", 24, [this] { Submit(); }, submitText);
+    auto* cancel = button(
+        "Cancel", 184, [this] { Cancel(); }, cancelText);
     root_ = root->handle();
     ui_->panel = panel->handle();
     ui_->title = title->handle();

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Handle.h"
 #include "engine/core/EngineLink.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Engine;

@@ -17,8 +17,10 @@ Painter::Painter(int width, int height) : w_(std::max(1, width)), h_(std::max(1,
 }
 
 void Painter::Fill(const Rect& bounds, const Distance& distance, const Shade& shade) {
-    int x0 = std::max(0, static_cast<int>(std::floor(bounds.x))), y0 = std::max(0, static_cast<int>(std::floor(bounds.y)));
-    int x1 = std::min(w_, static_cast<int>(std::ceil(bounds.x + bounds.w))), y1 = std::min(h_, static_cast<int>(std::ceil(bounds.y + bounds.h)));
+    int x0 = std::max(0, static_cast<int>(std::floor(bounds.x))),
+        y0 = std::max(0, static_cast<int>(std::floor(bounds.y)));
+    int x1 = std::min(w_, static_cast<int>(std::ceil(bounds.x + bounds.w))),
+        y1 = std::min(h_, static_cast<int>(std::ceil(bounds.y + bounds.h)));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             float fx = x + 0.5f, fy = y + 0.5f;
@@ -68,9 +70,11 @@ float Painter::Star(float x, float y, float cx, float cy, float outer, float inn
     const float k2x = -k1x, k2y = k1y;
     float px = std::fabs(x - cx), py = -(y - cy);
     float d1 = std::max(k1x * px + k1y * py, 0.0f);
-    px -= 2 * d1 * k1x; py -= 2 * d1 * k1y;
+    px -= 2 * d1 * k1x;
+    py -= 2 * d1 * k1y;
     float d2 = std::max(k2x * px + k2y * py, 0.0f);
-    px -= 2 * d2 * k2x; py -= 2 * d2 * k2y;
+    px -= 2 * d2 * k2x;
+    py -= 2 * d2 * k2y;
     px = std::fabs(px);
     py -= outer;
     float bax = innerRatio * -k1y, bay = innerRatio * k1x - 1;
@@ -93,8 +97,9 @@ std::shared_ptr<Sprite> OverlayArt::SpriteOf(std::shared_ptr<Texture> texture, f
 
 std::shared_ptr<Sprite> OverlayArt::VerticalGradient(Color top, Color bottom, const std::string& name) {
     Painter p(4, 256);
-    p.Fill({0, 0, 4, 256}, [](float, float) { return -1.0f; },
-           [&](float, float y) { return Lerp(top, bottom, y / 256.0f); });
+    p.Fill(
+        {0, 0, 4, 256}, [](float, float) { return -1.0f; },
+        [&](float, float y) { return Lerp(top, bottom, y / 256.0f); });
     return SpriteOf(p.Finish(name));
 }
 
@@ -103,8 +108,9 @@ std::shared_ptr<Sprite> paintRound(float radius, const std::string& name) {
     int size = static_cast<int>(radius * 2 + 4);
     Painter p(size, size);
     float c = size / 2.0f;
-    p.Fill({0, 0, static_cast<float>(size), static_cast<float>(size)},
-           [=](float x, float y) { return Painter::RoundBox(x, y, c, c, c, c, radius); }, Color::White());
+    p.Fill(
+        {0, 0, static_cast<float>(size), static_cast<float>(size)},
+        [=](float x, float y) { return Painter::RoundBox(x, y, c, c, c, c, radius); }, Color::White());
     return OverlayArt::SpriteOf(p.Finish(name), radius + 1);
 }
 
@@ -112,12 +118,13 @@ std::shared_ptr<Sprite> paintTopRounded(float radius, const std::string& name) {
     int size = static_cast<int>(radius * 2 + 4);
     Painter p(size, size);
     float c = size / 2.0f;
-    p.Fill({0, 0, static_cast<float>(size), static_cast<float>(size)},
-           [=](float x, float y) {
-               float rounded = Painter::RoundBox(x, y, c, c, c, c, radius);
-               return y > c ? std::min(rounded, std::max(std::fabs(x - c) - c, 0.0f) - 0.5f) : rounded;
-           },
-           Color::White());
+    p.Fill(
+        {0, 0, static_cast<float>(size), static_cast<float>(size)},
+        [=](float x, float y) {
+            float rounded = Painter::RoundBox(x, y, c, c, c, c, radius);
+            return y > c ? std::min(rounded, std::max(std::fabs(x - c) - c, 0.0f) - 0.5f) : rounded;
+        },
+        Color::White());
     return OverlayArt::SpriteOf(p.Finish(name), radius + 1);
 }
 }  // namespace
@@ -129,19 +136,24 @@ std::shared_ptr<OverlayArt> OverlayArt::Make() {
     art->topRounded = paintTopRounded(28, "sdk-top28");
     {
         Painter p(128, 128);
-        p.Fill({0, 0, 128, 128}, [](float x, float y) { return Painter::Circle(x, y, 64, 64, 62); }, Color::White());
+        p.Fill(
+            {0, 0, 128, 128}, [](float x, float y) { return Painter::Circle(x, y, 64, 64, 62); }, Color::White());
         art->circle = SpriteOf(p.Finish("sdk-circle"));
     }
     {
         Painter p(128, 128);
-        p.Fill({0, 0, 128, 128},
-               [](float x, float y) { return std::max(Painter::Circle(x, y, 64, 64, 62), -Painter::Circle(x, y, 64, 64, 52)); },
-               Color::White());
+        p.Fill(
+            {0, 0, 128, 128},
+            [](float x, float y) {
+                return std::max(Painter::Circle(x, y, 64, 64, 62), -Painter::Circle(x, y, 64, 64, 52));
+            },
+            Color::White());
         art->ring = SpriteOf(p.Finish("sdk-ring"));
     }
     {
         Painter p(96, 96);
-        p.Fill({0, 0, 96, 96}, [](float x, float y) { return Painter::Star(x, y, 48, 51, 46, 0.48f); }, Color::White());
+        p.Fill(
+            {0, 0, 96, 96}, [](float x, float y) { return Painter::Star(x, y, 48, 51, 46, 0.48f); }, Color::White());
         art->star = SpriteOf(p.Finish("sdk-star"));
     }
     return art;

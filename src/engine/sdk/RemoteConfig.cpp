@@ -4,9 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/core/FileRead.h"
@@ -38,9 +37,12 @@ bool parseDouble(const std::string& text, double& out) {
 // A server value as the text it is kept as.
 bool valueText(const nlohmann::json& v, std::string& out) {
     if (v.is_null()) return false;
-    if (v.is_string()) out = v.get<std::string>();
-    else if (v.is_boolean()) out = v.get<bool>() ? "true" : "false";
-    else out = v.dump();
+    if (v.is_string())
+        out = v.get<std::string>();
+    else if (v.is_boolean())
+        out = v.get<bool>() ? "true" : "false";
+    else
+        out = v.dump();
     return true;
 }
 
@@ -64,18 +66,24 @@ std::string timeText(DeviceClock::time_point t) {
 
 const char* LastFetchStatusName(LastFetchStatus s) {
     switch (s) {
-        case LastFetchStatus::Success: return "Success";
-        case LastFetchStatus::Failure: return "Failure";
-        case LastFetchStatus::Pending: return "Pending";
+        case LastFetchStatus::Success:
+            return "Success";
+        case LastFetchStatus::Failure:
+            return "Failure";
+        case LastFetchStatus::Pending:
+            return "Pending";
     }
     return "Failure";
 }
 
 const char* FetchFailureReasonName(FetchFailureReason r) {
     switch (r) {
-        case FetchFailureReason::Invalid: return "Invalid";
-        case FetchFailureReason::Throttled: return "Throttled";
-        case FetchFailureReason::Error: return "Error";
+        case FetchFailureReason::Invalid:
+            return "Invalid";
+        case FetchFailureReason::Throttled:
+            return "Throttled";
+        case FetchFailureReason::Error:
+            return "Error";
     }
     return "Error";
 }
@@ -159,7 +167,8 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration, std::functio
         return;
     }
     waiting_.push_back(std::move(done));
-    if (cacheExpiration.count() > 0 && info_.fetchTime != Clock::time_point{} && now - info_.fetchTime < cacheExpiration) {
+    if (cacheExpiration.count() > 0 && info_.fetchTime != Clock::time_point{} &&
+        now - info_.fetchTime < cacheExpiration) {
         info_.lastFetchStatus = LastFetchStatus::Success;
         Finish(FetchTask{});
         return;
@@ -174,7 +183,8 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration, std::functio
     }
     std::string url = Settings::GetString("remoteConfig.url", "");
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        Fail(FetchFailureReason::Error, url.empty() ? "remoteConfig.url is not set" : "remoteConfig.url must be an http or https address");
+        Fail(FetchFailureReason::Error,
+             url.empty() ? "remoteConfig.url is not set" : "remoteConfig.url must be an http or https address");
         Finish(FetchTask{});
         return;
     }
@@ -204,7 +214,8 @@ void RemoteConfig::OnAnswer(HttpRequest& r) {
         return;
     }
     if (r.status() == 429) {
-        auto wait = std::chrono::duration<double>(std::max(0.0, Settings::GetDouble("remoteConfig.throttleSeconds", 60)));
+        auto wait =
+            std::chrono::duration<double>(std::max(0.0, Settings::GetDouble("remoteConfig.throttleSeconds", 60)));
         info_.throttledEndTime = now + std::chrono::duration_cast<Clock::time_point::duration>(wait);
         Fail(FetchFailureReason::Throttled, "the server asks to wait until " + timeText(info_.throttledEndTime));
         Save();
@@ -284,7 +295,8 @@ void RemoteConfig::Load() {
     readMap("fetched", fetched_);
     readMap("active", active_);
     fetchedNew_ = j.value("fetchedNew", false);
-    if (j.contains("fetchTime") && j["fetchTime"].is_number_integer()) info_.fetchTime = fromMs(j["fetchTime"].get<int64_t>());
+    if (j.contains("fetchTime") && j["fetchTime"].is_number_integer())
+        info_.fetchTime = fromMs(j["fetchTime"].get<int64_t>());
     if (j.contains("throttledUntil") && j["throttledUntil"].is_number_integer())
         info_.throttledEndTime = fromMs(j["throttledUntil"].get<int64_t>());
     if (j.contains("fetchLog") && j["fetchLog"].is_array())
@@ -293,8 +305,11 @@ void RemoteConfig::Load() {
 }
 
 void RemoteConfig::Save() const {
-    nlohmann::json j = {{"fetched", fetched_}, {"active", active_}, {"fetchedNew", fetchedNew_},
-                        {"fetchTime", toMs(info_.fetchTime)}, {"throttledUntil", toMs(info_.throttledEndTime)}};
+    nlohmann::json j = {{"fetched", fetched_},
+                        {"active", active_},
+                        {"fetchedNew", fetchedNew_},
+                        {"fetchTime", toMs(info_.fetchTime)},
+                        {"throttledUntil", toMs(info_.throttledEndTime)}};
     j["fetchLog"] = nlohmann::json::array();
     for (auto t : fetchLog_) j["fetchLog"].push_back(toMs(t));
     // Written beside and renamed over, so a crash never leaves half a file.

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/EngineLink.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Time.h"
-#include "engine/core/EngineLink.h"
 
 namespace engine {
 class Engine;
@@ -37,8 +37,8 @@ enum class ValueSource { StaticValue = 0, DefaultValue = 1, RemoteValue = 2 };
 struct ConfigInfo {
     LastFetchStatus lastFetchStatus = LastFetchStatus::Failure;
     FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;  // nothing fetched yet
-    DeviceClock::time_point fetchTime{};         // of the last successful fetch
-    DeviceClock::time_point throttledEndTime{};  // when fetching is allowed again
+    DeviceClock::time_point fetchTime{};                                      // of the last successful fetch
+    DeviceClock::time_point throttledEndTime{};                               // when fetching is allowed again
 };
 
 // How a fetch call ended as a task: completed (look at ConfigInfo for the outcome), cancelled, or
@@ -111,7 +111,7 @@ private:
     std::deque<Clock::time_point> fetchLog_;  // network fetches inside the throttle window
     std::shared_ptr<HttpRequest> request_;
     std::vector<std::function<void(const FetchTask&)>> waiting_;  // callbacks of the running fetch
-    Lifetime life_;  // what the callbacks it hands out check
+    Lifetime life_;                                               // what the callbacks it hands out check
 };
 
 }  // namespace engine::sdk

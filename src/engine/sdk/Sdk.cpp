@@ -49,15 +49,42 @@ T* On(Engine& engine, std::unique_ptr<T> Services::*member) {
 }
 }  // namespace
 
-template <> AudioSystem* ServiceOf<AudioSystem>(Engine* e) { return On(e, &Services::audio); }
-template <> AdNetwork* ServiceOf<AdNetwork>(Engine* e) { return On(e, &Services::ads); }
-template <> Analytics* ServiceOf<Analytics>(Engine* e) { return On(e, &Services::analytics); }
-template <> RemoteConfig* ServiceOf<RemoteConfig>(Engine* e) { return On(e, &Services::remoteConfig); }
-template <> StoreReview* ServiceOf<StoreReview>(Engine* e) { return On(e, &Services::storeReview); }
-template <> Vibrator* ServiceOf<Vibrator>(Engine* e) { return On(e, &Services::vibrator); }
-template <> NativeAlert* ServiceOf<NativeAlert>(Engine* e) { return On(e, &Services::alerts); }
-template <> UrlOpener* ServiceOf<UrlOpener>(Engine* e) { return On(e, &Services::urls); }
-template <> DevOverlay* ServiceOf<DevOverlay>(Engine* e) { return On(e, &Services::devOverlay); }
+template <>
+AudioSystem* ServiceOf<AudioSystem>(Engine* e) {
+    return On(e, &Services::audio);
+}
+template <>
+AdNetwork* ServiceOf<AdNetwork>(Engine* e) {
+    return On(e, &Services::ads);
+}
+template <>
+Analytics* ServiceOf<Analytics>(Engine* e) {
+    return On(e, &Services::analytics);
+}
+template <>
+RemoteConfig* ServiceOf<RemoteConfig>(Engine* e) {
+    return On(e, &Services::remoteConfig);
+}
+template <>
+StoreReview* ServiceOf<StoreReview>(Engine* e) {
+    return On(e, &Services::storeReview);
+}
+template <>
+Vibrator* ServiceOf<Vibrator>(Engine* e) {
+    return On(e, &Services::vibrator);
+}
+template <>
+NativeAlert* ServiceOf<NativeAlert>(Engine* e) {
+    return On(e, &Services::alerts);
+}
+template <>
+UrlOpener* ServiceOf<UrlOpener>(Engine* e) {
+    return On(e, &Services::urls);
+}
+template <>
+DevOverlay* ServiceOf<DevOverlay>(Engine* e) {
+    return On(e, &Services::devOverlay);
+}
 
 Services& ServicesOf(Engine& engine) {
     if (!engine.services()) engine.SetServices(std::make_unique<Services>());
@@ -84,9 +111,12 @@ void InstallScriptCommands(Engine& engine, ScriptRunner& runner) {
     runner.AddCommand("alert", [&engine](const std::string& args) -> std::string {
         auto* alerts = On(engine, &Services::alerts);
         if (!alerts || alerts->shownId() == 0) return "no alert is on screen";
-        if (args == "submit") alerts->Submit();
-        else if (args == "cancel") alerts->Cancel();
-        else return "alert wants submit or cancel";
+        if (args == "submit")
+            alerts->Submit();
+        else if (args == "cancel")
+            alerts->Cancel();
+        else
+            return "alert wants submit or cancel";
         return "";
     });
     runner.AddCommand("expect-music", [&engine](const std::string& args) -> std::string {
@@ -111,7 +141,9 @@ void InstallScriptCommands(Engine& engine, ScriptRunner& runner) {
         auto* a = On(engine, &Services::analytics);
         if (!a) return "no analytics";
         const auto& names = a->recentEvents();
-        return std::find(names.begin(), names.end(), args) != names.end() ? "" : "no analytics event " + args + " was logged";
+        return std::find(names.begin(), names.end(), args) != names.end()
+                   ? ""
+                   : "no analytics event " + args + " was logged";
     });
 }
 

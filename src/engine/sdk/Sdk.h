@@ -38,15 +38,24 @@ struct Services {
 // null or has none of that kind.
 template <class T>
 [[nodiscard]] T* ServiceOf(Engine* engine);
-template <> AudioSystem* ServiceOf<AudioSystem>(Engine* engine);
-template <> AdNetwork* ServiceOf<AdNetwork>(Engine* engine);
-template <> Analytics* ServiceOf<Analytics>(Engine* engine);
-template <> RemoteConfig* ServiceOf<RemoteConfig>(Engine* engine);
-template <> StoreReview* ServiceOf<StoreReview>(Engine* engine);
-template <> Vibrator* ServiceOf<Vibrator>(Engine* engine);
-template <> NativeAlert* ServiceOf<NativeAlert>(Engine* engine);
-template <> UrlOpener* ServiceOf<UrlOpener>(Engine* engine);
-template <> DevOverlay* ServiceOf<DevOverlay>(Engine* engine);
+template <>
+AudioSystem* ServiceOf<AudioSystem>(Engine* engine);
+template <>
+AdNetwork* ServiceOf<AdNetwork>(Engine* engine);
+template <>
+Analytics* ServiceOf<Analytics>(Engine* engine);
+template <>
+RemoteConfig* ServiceOf<RemoteConfig>(Engine* engine);
+template <>
+StoreReview* ServiceOf<StoreReview>(Engine* engine);
+template <>
+Vibrator* ServiceOf<Vibrator>(Engine* engine);
+template <>
+NativeAlert* ServiceOf<NativeAlert>(Engine* engine);
+template <>
+UrlOpener* ServiceOf<UrlOpener>(Engine* engine);
+template <>
+DevOverlay* ServiceOf<DevOverlay>(Engine* engine);
 
 // The engine's services, an empty set first when it has none (a test puts the one it needs in).
 Services& ServicesOf(Engine& engine);

@@ -16,7 +16,8 @@ namespace engine::sdk {
 namespace {
 
 constexpr int kSheetOrder = 6500;
-constexpr const char* kErrorNames[] = {"NoError", "StoreNotFound", "NetworkError", "InvalidRequest", "InternalError", "FlowAlreadyUsed"};
+constexpr const char* kErrorNames[] = {"NoError",        "StoreNotFound", "NetworkError",
+                                       "InvalidRequest", "InternalError", "FlowAlreadyUsed"};
 
 const Color kStarOff{0.85f, 0.85f, 0.87f, 1};
 const Color kStarOn{1.0f, 0.72f, 0.1f, 1};
@@ -107,10 +108,19 @@ std::shared_ptr<ReviewOperation> StoreReview::LaunchReviewFlow(const ReviewInfo&
     op->info_ = info;
     bool known = std::find(issued_.begin(), issued_.end(), info.id) != issued_.end();
     bool used = std::find(used_.begin(), used_.end(), info.id) != used_.end();
-    if (!known) { Complete(op, ReviewErrorCode::InvalidRequest); return op; }
-    if (used) { Complete(op, ReviewErrorCode::FlowAlreadyUsed); return op; }
+    if (!known) {
+        Complete(op, ReviewErrorCode::InvalidRequest);
+        return op;
+    }
+    if (used) {
+        Complete(op, ReviewErrorCode::FlowAlreadyUsed);
+        return op;
+    }
     used_.push_back(info.id);
-    if (ReviewErrorCode e = injected("storeReview.launchError"); e != ReviewErrorCode::NoError) { Complete(op, e); return op; }
+    if (ReviewErrorCode e = injected("storeReview.launchError"); e != ReviewErrorCode::NoError) {
+        Complete(op, e);
+        return op;
+    }
     if (launch_ || !Settings::GetBool("storeReview.showSheet", true) || !link_.engineAlive()) {
         // The store may decline to show a sheet; the flow still ends normally.
         Log::Info("store review: no sheet this time");
@@ -172,15 +182,18 @@ void StoreReview::Build() {
     ui::AddImage(root.get(), nullptr, {0, 0, 0, 0.45f});
     auto* panel = ui::Child(root.get(), "Panel", {0, 0}, {1, 0}, {0, 0}, {0, 560}, {0.5f, 0});
     ui::AddImage(panel, art.topRounded, Color::White(), true);
-    ui::AddImage(ui::Child(panel, "Grip", {0.5f, 1}, {0.5f, 1}, {0, -16}, {64, 8}, {0.5f, 1}), art.roundSmall, {0.8f, 0.8f, 0.8f, 1}, true);
-    ui::AddImage(ui::Child(panel, "Icon", {0, 1}, {0, 1}, {40, -52}, {112, 112}, {0, 1}), PaintGameIcon(), Color::White());
-    ui::AddText(ui::Child(panel, "Name", {0, 1}, {0, 1}, {176, -60}, {420, 44}, {0, 1}), "lumirose", 34, {0.13f, 0.13f, 0.13f, 1},
-                TextAnchor::MiddleLeft, true);
-    ui::AddText(ui::Child(panel, "Question", {0, 1}, {0, 1}, {176, -108}, {420, 40}, {0, 1}), "喜欢这款游戏吗？给它评个分吧", 24,
-                {0.4f, 0.4f, 0.4f, 1}, TextAnchor::MiddleLeft);
+    ui::AddImage(ui::Child(panel, "Grip", {0.5f, 1}, {0.5f, 1}, {0, -16}, {64, 8}, {0.5f, 1}), art.roundSmall,
+                 {0.8f, 0.8f, 0.8f, 1}, true);
+    ui::AddImage(ui::Child(panel, "Icon", {0, 1}, {0, 1}, {40, -52}, {112, 112}, {0, 1}), PaintGameIcon(),
+                 Color::White());
+    ui::AddText(ui::Child(panel, "Name", {0, 1}, {0, 1}, {176, -60}, {420, 44}, {0, 1}), "lumirose", 34,
+                {0.13f, 0.13f, 0.13f, 1}, TextAnchor::MiddleLeft, true);
+    ui::AddText(ui::Child(panel, "Question", {0, 1}, {0, 1}, {176, -108}, {420, 40}, {0, 1}),
+                "喜欢这款游戏吗？给它评个分吧", 24, {0.4f, 0.4f, 0.4f, 1}, TextAnchor::MiddleLeft);
     auto* stars = ui::Child(panel, "Stars", {0.5f, 1}, {0.5f, 1}, {0, -210}, {500, 96}, {0.5f, 1});
     for (int i = 0; i < 5; ++i) {
-        auto* s = ui::Child(stars, "Star" + std::to_string(i + 1), {0, 0.5f}, {0, 0.5f}, {50.0f + i * 100.0f, 0}, {84, 84});
+        auto* s =
+            ui::Child(stars, "Star" + std::to_string(i + 1), {0, 0.5f}, {0, 0.5f}, {50.0f + i * 100.0f, 0}, {84, 84});
         auto* img = ui::AddImage(s, art.star, kStarOff);
         auto* b = ui::AddButton(s, [this, i] { Rate(i + 1); });
         b->transition = Selectable::Transition::None;
@@ -188,8 +201,8 @@ void StoreReview::Build() {
     }
     auto* hint = ui::AddText(ui::Child(panel, "Hint", {0.5f, 1}, {0.5f, 1}, {0, -316}, {500, 36}, {0.5f, 1}), "", 22,
                              {0.45f, 0.45f, 0.45f, 1}, TextAnchor::MiddleCenter);
-    ui::AddText(ui::Child(panel, "Note", {0.5f, 1}, {0.5f, 1}, {0, -356}, {540, 30}, {0.5f, 1}), "评价会公开显示在商店页面上", 20,
-                {0.6f, 0.6f, 0.6f, 1}, TextAnchor::MiddleCenter);
+    ui::AddText(ui::Child(panel, "Note", {0.5f, 1}, {0.5f, 1}, {0, -356}, {540, 30}, {0.5f, 1}),
+                "评价会公开显示在商店页面上", 20, {0.6f, 0.6f, 0.6f, 1}, TextAnchor::MiddleCenter);
     auto* later = ui::Child(panel, "Later", {1, 0}, {1, 0}, {-236, 48}, {180, 76}, {1, 0});
     ui::AddImage(later, art.roundRect, {0, 0, 0, 0}, true);
     ui::AddButton(later, [this] { Later(); })->pressedColor = {0.9f, 0.9f, 0.9f, 1};

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Lifetime.h"
-#include "engine/core/Handle.h"
 #include "engine/core/EngineLink.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Lifetime.h"
 
 namespace engine {
 class Engine;
@@ -23,7 +23,14 @@ namespace engine::sdk {
 // storeReview.requestError and storeReview.launchError (an error name); storeReview.showSheet = false
 // makes the store decide not to show the sheet (its quota), and the launch ends at once.
 
-enum class ReviewErrorCode { NoError = 0, StoreNotFound = 1, NetworkError = 2, InvalidRequest = 3, InternalError = 4, FlowAlreadyUsed = 5 };
+enum class ReviewErrorCode {
+    NoError = 0,
+    StoreNotFound = 1,
+    NetworkError = 2,
+    InvalidRequest = 3,
+    InternalError = 4,
+    FlowAlreadyUsed = 5
+};
 [[nodiscard]] const char* ReviewErrorName(ReviewErrorCode code);
 [[nodiscard]] bool ParseReviewError(std::string_view name, ReviewErrorCode& out);
 

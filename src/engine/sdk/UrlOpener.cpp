@@ -31,9 +31,7 @@ UrlOpener::UrlOpener(Engine& engine, bool launch) : link_(engine), launch_(launc
     link_.OnFrame([this](float dt) { Reap(dt); });
 }
 
-UrlOpener::~UrlOpener() {
-    Reap(0);
-}
+UrlOpener::~UrlOpener() { Reap(0); }
 
 bool UrlOpener::IsAllowed(std::string_view url) {
     if (url.empty() || url.size() > 8192) return false;
@@ -61,7 +59,8 @@ std::string UrlOpener::FolderUrl(const std::filesystem::path& folder) {
     std::string out = "file://";
     static const char* hex = "0123456789ABCDEF";
     for (unsigned char c : folder.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            out += static_cast<char>(c);
         else {
             out += '%';
             out += hex[c >> 4];

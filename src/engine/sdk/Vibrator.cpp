@@ -54,7 +54,8 @@ void Vibrator::OpenController() {
         if (!SDL_IsGameController(i)) continue;
         controller_ = SDL_GameControllerOpen(i);
         if (controller_) {
-            Log::Info(std::string("vibrator: rumbling ") + (SDL_GameControllerName(controller_) ? SDL_GameControllerName(controller_) : "a controller"));
+            Log::Info(std::string("vibrator: rumbling ") +
+                      (SDL_GameControllerName(controller_) ? SDL_GameControllerName(controller_) : "a controller"));
             return;
         }
     }

@@ -1,16 +1,16 @@
 #include "engine/store/PrefStore.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/PrivateFiles.h"
-
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/PrivateFiles.h"
 
 namespace engine {
 
@@ -30,9 +30,12 @@ void Report(LogLevel level, const std::string& message) { engine::Log::Write(lev
 
 int TypeCode(PrefType type) {
     switch (type) {
-        case PrefType::Int: return kIntCode;
-        case PrefType::Float: return kFloatCode;
-        case PrefType::String: return kStringCode;
+        case PrefType::Int:
+            return kIntCode;
+        case PrefType::Float:
+            return kFloatCode;
+        case PrefType::String:
+            return kStringCode;
     }
     return kIntCode;
 }
@@ -113,9 +116,7 @@ float PrefStore::GetFloat(const std::string& key, float def) const {
     return value ? value->floatValue : def;
 }
 
-void PrefStore::SetString(const std::string& key, const std::string& v) {
-    Set(key, Value{PrefType::String, 0, 0, v});
-}
+void PrefStore::SetString(const std::string& key, const std::string& v) { Set(key, Value{PrefType::String, 0, 0, v}); }
 
 std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
     const Value* value = Find(key, PrefType::String);
@@ -148,9 +149,18 @@ std::string PrefStore::DumpJson() const {
     for (const auto& [key, v] : entries_) {
         nlohmann::json item = {{"key", key}};
         switch (v.type) {
-            case PrefType::Int: item["type"] = "int"; item["value"] = v.intValue; break;
-            case PrefType::Float: item["type"] = "float"; item["value"] = v.floatValue; break;
-            case PrefType::String: item["type"] = "string"; item["value"] = v.stringValue; break;
+            case PrefType::Int:
+                item["type"] = "int";
+                item["value"] = v.intValue;
+                break;
+            case PrefType::Float:
+                item["type"] = "float";
+                item["value"] = v.floatValue;
+                break;
+            case PrefType::String:
+                item["type"] = "string";
+                item["value"] = v.stringValue;
+                break;
         }
         out.push_back(std::move(item));
     }
@@ -180,8 +190,8 @@ bool PrefStore::Flush() {
     if (sealed_) {
         if (!sealedReported_) {
             sealedReported_ = true;
-            Report(LogLevel::Warning, "PrefStore: " + path_.string() +
-                                          " was replaced; nothing more is saved until the game starts again");
+            Report(LogLevel::Warning,
+                   "PrefStore: " + path_.string() + " was replaced; nothing more is saved until the game starts again");
         }
         dirtyKeys_.clear();
         wipeAll_ = false;
@@ -207,7 +217,7 @@ bool PrefStore::Commit() {
         if (WriteDirty()) return true;
     }
     Report(LogLevel::Warning, "PrefStore: saving to " + path_.string() + " failed (" + lastMessage_ +
-                        "); the changes stay in memory and go with the next save");
+                                  "); the changes stay in memory and go with the next save");
     return false;
 }
 
@@ -226,8 +236,12 @@ bool PrefStore::WriteDirty() {
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert_, 2, TypeCode(v.type));
         switch (v.type) {
-            case PrefType::Int: sqlite3_bind_int(upsert_, 3, v.intValue); break;
-            case PrefType::Float: sqlite3_bind_double(upsert_, 3, v.floatValue); break;
+            case PrefType::Int:
+                sqlite3_bind_int(upsert_, 3, v.intValue);
+                break;
+            case PrefType::Float:
+                sqlite3_bind_double(upsert_, 3, v.floatValue);
+                break;
             case PrefType::String:
                 sqlite3_bind_text(upsert_, 3, v.stringValue.data(), static_cast<int>(v.stringValue.size()),
                                   SQLITE_STATIC);
@@ -260,8 +274,9 @@ bool PrefStore::Open() {
     // a crash while it was copied) must not pass for a new player without a word.
     std::error_code ec;
     const bool emptyFile = std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 &&
-                           !ec && !(std::filesystem::exists(path_.string() + "-wal", ec) &&
-                                    std::filesystem::file_size(path_.string() + "-wal", ec) > 0);
+                           !ec &&
+                           !(std::filesystem::exists(path_.string() + "-wal", ec) &&
+                             std::filesystem::file_size(path_.string() + "-wal", ec) > 0);
     std::map<std::string, Value> loaded;
     if (!emptyFile && ConfigureAndLoad(loaded)) {
         entries_ = std::move(loaded);
@@ -284,7 +299,7 @@ bool PrefStore::OpenFresh() {
     if (ConfigureAndLoad(nothing)) return true;
     Close();
     Report(LogLevel::Error, "PrefStore: cannot create " + path_.string() + " (" + lastMessage_ +
-                      "); preferences are kept in memory only this session");
+                                "); preferences are kept in memory only this session");
     return false;
 }
 
@@ -332,8 +347,9 @@ bool PrefStore::ConfigureAndLoad(std::map<std::string, Value>& loaded) {
     // which is what makes a save cheap enough to do after every player action.
     const bool ok = readOnly_ ? CheckIntegrity() && LoadAll(loaded)
                               : CheckIntegrity() &&
-                                    Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                                         "type INTEGER NOT NULL, value) WITHOUT ROWID") &&
+                                    Exec(
+                                        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                                        "type INTEGER NOT NULL, value) WITHOUT ROWID") &&
                                     PrepareStatements() && LoadAll(loaded) && Exec("PRAGMA journal_mode=WAL") &&
                                     Exec("PRAGMA synchronous=NORMAL");
     if (!ok) {
@@ -372,14 +388,21 @@ bool PrefStore::LoadAll(std::map<std::string, Value>& loaded) {
         std::string key = ColumnText(select, 0);
         Value v;
         switch (sqlite3_column_int(select, 1)) {
-            case kIntCode: v.type = PrefType::Int; v.intValue = sqlite3_column_int(select, 2); break;
+            case kIntCode:
+                v.type = PrefType::Int;
+                v.intValue = sqlite3_column_int(select, 2);
+                break;
             case kFloatCode:
                 v.type = PrefType::Float;
                 v.floatValue = static_cast<float>(sqlite3_column_double(select, 2));
                 break;
-            case kStringCode: v.type = PrefType::String; v.stringValue = ColumnText(select, 2); break;
+            case kStringCode:
+                v.type = PrefType::String;
+                v.stringValue = ColumnText(select, 2);
+                break;
             default:
-                Report(LogLevel::Warning, "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
+                Report(LogLevel::Warning,
+                       "PrefStore: skipping entry \"" + key + "\" of unknown type in " + path_.string());
                 continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(v));
@@ -395,9 +418,10 @@ bool PrefStore::PrepareStatements() {
         Fail("preparing statements");
         return false;
     };
-    return prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                   &upsert_) &&
+    return prepare(
+               "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+               &upsert_) &&
            prepare("DELETE FROM prefs WHERE key = ?1", &erase_) && prepare("DELETE FROM prefs", &eraseAll_);
 }
 
@@ -425,7 +449,8 @@ void PrefStore::MoveAside(const std::string& reason) {
         }
     }
     Report(LogLevel::Error, "PrefStore: " + path_.string() + " is unusable (" + reason + "); moved it aside to " +
-                      aside.string() + " and started an empty store" + (moved.empty() ? "" : " (" + moved + ")"));
+                                aside.string() + " and started an empty store" +
+                                (moved.empty() ? "" : " (" + moved + ")"));
 }
 
 bool PrefStore::Step(sqlite3_stmt* stmt) {

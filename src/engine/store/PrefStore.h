@@ -31,7 +31,6 @@ struct PrefEntry {
 // "<name>.corrupt-<timestamp>" and a fresh store takes its place, so the game keeps running.
 class PrefStore {
 public:
-
     // ReadOnly looks without touching: nothing is created, moved aside or written, and a file that
     // cannot be read is only reported through damage().
     enum class Mode { ReadWrite, ReadOnly };
@@ -76,7 +75,6 @@ public:
     // moved aside; in ReadOnly mode it was left alone and nothing was loaded.
     [[nodiscard]] const std::string& damage() const { return damage_; }
 
-
 private:
     bool sealed_ = false;
     bool sealedReported_ = false;
@@ -111,8 +109,8 @@ private:
     std::set<std::string> dirtyKeys_;  // changed or deleted since the last commit
     bool wipeAll_ = false;             // DeleteAll since the last commit
     bool flushRequested_ = false;
-    int lastError_ = 0;                // SQLite's code for the last failed call
-    std::string lastMessage_;          // and what it said
+    int lastError_ = 0;        // SQLite's code for the last failed call
+    std::string lastMessage_;  // and what it said
     bool readOnly_ = false;
     std::string damage_;
 

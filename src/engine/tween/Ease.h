@@ -28,13 +28,14 @@ enum class Ease {
 // Value of the ease at t; t is clamped to 0..1.
 [[nodiscard]] float EaseValue(Ease ease, float t);
 
-template <> struct EnumNames<Ease> {
+template <>
+struct EnumNames<Ease> {
     static constexpr EnumName<Ease> table[] = {
-        {Ease::Linear, "Linear"},       {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
-        {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
-        {Ease::InOutCubic, "InOutCubic"}, {Ease::OutBack, "OutBack"},   {Ease::InBack, "InBack"},
-        {Ease::OutBounce, "OutBounce"}, {Ease::InSine, "InSine"},       {Ease::OutSine, "OutSine"},
-        {Ease::InOutSine, "InOutSine"}, {Ease::OutElastic, "OutElastic"},
+        {Ease::Linear, "Linear"},         {Ease::InQuad, "InQuad"},         {Ease::OutQuad, "OutQuad"},
+        {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},       {Ease::OutCubic, "OutCubic"},
+        {Ease::InOutCubic, "InOutCubic"}, {Ease::OutBack, "OutBack"},       {Ease::InBack, "InBack"},
+        {Ease::OutBounce, "OutBounce"},   {Ease::InSine, "InSine"},         {Ease::OutSine, "OutSine"},
+        {Ease::InOutSine, "InOutSine"},   {Ease::OutElastic, "OutElastic"},
     };
 };
 

@@ -71,8 +71,8 @@ public:
 
     void Add(double start, Item item) {
         item.start = start;
-        auto at = std::upper_bound(items.begin(), items.end(), start,
-                                   [](double s, const Item& i) { return s < i.start; });
+        auto at =
+            std::upper_bound(items.begin(), items.end(), start, [](double s, const Item& i) { return s < i.start; });
         items.insert(at, std::move(item));
         lastStart = start;
     }
@@ -126,9 +126,7 @@ Tween prepared(Tween t) {
 
 Sequence::Sequence() : Tween(std::make_unique<detail::SequenceCore>(), Ease::Linear) {}
 
-detail::SequenceCore& Sequence::sequence() {
-    return static_cast<detail::SequenceCore&>(*core_);
-}
+detail::SequenceCore& Sequence::sequence() { return static_cast<detail::SequenceCore&>(*core_); }
 
 Sequence& Sequence::Append(Tween tween) {
     auto& s = sequence();

@@ -29,18 +29,27 @@ CorePtr::~CorePtr() = default;
 
 Vec2 GetPosition(SceneObject& o, MoveSpace space) {
     switch (space) {
-        case MoveSpace::Canvas: return o.position();
-        case MoveSpace::Local: return o.localPosition();
-        case MoveSpace::Anchored: return o.rect().anchoredPosition;
+        case MoveSpace::Canvas:
+            return o.position();
+        case MoveSpace::Local:
+            return o.localPosition();
+        case MoveSpace::Anchored:
+            return o.rect().anchoredPosition;
     }
     return o.rect().anchoredPosition;
 }
 
 void SetPosition(SceneObject& o, MoveSpace space, Vec2 p) {
     switch (space) {
-        case MoveSpace::Canvas: o.setPosition(p); return;
-        case MoveSpace::Local: o.setLocalPosition(p); return;
-        case MoveSpace::Anchored: o.rect().anchoredPosition = p; return;
+        case MoveSpace::Canvas:
+            o.setPosition(p);
+            return;
+        case MoveSpace::Local:
+            o.setLocalPosition(p);
+            return;
+        case MoveSpace::Anchored:
+            o.rect().anchoredPosition = p;
+            return;
     }
 }
 
@@ -61,8 +70,11 @@ private:
 class PathCore final : public TweenCore {
 public:
     PathCore(SceneObject* target, std::vector<Vec2> points, double duration, MoveSpace space, int resolution)
-        : target_(target ? target->handle() : Handle<SceneObject>()), points_(std::move(points)),
-          duration_(duration), space_(space), resolution_(resolution) {}
+        : target_(target ? target->handle() : Handle<SceneObject>()),
+          points_(std::move(points)),
+          duration_(duration),
+          space_(space),
+          resolution_(resolution) {}
     [[nodiscard]] std::unique_ptr<TweenCore> Clone() const override { return std::make_unique<PathCore>(*this); }
     [[nodiscard]] double Duration() const override { return duration_; }
     bool Bind(bool relative) override {
@@ -107,8 +119,13 @@ class ShakeCore final : public TweenCore {
 public:
     ShakeCore(SceneObject* target, double duration, Vec2 strength, int vibrato, float randomness, bool fadeOut,
               MoveSpace space)
-        : target_(target ? target->handle() : Handle<SceneObject>()), duration_(duration), strength_(strength),
-          vibrato_(vibrato), randomness_(randomness), fadeOut_(fadeOut), space_(space) {}
+        : target_(target ? target->handle() : Handle<SceneObject>()),
+          duration_(duration),
+          strength_(strength),
+          vibrato_(vibrato),
+          randomness_(randomness),
+          fadeOut_(fadeOut),
+          space_(space) {}
     [[nodiscard]] std::unique_ptr<TweenCore> Clone() const override { return std::make_unique<ShakeCore>(*this); }
     [[nodiscard]] double Duration() const override { return duration_; }
     bool Bind(bool) override {
@@ -229,7 +246,8 @@ Tween Tween::ScaleTo(SceneObject* target, float scale, float duration) {
     return ScaleTo(target, Vec3{scale, scale, scale}, duration);
 }
 Tween Tween::MoveTo(SceneObject* target, Vec2 p, float duration) {
-    return Tween(detail::objectCore<Vec2, detail::canvasPosOf, detail::setCanvasPos>(target, p, duration), kDefaultEase);
+    return Tween(detail::objectCore<Vec2, detail::canvasPosOf, detail::setCanvasPos>(target, p, duration),
+                 kDefaultEase);
 }
 Tween Tween::LocalMoveTo(SceneObject* target, Vec2 p, float duration) {
     return Tween(detail::objectCore<Vec2, detail::localPosOf, detail::setLocalPos>(target, p, duration), kDefaultEase);
@@ -266,8 +284,9 @@ Tween Tween::To(std::function<Color()> g, std::function<void(Color)> s, Color to
     return Tween(detail::functionCore<Color>(std::move(g), std::move(s), to, duration), kDefaultEase);
 }
 Tween Tween::Path(SceneObject* target, std::vector<Vec2> points, float duration, MoveSpace space, int resolution) {
-    return Tween(std::make_unique<detail::PathCore>(target, std::move(points), std::max(0.0f, duration), space, resolution),
-                 kDefaultEase);
+    return Tween(
+        std::make_unique<detail::PathCore>(target, std::move(points), std::max(0.0f, duration), space, resolution),
+        kDefaultEase);
 }
 Tween Tween::Shake(SceneObject* target, float duration, float strength, int vibrato, float randomness, bool fadeOut,
                    MoveSpace space) {
@@ -285,23 +304,44 @@ Tween Tween::Interval(float duration) {
 
 // ---- Settings --------------------------------------------------------------------------------------
 
-Tween& Tween::SetEase(Ease ease) { ease_ = ease; return *this; }
-Tween& Tween::SetDelay(float seconds) { delay_ = std::max(0.0f, seconds); return *this; }
+Tween& Tween::SetEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    delay_ = std::max(0.0f, seconds);
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
     return *this;
 }
-Tween& Tween::SetRelative(bool relative) { relative_ = relative; return *this; }
-Tween& Tween::SetUpdate(bool unscaledTime) { unscaled_ = unscaledTime; return *this; }
+Tween& Tween::SetRelative(bool relative) {
+    relative_ = relative;
+    return *this;
+}
+Tween& Tween::SetUpdate(bool unscaledTime) {
+    unscaled_ = unscaledTime;
+    return *this;
+}
 Tween& Tween::SetTarget(SceneObject* target) {
     hasTarget_ = target != nullptr;
     target_ = target ? target->handle() : Handle<SceneObject>();
     return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-Tween& Tween::OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
-Tween& Tween::OnStepComplete(std::function<void()> fn) { onStepComplete_ = std::move(fn); return *this; }
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+    onUpdate_ = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnStepComplete(std::function<void()> fn) {
+    onStepComplete_ = std::move(fn);
+    return *this;
+}
 
 namespace {
 // The manager of the engine whose world holds the tween's object; a tween of no object (or of one in no
@@ -399,7 +439,10 @@ void Tween::Complete() {
     }
     entered_ = true;
     elapsed_ = std::max<double>(elapsed_, delay_);
-    if (!Start()) { Lose(ctx); return; }
+    if (!Start()) {
+        Lose(ctx);
+        return;
+    }
     Seek(loop_, Duration(), ctx);
     if (!ctx.stopped()) Finish();
 }
@@ -453,7 +496,10 @@ void Tween::GotoImpl(double time, detail::StepContext& ctx) {
         complete_ = false;
         return;
     }
-    if (!Start()) { Lose(ctx); return; }
+    if (!Start()) {
+        Lose(ctx);
+        return;
+    }
     double dur = Duration();
     int64_t last = passes() - 1;
     int64_t loop = last;
@@ -464,7 +510,10 @@ void Tween::GotoImpl(double time, detail::StepContext& ctx) {
         double into = time - delay_;
         loop = static_cast<int64_t>(std::floor(into / dur));
         pos = into - static_cast<double>(loop) * dur;
-        if (loop > last) { loop = last; pos = dur; }
+        if (loop > last) {
+            loop = last;
+            pos = dur;
+        }
     }
     Seek(loop, pos, ctx);
     if (ctx.stopped()) return;
@@ -480,10 +529,16 @@ void Tween::AdvanceEndless(double dt, detail::StepContext& ctx) {
     entered_ = true;
     if (!bound_) {
         double wait = delay_ - elapsed_;
-        if (dt < wait) { elapsed_ += dt; return; }
+        if (dt < wait) {
+            elapsed_ += dt;
+            return;
+        }
         dt -= std::max(0.0, wait);
         elapsed_ = delay_;
-        if (!Start()) { Lose(ctx); return; }
+        if (!Start()) {
+            Lose(ctx);
+            return;
+        }
     }
     double dur = Duration();
     double pos = pos_ + dt;

@@ -57,10 +57,10 @@ private:
 };
 // Where a tween stands in one pass, as its core sees it.
 struct Progress {
-    double time = 0;      // seconds into the pass, 0..duration (already mirrored on a yoyo's way back)
-    double eased = 0;     // eased fraction of the pass, 0..1 (may overshoot for Back/Elastic)
-    bool linear = true;   // eased == time / duration
-    int64_t offset = 0;   // completed passes of an incremental loop
+    double time = 0;     // seconds into the pass, 0..duration (already mirrored on a yoyo's way back)
+    double eased = 0;    // eased fraction of the pass, 0..1 (may overshoot for Back/Elastic)
+    bool linear = true;  // eased == time / duration
+    int64_t offset = 0;  // completed passes of an incremental loop
 };
 }  // namespace detail
 
@@ -102,23 +102,23 @@ public:
                       MoveSpace space = MoveSpace::Anchored, int resolution = 10);
     // Shakes the position about where it is and comes back to it: `vibrato` shakes per second, each
     // turning from the last by 180 degrees give or take `randomness`, fading when `fadeOut` is set.
-    static Tween Shake(SceneObject* target, float duration, float strength, int vibrato = 10,
-                       float randomness = 90, bool fadeOut = true, MoveSpace space = MoveSpace::Anchored);
-    static Tween Shake(SceneObject* target, float duration, Vec2 strength, int vibrato = 10,
-                       float randomness = 90, bool fadeOut = true, MoveSpace space = MoveSpace::Anchored);
+    static Tween Shake(SceneObject* target, float duration, float strength, int vibrato = 10, float randomness = 90,
+                       bool fadeOut = true, MoveSpace space = MoveSpace::Anchored);
+    static Tween Shake(SceneObject* target, float duration, Vec2 strength, int vibrato = 10, float randomness = 90,
+                       bool fadeOut = true, MoveSpace space = MoveSpace::Anchored);
     // Nothing but time (a wait that can carry callbacks).
     static Tween Interval(float duration);
 
     // ---- How (chainable).
     Tween& SetEase(Ease ease);
-    Tween& SetDelay(float seconds);                                   // once, before the first pass
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);    // -1: forever
-    Tween& SetRelative(bool relative = true);                         // end value (path points) as offsets
-    Tween& SetUpdate(bool unscaledTime);                              // ignore the game's time scale
-    Tween& SetTarget(SceneObject* target);                            // for kill-by-target and lifetime
+    Tween& SetDelay(float seconds);                                 // once, before the first pass
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: forever
+    Tween& SetRelative(bool relative = true);                       // end value (path points) as offsets
+    Tween& SetUpdate(bool unscaledTime);                            // ignore the game's time scale
+    Tween& SetTarget(SceneObject* target);                          // for kill-by-target and lifetime
     Tween& OnComplete(std::function<void()> fn);
     Tween& OnUpdate(std::function<void()> fn);
-    Tween& OnStepComplete(std::function<void()> fn);                  // after each pass
+    Tween& OnStepComplete(std::function<void()> fn);  // after each pass
 
     // Hands a copy to the manager of the engine whose world holds its object (a tween of no object: the
     // running engine's), which updates it every frame from the next one. With no engine nothing plays

@@ -162,10 +162,17 @@ void TweenManager::Settle(Slot& slot) {
     Pending what = slot.pending;
     slot.pending = Pending::None;
     switch (what) {
-        case Pending::Kill: Release(slot); return;
-        case Pending::Complete: Request(slot, Pending::Complete); return;
-        case Pending::Restart: Request(slot, Pending::Restart); return;
-        case Pending::None: break;
+        case Pending::Kill:
+            Release(slot);
+            return;
+        case Pending::Complete:
+            Request(slot, Pending::Complete);
+            return;
+        case Pending::Restart:
+            Request(slot, Pending::Restart);
+            return;
+        case Pending::None:
+            break;
     }
     if (slot.tween.IsComplete() || slot.tween.Lost()) Release(slot);
 }
@@ -178,7 +185,9 @@ void TweenManager::Request(Slot& slot, Pending what) {
         return;
     }
     switch (what) {
-        case Pending::Kill: Release(slot); return;
+        case Pending::Kill:
+            Release(slot);
+            return;
         case Pending::Complete:
             Run(slot, [](Tween& t) { t.Complete(); });
             if (slot.used && !slot.running) Release(slot);
@@ -187,7 +196,8 @@ void TweenManager::Request(Slot& slot, Pending what) {
             slot.tween.Rewind();
             slot.paused = false;
             return;
-        case Pending::None: return;
+        case Pending::None:
+            return;
     }
 }
 

@@ -70,18 +70,20 @@ private:
 
     Slot* Resolve(const TweenHandle& h);
     [[nodiscard]] const Slot* Resolve(const TweenHandle& h) const;
-    template <class Fn> void Run(Slot& slot, Fn&& fn);
+    template <class Fn>
+    void Run(Slot& slot, Fn&& fn);
     void Settle(Slot& slot);
     void Release(Slot& slot);
     void Request(Slot& slot, Pending what);
     void Compact();
-    template <class Fn> void ForEachUsed(Fn&& fn);
+    template <class Fn>
+    void ForEachUsed(Fn&& fn);
 
-    std::deque<Slot> slots_;            // a deque: slots keep their place while callbacks add tweens
-    std::vector<uint32_t> order_;       // update order (play order); may hold released slots until compacted
-    std::vector<uint32_t> added_;       // played during an update, joined after it
-    std::vector<uint32_t> free_;        // released slots no list refers to any more
-    std::vector<uint32_t> released_;    // released slots still listed in order_
+    std::deque<Slot> slots_;          // a deque: slots keep their place while callbacks add tweens
+    std::vector<uint32_t> order_;     // update order (play order); may hold released slots until compacted
+    std::vector<uint32_t> added_;     // played during an update, joined after it
+    std::vector<uint32_t> free_;      // released slots no list refers to any more
+    std::vector<uint32_t> released_;  // released slots still listed in order_
     size_t active_ = 0;
     bool updating_ = false;
     Lifetime lifetime_;  // what the handles watch

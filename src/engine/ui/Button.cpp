@@ -24,10 +24,15 @@ void Selectable::ApplyLook() {
         g->tint = !usable ? disabledColor : pressed_ ? pressedColor : normalColor;
     } else if (transition == Transition::SpriteSwap) {
         if (auto* img = dynamic_cast<Image*>(g)) {
-            if (!capturedSprite_) { normalSprite_ = img->sprite; capturedSprite_ = true; }
+            if (!capturedSprite_) {
+                normalSprite_ = img->sprite;
+                capturedSprite_ = true;
+            }
             std::shared_ptr<Sprite> want = normalSprite_;
-            if (!usable && disabledSprite) want = disabledSprite;
-            else if (pressed_ && pressedSprite) want = pressedSprite;
+            if (!usable && disabledSprite)
+                want = disabledSprite;
+            else if (pressed_ && pressedSprite)
+                want = pressedSprite;
             img->sprite = want;
         }
     }

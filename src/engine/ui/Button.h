@@ -48,8 +48,11 @@ public:
     void OnSubmit() override { Press(); }
 };
 
-template <> struct EnumNames<Selectable::Transition> {
-    static constexpr EnumName<Selectable::Transition> table[] = {{Selectable::Transition::None, "None"}, {Selectable::Transition::ColorTint, "ColorTint"}, {Selectable::Transition::SpriteSwap, "SpriteSwap"}};
+template <>
+struct EnumNames<Selectable::Transition> {
+    static constexpr EnumName<Selectable::Transition> table[] = {{Selectable::Transition::None, "None"},
+                                                                 {Selectable::Transition::ColorTint, "ColorTint"},
+                                                                 {Selectable::Transition::SpriteSwap, "SpriteSwap"}};
 };
 
 }  // namespace engine

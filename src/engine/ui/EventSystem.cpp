@@ -198,8 +198,10 @@ void EventSystem::SetFocus(Selectable* s) {
             float travel = c.h - v.h;
             if (scroll->vertical && travel > 0) {
                 float shift = 0;
-                if (r.y + r.h > v.y + v.h) shift = (r.y + r.h) - (v.y + v.h);
-                else if (r.y < v.y) shift = r.y - v.y;
+                if (r.y + r.h > v.y + v.h)
+                    shift = (r.y + r.h) - (v.y + v.h);
+                else if (r.y < v.y)
+                    shift = r.y - v.y;
                 if (shift != 0) {
                     // How far the content's top stands above the view's top once the control is in
                     // view, as a share of the travel (a position of 1 is the top).
@@ -257,8 +259,10 @@ void EventSystem::ProcessKeys() {
     // A field being typed in takes Return (to finish its text) and Space itself; Return then also
     // answers its dialog with the default button.
     if (Input::GetKeyDown(Key::Enter)) {
-        if (!typing) Submit();
-        else if (auto* def = defaultSelectable ? defaultSelectable() : nullptr; def && def != field) def->OnSubmit();
+        if (!typing)
+            Submit();
+        else if (auto* def = defaultSelectable ? defaultSelectable() : nullptr; def && def != field)
+            def->OnSubmit();
         return;
     }
     if (Input::GetKeyDown(Key::Space) && !typing && focused()) {
@@ -269,8 +273,10 @@ void EventSystem::ProcessKeys() {
     if (Input::GetKeyDown(Key::Tab)) step = Input::shiftHeld() ? -1 : 1;
     // The arrows move a focus Tab has started; until then they stay the screen's own (the slideshow
     // steps with them).
-    else if (!typing && focused() && (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Down))) step = 1;
-    else if (!typing && focused() && (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up))) step = -1;
+    else if (!typing && focused() && (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Down)))
+        step = 1;
+    else if (!typing && focused() && (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up)))
+        step = -1;
     if (step != 0) MoveFocus(step);
 }
 

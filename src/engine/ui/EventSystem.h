@@ -23,16 +23,54 @@ struct PointerEvent {
 };
 
 // Handlers a component implements to receive pointer events from the event system.
-class IPointerDownHandler { public: virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEvent& e) = 0; };
-class IPointerUpHandler { public: virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEvent& e) = 0; };
-class IPointerClickHandler { public: virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEvent& e) = 0; };
-class IPointerEnterExitHandler { public: virtual ~IPointerEnterExitHandler() = default; virtual void OnPointerEnter(PointerEvent&) {} virtual void OnPointerExit(PointerEvent&) {} };
-class IBeginDragHandler { public: virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEvent& e) = 0; };
-class IDragHandler { public: virtual ~IDragHandler() = default; virtual void OnDrag(PointerEvent& e) = 0; };
-class IEndDragHandler { public: virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEvent& e) = 0; };
-class IScrollHandler { public: virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEvent& e) = 0; };
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEvent& e) = 0;
+};
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEvent& e) = 0;
+};
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEvent& e) = 0;
+};
+class IPointerEnterExitHandler {
+public:
+    virtual ~IPointerEnterExitHandler() = default;
+    virtual void OnPointerEnter(PointerEvent&) {}
+    virtual void OnPointerExit(PointerEvent&) {}
+};
+class IBeginDragHandler {
+public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEvent& e) = 0;
+};
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEvent& e) = 0;
+};
+class IEndDragHandler {
+public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEvent& e) = 0;
+};
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEvent& e) = 0;
+};
 // Receives typed text and keys while its object is the selected one.
-class ISelectHandler { public: virtual ~ISelectHandler() = default; virtual void OnSelect() {} virtual void OnDeselect() {} };
+class ISelectHandler {
+public:
+    virtual ~ISelectHandler() = default;
+    virtual void OnSelect() {}
+    virtual void OnDeselect() {}
+};
 
 // Turns the frame's pointer input into events on the front-most raycast target (hit-tested against
 // what was last drawn), bubbling up the parents to the first object that handles each kind.
@@ -40,8 +78,8 @@ class ISelectHandler { public: virtual ~ISelectHandler() = default; virtual void
 // It also keeps the keyboard focus: one control at a time, moved between the controls a player could
 // touch right now (a control hidden under a dialog or its blocker is skipped; one scrolled out of its
 // list is reached, and the list scrolls to show it). Tab and Shift+Tab move it (so do the arrow keys
-// once it is shown, except in a text field being typed in), Return and Space press the focused control, Escape and the back
-// key cancel. Any other input (a game controller) drives the same MoveFocus, Submit and Cancel.
+// once it is shown, except in a text field being typed in), Return and Space press the focused control, Escape and the
+// back key cancel. Any other input (a game controller) drives the same MoveFocus, Submit and Cancel.
 class EventSystem {
 public:
     static EventSystem* Current();
@@ -99,7 +137,7 @@ private:
     Handle<SceneObject> ring_;
     int cancelFrame_ = -1;
 
-    Handle<SceneObject> pressTarget_;   // the graphic's object that was pressed
+    Handle<SceneObject> pressTarget_;  // the graphic's object that was pressed
     Handle<Component> clickHandler_;
     Handle<Component> dragHandler_;
     Handle<SceneObject> selected_;

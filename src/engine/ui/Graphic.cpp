@@ -77,7 +77,10 @@ void CanvasPass::Visit(SceneObject& obj, const Placement& parent, DrawContext ct
         Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
         ctx.clip = ctx.hasClip ? ctx.clip.intersect(box) : box;
         ctx.hasClip = true;
-        if (ctx.renderer) { ctx.renderer->PushClip(ctx.clip); pushed = true; }
+        if (ctx.renderer) {
+            ctx.renderer->PushClip(ctx.clip);
+            pushed = true;
+        }
     }
     auto kids = obj.children();
     for (auto& ch : kids) Visit(*ch, self, ctx);

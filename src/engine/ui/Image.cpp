@@ -8,20 +8,29 @@
 
 namespace engine {
 
-bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::shared_ptr<Sprite>& out, LoadContext& ctx) {
-    if (j.is_null()) { out.reset(); return true; }
-    if (!j.is_string()) { ctx.Fail("expected a sprite path \"Sheet/Path#name\""); return false; }
+bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::shared_ptr<Sprite>& out,
+                                               LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.Fail("expected a sprite path \"Sheet/Path#name\"");
+        return false;
+    }
     out = Resources::LoadSprite(j.get<std::string>());
     return true;
 }
 
 void Image::SetNativeSize() {
-    if (sprite && sceneObject()) sceneObject()->rect().sizeDelta = {static_cast<float>(sprite->w), static_cast<float>(sprite->h)};
+    if (sprite && sceneObject())
+        sceneObject()->rect().sizeDelta = {static_cast<float>(sprite->w), static_cast<float>(sprite->h)};
 }
 
 namespace {
 // One quad from a local rectangle and a sub-rectangle of the sprite in 0..1 (u right, v up).
-void quad(Vertex* out, const Placement& p, Rect local, const Sprite* s, float u0, float v0, float u1, float v1, Color c) {
+void quad(Vertex* out, const Placement& p, Rect local, const Sprite* s, float u0, float v0, float u1, float v1,
+          Color c) {
     float tu0 = 0, tv0 = 0, tu1 = 0, tv1 = 0;
     if (s && s->texture) {
         float tw = static_cast<float>(s->texture->width()), th = static_cast<float>(s->texture->height());
@@ -48,16 +57,27 @@ void Image::Draw(DrawContext& ctx, const Placement& p) {
 
     if (preserveAspect && s && s->w > 0 && s->h > 0 && type != Type::Sliced) {
         float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
-        if (r.w / r.h > aspect) { float nw = r.h * aspect; r.x += (r.w - nw) / 2; r.w = nw; }
-        else { float nh = r.w / aspect; r.y += (r.h - nh) / 2; r.h = nh; }
+        if (r.w / r.h > aspect) {
+            float nw = r.h * aspect;
+            r.x += (r.w - nw) / 2;
+            r.w = nw;
+        } else {
+            float nh = r.w / aspect;
+            r.y += (r.h - nh) / 2;
+            r.h = nh;
+        }
     }
 
     if (type == Type::Sliced && s && s->sliced()) {
         float scale = 1.0f / std::max(0.01f, pixelsPerUnit);
-        float bl = s->border[0] * scale, bb = s->border[1] * scale, br = s->border[2] * scale, bt = s->border[3] * scale;
+        float bl = s->border[0] * scale, bb = s->border[1] * scale, br = s->border[2] * scale,
+              bt = s->border[3] * scale;
         // Shrink borders when the rectangle is smaller than they are.
         float fx = (bl + br) > r.w ? r.w / (bl + br) : 1.0f, fy = (bb + bt) > r.h ? r.h / (bb + bt) : 1.0f;
-        bl *= fx; br *= fx; bb *= fy; bt *= fy;
+        bl *= fx;
+        br *= fx;
+        bb *= fy;
+        bt *= fy;
         float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
         float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
         float us[4] = {0, s->border[0] / s->w, 1 - s->border[2] / s->w, 1};

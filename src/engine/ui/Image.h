@@ -26,11 +26,18 @@ public:
     void SetNativeSize();
 };
 
-template <> struct EnumNames<Image::Type> {
-    static constexpr EnumName<Image::Type> table[] = {{Image::Type::Simple, "Simple"}, {Image::Type::Sliced, "Sliced"}, {Image::Type::Tiled, "Tiled"}, {Image::Type::Filled, "Filled"}};
+template <>
+struct EnumNames<Image::Type> {
+    static constexpr EnumName<Image::Type> table[] = {{Image::Type::Simple, "Simple"},
+                                                      {Image::Type::Sliced, "Sliced"},
+                                                      {Image::Type::Tiled, "Tiled"},
+                                                      {Image::Type::Filled, "Filled"}};
 };
-template <> struct EnumNames<Image::FillMethod> {
-    static constexpr EnumName<Image::FillMethod> table[] = {{Image::FillMethod::Horizontal, "Horizontal"}, {Image::FillMethod::Vertical, "Vertical"}, {Image::FillMethod::Radial360, "Radial360"}};
+template <>
+struct EnumNames<Image::FillMethod> {
+    static constexpr EnumName<Image::FillMethod> table[] = {{Image::FillMethod::Horizontal, "Horizontal"},
+                                                            {Image::FillMethod::Vertical, "Vertical"},
+                                                            {Image::FillMethod::Radial360, "Radial360"}};
 };
 
 }  // namespace engine

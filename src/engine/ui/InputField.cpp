@@ -15,7 +15,6 @@
 
 namespace engine {
 
-
 namespace {
 // Typed, pasted and prefilled text alike: a text that is not strict UTF-8 goes in not at all.
 std::u32string decode(const std::string& utf8) {
@@ -104,8 +103,10 @@ void InputField::SetText(std::string value) {
 bool InputField::Accepts(char32_t c, int at) const {
     if (TextRules::IsControl(c)) return false;  // C0, DEL, C1 and the line and paragraph separators
     switch (contentType) {
-        case ContentType::Standard: return true;
-        case ContentType::Alphanumeric: return isAsciiAlnum(c);
+        case ContentType::Standard:
+            return true;
+        case ContentType::Alphanumeric:
+            return isAsciiAlnum(c);
         case ContentType::IntegerNumber: {
             bool hasSign = !value_.empty() && value_[0] == '-';
             // Nothing goes in front of the sign.
@@ -137,8 +138,10 @@ bool InputField::caretVisible() const {
 
 void InputField::ActivateInputField() {
     if (!IsInteractable() || !isActiveAndEnabled()) return;
-    if (auto* es = EventSystem::Current()) es->SetSelected(sceneObject());
-    else OnSelect();
+    if (auto* es = EventSystem::Current())
+        es->SetSelected(sceneObject());
+    else
+        OnSelect();
 }
 
 void InputField::DeactivateInputField() {
@@ -226,7 +229,8 @@ void InputField::ProcessKeys() {
     int len = static_cast<int>(value_.size());
     if (ctrl && Input::GetKeyDown(Key::A)) SelectAll();
     if (ctrl && (Input::GetKeyDown(Key::C) || Input::GetKeyDown(Key::X)) && caret_ != anchor_) {
-        if (SDL_SetClipboardText(selectedText().c_str()) != 0) Log::Warning(std::string("clipboard: ") + SDL_GetError());
+        if (SDL_SetClipboardText(selectedText().c_str()) != 0)
+            Log::Warning(std::string("clipboard: ") + SDL_GetError());
         if (Input::GetKeyDown(Key::X) && !readOnly && DeleteSelection()) Changed();
     }
     if (ctrl && Input::GetKeyDown(Key::V) && !readOnly) {
@@ -240,7 +244,8 @@ void InputField::ProcessKeys() {
         }
     }
     if (Input::GetKeyDown(Key::Backspace) && !readOnly) {
-        if (DeleteSelection()) Changed();
+        if (DeleteSelection())
+            Changed();
         else if (caret_ > 0) {
             value_.erase(--caret_, 1);
             anchor_ = caret_;
@@ -248,7 +253,8 @@ void InputField::ProcessKeys() {
         }
     }
     if (Input::GetKeyDown(Key::Delete) && !readOnly) {
-        if (DeleteSelection()) Changed();
+        if (DeleteSelection())
+            Changed();
         else if (caret_ < static_cast<int>(value_.size())) {
             value_.erase(caret_, 1);
             Changed();
@@ -371,7 +377,10 @@ int InputField::IndexAt(Vec2 canvasPoint) const {
     float bestDist = 1e30f;
     for (int i = 0; i <= static_cast<int>(shown.size()); ++i) {
         float d = std::fabs(caretX(shown, i, p.rect.w) - x);
-        if (d < bestDist) { bestDist = d; best = i; }
+        if (d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
     }
     return from + best;
 }

@@ -119,8 +119,12 @@ private:
     Handle<SceneObject> caretObject_, selectionObject_;
 };
 
-template <> struct EnumNames<InputField::ContentType> {
-    static constexpr EnumName<InputField::ContentType> table[] = {{InputField::ContentType::Standard, "Standard"}, {InputField::ContentType::IntegerNumber, "IntegerNumber"}, {InputField::ContentType::Alphanumeric, "Alphanumeric"}};
+template <>
+struct EnumNames<InputField::ContentType> {
+    static constexpr EnumName<InputField::ContentType> table[] = {
+        {InputField::ContentType::Standard, "Standard"},
+        {InputField::ContentType::IntegerNumber, "IntegerNumber"},
+        {InputField::ContentType::Alphanumeric, "Alphanumeric"}};
 };
 
 }  // namespace engine

@@ -27,8 +27,11 @@ bool FieldCodec<Padding>::Read(const nlohmann::json& j, Padding& out, LoadContex
     if (j.is_object()) {
         Padding p;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            float* slot = it.key() == "left" ? &p.left : it.key() == "right" ? &p.right : it.key() == "top" ? &p.top
-                        : it.key() == "bottom" ? &p.bottom : nullptr;
+            float* slot = it.key() == "left"     ? &p.left
+                          : it.key() == "right"  ? &p.right
+                          : it.key() == "top"    ? &p.top
+                          : it.key() == "bottom" ? &p.bottom
+                                                 : nullptr;
             if (!slot || !it.value().is_number()) {
                 ctx.Fail("padding takes numbers for left, right, top and bottom");
                 return false;
@@ -150,12 +153,15 @@ void HorizontalOrVerticalLayoutGroup::Arrange(SceneObject& self, Vec2 size) {
 int GridLayoutGroup::Columns(int n, float width) const {
     int count = std::max(1, constraintCount);
     switch (constraint) {
-        case Constraint::FixedColumnCount: return count;
-        case Constraint::FixedRowCount: return std::max(1, (n + count - 1) / count);
+        case Constraint::FixedColumnCount:
+            return count;
+        case Constraint::FixedRowCount:
+            return std::max(1, (n + count - 1) / count);
         case Constraint::Flexible: {
             float step = cellSize.x + spacing.x;
             if (step <= 0) return 1;
-            return std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / step)));
+            return std::max(1,
+                            static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / step)));
         }
     }
     return 1;
@@ -166,7 +172,8 @@ Vec2 GridLayoutGroup::PreferredSize(SceneObject& self) {
     int cols = Columns(n, self.size().x);
     int rows = n == 0 ? 0 : (n + cols - 1) / cols;
     auto span = [](int count, float cell, float gap) { return count <= 0 ? 0.0f : count * cell + (count - 1) * gap; };
-    return {padding.horizontal() + span(cols, cellSize.x, spacing.x), padding.vertical() + span(rows, cellSize.y, spacing.y)};
+    return {padding.horizontal() + span(cols, cellSize.x, spacing.x),
+            padding.vertical() + span(rows, cellSize.y, spacing.y)};
 }
 
 void GridLayoutGroup::Arrange(SceneObject& self, Vec2 size) {
@@ -187,7 +194,8 @@ void GridLayoutGroup::Arrange(SceneObject& self, Vec2 size) {
         int col = i % cols, row = i / cols;
         if (fromRight) col = usedCols - 1 - col;
         if (fromBottom) row = rows - 1 - row;
-        Place(*kids[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
+        Place(*kids[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y), cellSize.x,
+              cellSize.y);
     }
 }
 

@@ -51,7 +51,7 @@ protected:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing = 0;
-    bool childControlWidth = false;   // set the children's widths (to their preferred size)
+    bool childControlWidth = false;  // set the children's widths (to their preferred size)
     bool childControlHeight = false;
     bool childForceExpandWidth = true;  // share the free space between the children
     bool childForceExpandHeight = true;
@@ -120,14 +120,25 @@ private:
     float measuredHeight_ = 0;
 };
 
-template <> struct EnumNames<GridLayoutGroup::Corner> {
-    static constexpr EnumName<GridLayoutGroup::Corner> table[] = {{GridLayoutGroup::Corner::UpperLeft, "UpperLeft"}, {GridLayoutGroup::Corner::UpperRight, "UpperRight"}, {GridLayoutGroup::Corner::LowerLeft, "LowerLeft"}, {GridLayoutGroup::Corner::LowerRight, "LowerRight"}};
+template <>
+struct EnumNames<GridLayoutGroup::Corner> {
+    static constexpr EnumName<GridLayoutGroup::Corner> table[] = {{GridLayoutGroup::Corner::UpperLeft, "UpperLeft"},
+                                                                  {GridLayoutGroup::Corner::UpperRight, "UpperRight"},
+                                                                  {GridLayoutGroup::Corner::LowerLeft, "LowerLeft"},
+                                                                  {GridLayoutGroup::Corner::LowerRight, "LowerRight"}};
 };
-template <> struct EnumNames<GridLayoutGroup::Constraint> {
-    static constexpr EnumName<GridLayoutGroup::Constraint> table[] = {{GridLayoutGroup::Constraint::Flexible, "Flexible"}, {GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"}, {GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"}};
+template <>
+struct EnumNames<GridLayoutGroup::Constraint> {
+    static constexpr EnumName<GridLayoutGroup::Constraint> table[] = {
+        {GridLayoutGroup::Constraint::Flexible, "Flexible"},
+        {GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"},
+        {GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"}};
 };
-template <> struct EnumNames<ContentSizeFitter::FitMode> {
-    static constexpr EnumName<ContentSizeFitter::FitMode> table[] = {{ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"}, {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"}};
+template <>
+struct EnumNames<ContentSizeFitter::FitMode> {
+    static constexpr EnumName<ContentSizeFitter::FitMode> table[] = {
+        {ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
+        {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"}};
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/RectMask.h"
+
 #include "engine/ui/UiFields.h"
 
 namespace engine {

@@ -16,7 +16,8 @@ float sizeOf(const Rect& r, int i) { return i == 0 ? r.w : r.h; }
 // How far a drag past an end still moves the content: less and less the further it is pulled.
 float rubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring towards target that takes about smoothTime to arrive and never overshoots.
@@ -51,8 +52,16 @@ Rect ScrollRect::contentBounds() const {
     // so a short list rests at its pivot's edge (the top for a top-pivoted list).
     Rect v = viewBounds();
     const Vec2 pivot = c->rect().pivot;
-    if (b.w < v.w) { float extra = v.w - b.w; b.x -= extra * pivot.x; b.w = v.w; }
-    if (b.h < v.h) { float extra = v.h - b.h; b.y -= extra * pivot.y; b.h = v.h; }
+    if (b.w < v.w) {
+        float extra = v.w - b.w;
+        b.x -= extra * pivot.x;
+        b.w = v.w;
+    }
+    if (b.h < v.h) {
+        float extra = v.h - b.h;
+        b.y -= extra * pivot.y;
+        b.h = v.h;
+    }
     return b;
 }
 
@@ -64,8 +73,10 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
         if (!axis(i)) continue;
         float cMin = minOf(c, i) + at(delta, i), cMax = cMin + sizeOf(c, i);
         float vMin = minOf(v, i), vMax = vMin + sizeOf(v, i);
-        if (cMin > vMin) at(offset, i) = vMin - cMin;
-        else if (cMax < vMax) at(offset, i) = vMax - cMax;
+        if (cMin > vMin)
+            at(offset, i) = vMin - cMin;
+        else if (cMax < vMax)
+            at(offset, i) = vMax - cMax;
     }
     return offset;
 }
@@ -88,8 +99,10 @@ Vec2 ScrollRect::normalizedPosition() const {
     for (int i = 0; i < 2; ++i) {
         float hidden = sizeOf(c, i) - sizeOf(v, i);
         float diff = minOf(v, i) - minOf(c, i);
-        if (hidden <= 0.001f) at(out, i) = diff > 0.001f ? 1.0f : 0.0f;
-        else at(out, i) = diff / hidden;
+        if (hidden <= 0.001f)
+            at(out, i) = diff > 0.001f ? 1.0f : 0.0f;
+        else
+            at(out, i) = diff / hidden;
     }
     return out;
 }
@@ -141,8 +154,10 @@ void ScrollRect::OnScroll(PointerEvent& e) {
     float amount = e.scrollDelta * scrollSensitivity;
     Vec2 delta;
     // Wheel up shows what is above (or, for a sideways list, to the left).
-    if (vertical) delta.y = -amount;
-    else if (horizontal) delta.x = amount;
+    if (vertical)
+        delta.y = -amount;
+    else if (horizontal)
+        delta.x = amount;
     Vec2 pos = contentPosition() + delta;
     if (movementType != MovementType::Unrestricted) pos = pos + CalculateOffset(pos - contentPosition());
     velocity_ = {};
@@ -153,8 +168,8 @@ void ScrollRect::Update() {
     // A finger that comes down on the list catches a fling.
     if (Input::GetMouseButtonDown(0))
         if (auto* es = EventSystem::Current())
-            if (auto* pressed = es->lastPressed(); pressed && sceneObject() &&
-                                                   (pressed == sceneObject() || pressed->IsChildOf(sceneObject())))
+            if (auto* pressed = es->lastPressed();
+                pressed && sceneObject() && (pressed == sceneObject() || pressed->IsChildOf(sceneObject())))
                 StopMovement();
 }
 
@@ -165,7 +180,10 @@ void ScrollRect::LateUpdate() {
     if (!dragging_ && dt > 0 && (offset.x != 0 || offset.y != 0 || velocity_.x != 0 || velocity_.y != 0)) {
         Vec2 pos = contentPosition();
         for (int i = 0; i < 2; ++i) {
-            if (!axis(i)) { at(velocity_, i) = 0; continue; }
+            if (!axis(i)) {
+                at(velocity_, i) = 0;
+                continue;
+            }
             float& speed = at(velocity_, i);
             if (movementType == MovementType::Elastic && at(offset, i) != 0) {
                 float target = at(pos, i) + at(offset, i);

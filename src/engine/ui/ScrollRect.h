@@ -24,12 +24,12 @@ public:
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;         // seconds the spring takes to bring the content back
+    float elasticity = 0.1f;  // seconds the spring takes to bring the content back
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the fling speed left after one second
     float scrollSensitivity = 40.0f;  // canvas units per wheel notch
     bool clipContent = true;
-    Vec2Event onValueChanged;         // the normalized position, whenever the content moved
+    Vec2Event onValueChanged;  // the normalized position, whenever the content moved
 
     // 0..1 on each axis; vertical 1 is the top, horizontal 0 the left edge. Values outside 0..1 mean
     // the content is pulled past an end.
@@ -74,8 +74,12 @@ private:
     bool havePrevious_ = false;
 };
 
-template <> struct EnumNames<ScrollRect::MovementType> {
-    static constexpr EnumName<ScrollRect::MovementType> table[] = {{ScrollRect::MovementType::Unrestricted, "Unrestricted"}, {ScrollRect::MovementType::Elastic, "Elastic"}, {ScrollRect::MovementType::Clamped, "Clamped"}};
+template <>
+struct EnumNames<ScrollRect::MovementType> {
+    static constexpr EnumName<ScrollRect::MovementType> table[] = {
+        {ScrollRect::MovementType::Unrestricted, "Unrestricted"},
+        {ScrollRect::MovementType::Elastic, "Elastic"},
+        {ScrollRect::MovementType::Clamped, "Clamped"}};
 };
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/ui/Slider.h"
-#include "engine/ui/UiFields.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 namespace {
@@ -47,8 +48,10 @@ void Slider::UpdateVisuals() {
     if (SceneObject* fill = fillRect.get()) {
         RectTransform& rt = fill->rect();
         Vec2 lo{0, 0}, hi{1, 1};
-        if (reversed()) at(lo, a) = 1 - n;
-        else at(hi, a) = n;
+        if (reversed())
+            at(lo, a) = 1 - n;
+        else
+            at(hi, a) = n;
         rt.anchorMin = lo;
         rt.anchorMax = hi;
     }

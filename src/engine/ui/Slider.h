@@ -40,8 +40,12 @@ private:
     void UpdateVisuals();
     void SetFromPointer(Vec2 canvasPoint);
     [[nodiscard]] SceneObject* clickArea() const;
-    [[nodiscard]] int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
-    [[nodiscard]] bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    [[nodiscard]] int axis() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
+    }
+    [[nodiscard]] bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     // The pointer position along the bar as 0..1 of the click area, before reversing.
     [[nodiscard]] float fractionAt(Vec2 canvasPoint) const;
 
@@ -49,8 +53,12 @@ private:
     float grabOffset_ = 0;  // pressing the handle off its centre does not make it jump
 };
 
-template <> struct EnumNames<Slider::Direction> {
-    static constexpr EnumName<Slider::Direction> table[] = {{Slider::Direction::LeftToRight, "LeftToRight"}, {Slider::Direction::RightToLeft, "RightToLeft"}, {Slider::Direction::BottomToTop, "BottomToTop"}, {Slider::Direction::TopToBottom, "TopToBottom"}};
+template <>
+struct EnumNames<Slider::Direction> {
+    static constexpr EnumName<Slider::Direction> table[] = {{Slider::Direction::LeftToRight, "LeftToRight"},
+                                                            {Slider::Direction::RightToLeft, "RightToLeft"},
+                                                            {Slider::Direction::BottomToTop, "BottomToTop"},
+                                                            {Slider::Direction::TopToBottom, "TopToBottom"}};
 };
 
 }  // namespace engine

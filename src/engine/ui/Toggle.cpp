@@ -1,7 +1,8 @@
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UiFields.h"
 
 #include <algorithm>
+
+#include "engine/ui/UiFields.h"
 
 namespace engine {
 

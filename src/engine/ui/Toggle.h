@@ -14,7 +14,7 @@ class ToggleGroup;
 // while it is on. In a group, turning one on turns the others off.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
-    Handle<Graphic> graphic;   // the check mark
+    Handle<Graphic> graphic;  // the check mark
     Handle<ToggleGroup> group;
     BoolEvent onValueChanged;
 

@@ -10,11 +10,15 @@
 namespace engine {
 
 // A sprite reference in data: "Sheet/Path#spriteName" (or the sheet path alone).
-template <> struct FieldCodec<std::shared_ptr<Sprite>> {
+template <>
+struct FieldCodec<std::shared_ptr<Sprite>> {
     static bool Read(const nlohmann::json& j, std::shared_ptr<Sprite>& out, LoadContext& ctx);
 };
 
-template <> struct FieldCodec<Padding> { static bool Read(const nlohmann::json& j, Padding& out, LoadContext& ctx); };
+template <>
+struct FieldCodec<Padding> {
+    static bool Read(const nlohmann::json& j, Padding& out, LoadContext& ctx);
+};
 
 template <class T>
 struct FieldCodec<ValueEvent<T>> {

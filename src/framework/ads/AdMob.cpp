@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/Ads.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/analytics/AnalyticsEx.h"
 #include "framework/core/DeferredCall.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -96,8 +96,10 @@ void AdMob::Initialize() {
     net->Initialize([this, live = life_.watch()](const std::vector<sdk::AdapterStatus>& adapters) {
         if (!live) return;
         for (auto& a : adapters) {
-            if (a.state == sdk::AdapterStatus::State::NotReady) Log::Info("Adapter: " + a.name + " not ready.");
-            else Log::Info("Adapter: " + a.name + " is initialized.");
+            if (a.state == sdk::AdapterStatus::State::NotReady)
+                Log::Info("Adapter: " + a.name + " not ready.");
+            else
+                Log::Info("Adapter: " + a.name + " is initialized.");
         }
         step = Step::Initialized;
     });
@@ -109,7 +111,8 @@ void AdMob::SetIntersitialInterval(float time) {
     if (time == 0) time = DefaultInterstitialInterval;
     // A negative interval from the server would let adverts come every frame; it counts as unset too.
     if (time < 0) {
-        Log::Warning("AdMob: a negative interstitial interval is ignored; using " + floatText(DefaultInterstitialInterval));
+        Log::Warning("AdMob: a negative interstitial interval is ignored; using " +
+                     floatText(DefaultInterstitialInterval));
         time = DefaultInterstitialInterval;
     }
     InterstitialInterval = time;
@@ -118,7 +121,8 @@ void AdMob::SetIntersitialInterval(float time) {
 void AdMob::Update() {
     if (!initilaized || step != Step::Ready) {
         // Before the network is up (or with none at all) a video asked for still gets its answer.
-        if (rewardState == RewardState::SuccessClose || rewardState == RewardState::FailedClose) _ServeReady(engine::Time::deltaTime());
+        if (rewardState == RewardState::SuccessClose || rewardState == RewardState::FailedClose)
+            _ServeReady(engine::Time::deltaTime());
         if (!initilaized) return;
     }
     if (step == Step::Initialized) {
@@ -162,7 +166,8 @@ void AdMob::_ServeReady(float dt) {
                 _RequestReward();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -190,8 +195,10 @@ void AdMob::_RequestBanner() {
 
 void AdMob::ShowBanner(bool active) {
     if (!initilaized || !banner) return;
-    if (isRemoveAd || !active) banner->Hide();
-    else banner->Show();
+    if (isRemoveAd || !active)
+        banner->Hide();
+    else
+        banner->Show();
 }
 
 bool AdMob::bannerShown() const { return banner && !banner->destroyed() && banner->visible(); }
@@ -355,16 +362,17 @@ void AdMob::_LoadAppOpen() {
     auto* net = network();
     if (!net) return;
     Log::Info("Requesting App OpenAd.");
-    net->LoadAppOpen(OpenAdID, sdk::AdOrientation::Portrait,
-                     [this, live = life_.watch()](std::shared_ptr<sdk::FullScreenAd> ad, const sdk::AdError* error) {
-                         if (!live) return;
-                         if (error || !ad) {
-                             Log::Info("AppOpenAd load failed, error: " + (error ? error->message : std::string("no advert")));
-                             return;
-                         }
-                         Log::Info("AppOpenAd loaded. Please background the app and return.");
-                         appOpenAd = std::move(ad);
-                     });
+    net->LoadAppOpen(
+        OpenAdID, sdk::AdOrientation::Portrait,
+        [this, live = life_.watch()](std::shared_ptr<sdk::FullScreenAd> ad, const sdk::AdError* error) {
+            if (!live) return;
+            if (error || !ad) {
+                Log::Info("AppOpenAd load failed, error: " + (error ? error->message : std::string("no advert")));
+                return;
+            }
+            Log::Info("AppOpenAd loaded. Please background the app and return.");
+            appOpenAd = std::move(ad);
+        });
 }
 
 void AdMob::_ShowAppOpen() {
@@ -394,8 +402,8 @@ void AdMob::_ShowAppOpen() {
     };
     appOpenAd->onAdImpression = [] { Log::Info("AdMob OpenAd:Recorded ad impression"); };
     appOpenAd->onAdPaid = [](const sdk::AdValue& v) {
-        Log::Info("AdMob OpenAd:Received paid event. (currency: " + v.currencyCode + ", value: " +
-                  std::to_string(v.valueMicros));
+        Log::Info("AdMob OpenAd:Received paid event. (currency: " + v.currencyCode +
+                  ", value: " + std::to_string(v.valueMicros));
     };
     appOpenAd->Show();
 }
@@ -412,7 +420,9 @@ void AdMob::OnApplicationPause(bool paused) {
 
 void AdMobAds::ShowReward(std::function<void(bool)> onClosed) { AdMob::Instance()->ShowReward(std::move(onClosed)); }
 
-void AdMobAds::LogEvent(const std::string& eventName, const std::string& value) { AnalyticsEx::Event(eventName, value); }
+void AdMobAds::LogEvent(const std::string& eventName, const std::string& value) {
+    AnalyticsEx::Event(eventName, value);
+}
 
 LUMIROSE_COMPONENT(AdMob, "AdMob") { t.base<SystemBehaviour>(); }
 

@@ -2,9 +2,8 @@
 
 // Custom events to the engine's analytics service: a name and a small dictionary of values.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace Client::Framework {
 
@@ -23,7 +22,8 @@ public:
     static void Event(const std::string& eventKey, const std::string& subKey, const char* value) {
         Event(eventKey, subKey, std::string(value));
     }
-    static void Event(const std::string& eventKey, const std::string& subKey1, int value1, const std::string& subKey2, int value2);
+    static void Event(const std::string& eventKey, const std::string& subKey1, int value1, const std::string& subKey2,
+                      int value2);
     static void Event(const std::string& eventKey, const nlohmann::json& dict);
 };
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Registry.h"
+#include "engine/sdk/Sdk.h"
 
 namespace Client::Framework {
 namespace {
@@ -19,8 +19,12 @@ std::string format(const char* pattern, int a, int b) {
 }  // namespace
 
 std::string FirebaseAnaliticsManager::ProgressText(int stageId) { return format("Progress_%04d", stageId, 0); }
-std::string FirebaseAnaliticsManager::MissionClearText(int stageId, int index) { return format("MissionClear_%03d_%d", stageId, index); }
-std::string FirebaseAnaliticsManager::PresentText(int stageIndex, int index) { return format("Present_%03d_%d", stageIndex, index); }
+std::string FirebaseAnaliticsManager::MissionClearText(int stageId, int index) {
+    return format("MissionClear_%03d_%d", stageId, index);
+}
+std::string FirebaseAnaliticsManager::PresentText(int stageIndex, int index) {
+    return format("Present_%03d_%d", stageIndex, index);
+}
 
 void FirebaseAnaliticsManager::Initialize(std::function<void()> onCompletedCallback) {
     if (step != Step::Idle) return;
@@ -42,7 +46,8 @@ void FirebaseAnaliticsManager::OnDependencyResult(sdk::DependencyStatus status) 
         Log::Info(std::string("[Analitics] Result:") + sdk::DependencyStatusName(status));
         result = true;
     } else {
-        Log::Error(std::string("[Analitics] Could not resolve all Firebase dependencies: ") + sdk::DependencyStatusName(status));
+        Log::Error(std::string("[Analitics] Could not resolve all Firebase dependencies: ") +
+                   sdk::DependencyStatusName(status));
         result = false;
     }
     initialized = true;
@@ -87,7 +92,8 @@ void FirebaseAnaliticsManager::ClearMission(int stageId, int index) { SpendEvent
 void FirebaseAnaliticsManager::GetPresent(int stageIndex, int index) { SpendEvent(PresentText(stageIndex, index)); }
 
 void FirebaseAnaliticsManager::SetCustomEvent(const std::string& key, const std::string& itemId) {
-    LogEvent(sdk::event::kSelectContent, {{sdk::param::kContentType, key}, {sdk::param::kItemId, itemId}, {sdk::param::kValue, 1}});
+    LogEvent(sdk::event::kSelectContent,
+             {{sdk::param::kContentType, key}, {sdk::param::kItemId, itemId}, {sdk::param::kValue, 1}});
 }
 
 LUMIROSE_COMPONENT(FirebaseAnaliticsManager, "FirebaseAnaliticsManager") { t.base<SystemBehaviour>(); }

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/data/ModelBase.h"
 
 namespace Client::Framework {
@@ -69,10 +69,14 @@ bool RemoteConfigRow::Accepts(const std::string& text) const {
     int i = 0;
     float f = 0;
     switch (*type) {
-        case Type::String: return true;
-        case Type::Bool: return FirebaseRemoteConfigManager::ParseBool(text, b);
-        case Type::Int: return FirebaseRemoteConfigManager::ParseInt(text, i);
-        case Type::Float: return FirebaseRemoteConfigManager::ParseFloat(text, f);
+        case Type::String:
+            return true;
+        case Type::Bool:
+            return FirebaseRemoteConfigManager::ParseBool(text, b);
+        case Type::Int:
+            return FirebaseRemoteConfigManager::ParseInt(text, i);
+        case Type::Float:
+            return FirebaseRemoteConfigManager::ParseFloat(text, f);
     }
     return false;
 }
@@ -102,7 +106,8 @@ bool FirebaseRemoteConfigManager::ParseFloat(const std::string& text, float& out
     return true;
 }
 
-void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>& defaultModelList, std::function<void()> onCompletedCallback) {
+void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>& defaultModelList,
+                                             std::function<void()> onCompletedCallback) {
     Log::Info("RemoveConfigManager.Initialize");
     if (initailized_) {
         if (onCompletedCallback) onCompletedCallback();
@@ -116,8 +121,8 @@ void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>&
     // table: nothing is registered, and the game keeps its own defaults.
     for (auto& row : defaultModelList) {
         if (!row.GetValueType() || !row.Accepts(row.value)) {
-            Log::Error("[RemoteConfig] default row is not valid, remote configuration is not started: id:" + std::to_string(row.id) +
-                       " key:" + row.key + " value:" + row.value + " type:" + row.valueType);
+            Log::Error("[RemoteConfig] default row is not valid, remote configuration is not started: id:" +
+                       std::to_string(row.id) + " key:" + row.key + " value:" + row.value + " type:" + row.valueType);
             return;
         }
     }
@@ -129,10 +134,21 @@ void FirebaseRemoteConfigManager::Initialize(const std::vector<RemoteConfigRow>&
         int i = 0;
         float f = 0;
         switch (*row.GetValueType()) {
-            case Type::String: defaults[key] = row.value; break;
-            case Type::Bool: (void)ParseBool(row.value, b); defaults[key] = b; break;
-            case Type::Int: (void)ParseInt(row.value, i); defaults[key] = static_cast<int64_t>(i); break;
-            case Type::Float: (void)ParseFloat(row.value, f); defaults[key] = static_cast<double>(f); break;
+            case Type::String:
+                defaults[key] = row.value;
+                break;
+            case Type::Bool:
+                (void)ParseBool(row.value, b);
+                defaults[key] = b;
+                break;
+            case Type::Int:
+                (void)ParseInt(row.value, i);
+                defaults[key] = static_cast<int64_t>(i);
+                break;
+            case Type::Float:
+                (void)ParseFloat(row.value, f);
+                defaults[key] = static_cast<double>(f);
+                break;
         }
         Log::Info("[RemoveConfig] Default KEY[" + key + "] = " + row.value);
     }
@@ -170,7 +186,8 @@ void FirebaseRemoteConfigManager::Update() {
     double limit = engine::Settings::GetDouble("remoteConfig.timeoutSeconds", 10.0);
     if (limit <= 0 || wallSeconds() - fetchStarted_ < limit) return;
     fetching_ = false;
-    Log::Warning("[RemoteConfig] no answer within " + floatText(static_cast<float>(limit)) + " seconds; keeping the defaults");
+    Log::Warning("[RemoteConfig] no answer within " + floatText(static_cast<float>(limit)) +
+                 " seconds; keeping the defaults");
     if (auto* service = engine::sdk::ServiceOf<engine::sdk::RemoteConfig>(engine())) service->CancelFetch();
 }
 
@@ -200,15 +217,22 @@ void FirebaseRemoteConfigManager::_FetchComplete(const sdk::FetchTask& task) {
     const auto& info = service->info();
     Log::Info("ActivateFetched start");
     switch (info.lastFetchStatus) {
-        case sdk::LastFetchStatus::Success: _Activate(); return;
-        case sdk::LastFetchStatus::Pending: Log::Info("[RemoteConfig] Latest Fetch call still pending."); return;
-        case sdk::LastFetchStatus::Failure: break;
+        case sdk::LastFetchStatus::Success:
+            _Activate();
+            return;
+        case sdk::LastFetchStatus::Pending:
+            Log::Info("[RemoteConfig] Latest Fetch call still pending.");
+            return;
+        case sdk::LastFetchStatus::Failure:
+            break;
     }
     switch (info.lastFetchFailureReason) {
         case sdk::FetchFailureReason::Throttled:
             Log::Info("[RemoteConfig] Fetch throttled until " + timeText(info.throttledEndTime));
             break;
-        case sdk::FetchFailureReason::Error: Log::Info("[RemoteConfig] Fetch failed for unknown reason"); break;
+        case sdk::FetchFailureReason::Error:
+            Log::Info("[RemoteConfig] Fetch failed for unknown reason");
+            break;
         case sdk::FetchFailureReason::Invalid:
             // An answer that is no settings object: the defaults stay, as after any other failed fetch.
             Log::Warning("[RemoteConfig] the server's answer is not a JSON object of settings; keeping the defaults");
@@ -253,10 +277,20 @@ void FirebaseRemoteConfigManager::_RefrectProperties() {
         int i = 0;
         float f = 0;
         switch (type) {
-            case Type::String: break;
-            case Type::Bool: (void)ParseBool(text, b); text = b ? "True" : "False"; break;
-            case Type::Int: (void)ParseInt(text, i); text = std::to_string(i); break;
-            case Type::Float: (void)ParseFloat(text, f); text = floatText(f); break;
+            case Type::String:
+                break;
+            case Type::Bool:
+                (void)ParseBool(text, b);
+                text = b ? "True" : "False";
+                break;
+            case Type::Int:
+                (void)ParseInt(text, i);
+                text = std::to_string(i);
+                break;
+            case Type::Float:
+                (void)ParseFloat(text, f);
+                text = floatText(f);
+                break;
         }
         Log::Info("key:" + key + " / type:" + valueTypeName(type) + " / server value:" + text);
         RemoteConfigRow updated = row;

@@ -50,7 +50,6 @@ public:
     [[nodiscard]] static bool ParseInt(const std::string& text, int& out);
     [[nodiscard]] static bool ParseFloat(const std::string& text, float& out);
 
-
 private:
     void _Fetch();
     void _FetchComplete(const engine::sdk::FetchTask& task);

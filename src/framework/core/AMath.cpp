@@ -7,8 +7,7 @@
 
 namespace Client::Framework {
 
-int AMath::Rand(int min, int max)
-{
+int AMath::Rand(int min, int max) {
     // The platform's range is half-open; max + 1 must not wrap for max = INT_MAX.
     if (max == std::numeric_limits<int>::max()) {
         if (min == max) return max;
@@ -17,16 +16,14 @@ int AMath::Rand(int min, int max)
     return engine::Random::Range(min, max + 1);
 }
 
-float AMath::FRand(float min, float max, int per)
-{
+float AMath::FRand(float min, float max, int per) {
     if (per == 0) return min;
     const int low = static_cast<int>(std::floor(static_cast<float>(per) * min));
     const int high = static_cast<int>(std::floor(static_cast<float>(per) * max));
     return static_cast<float>(Rand(low, high)) / static_cast<float>(per);
 }
 
-int AMath::Lots(const std::vector<int>& lots)
-{
+int AMath::Lots(const std::vector<int>& lots) {
     int64_t total = 0;
     for (int weight : lots) total += weight;
     int64_t rest = engine::Random::Range(0, TotalForRand(total));
@@ -37,22 +34,17 @@ int AMath::Lots(const std::vector<int>& lots)
     return -1;
 }
 
-float AMath::Liner(float x, float x0, float x1, float y0, float y1)
-{
-    return (x - x0) * ((y1 - y0) / (x1 - x0)) + y0;
-}
+float AMath::Liner(float x, float x0, float x1, float y0, float y1) { return (x - x0) * ((y1 - y0) / (x1 - x0)) + y0; }
 
 float AMath::Lerp(float from, float to, float t) { return from + (to - from) * t; }
 
-float AMath::NormalizeAngle(float degrees)
-{
+float AMath::NormalizeAngle(float degrees) {
     float a = std::fmod(degrees, 360.0f);
     if (a < 0) a += 360.0f;
     return a >= 360.0f ? 0.0f : a;
 }
 
-float AMath::DeltaAngle(float fromDegrees, float toDegrees)
-{
+float AMath::DeltaAngle(float fromDegrees, float toDegrees) {
     float d = NormalizeAngle(toDegrees - fromDegrees);
     return d > 180.0f ? d - 360.0f : d;
 }

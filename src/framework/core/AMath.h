@@ -16,8 +16,7 @@ namespace Client::Framework {
 
 // Wallets and counters add up in 32 bits; a sum past either end stops at the limit instead of
 // wrapping to the other sign.
-[[nodiscard]] constexpr int SaturatingAdd(int a, int b)
-{
+[[nodiscard]] constexpr int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
     if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -31,8 +30,7 @@ class LotDictionary {
 public:
     using Entry = std::pair<K, int>;
 
-    void Set(const K& key, int weight)
-    {
+    void Set(const K& key, int weight) {
         for (auto& entry : _entries)
             if (entry.first == key) {
                 entry.second = weight;
@@ -43,8 +41,7 @@ public:
 
     // The same as setting every row in order. Integer keys in a compact range (a gacha pool's item ids)
     // are placed through a position table, so a big pool costs one pass instead of a search per row.
-    [[nodiscard]] static LotDictionary FromRows(const std::vector<Entry>& rows)
-    {
+    [[nodiscard]] static LotDictionary FromRows(const std::vector<Entry>& rows) {
         LotDictionary dict;
         if constexpr (std::is_integral_v<K>) {
             if (dict.PlaceCompact(rows)) return dict;
@@ -60,8 +57,7 @@ public:
     [[nodiscard]] auto end() const { return _entries.end(); }
 
     // Sum of the weights, wide enough that a table of huge weights cannot wrap.
-    [[nodiscard]] int64_t Total() const
-    {
+    [[nodiscard]] int64_t Total() const {
         int64_t total = 0;
         for (const auto& entry : _entries) total += entry.second;
         return total;
@@ -70,10 +66,10 @@ public:
 private:
     static constexpr int64_t CompactSpan = 1 << 16;
 
-    bool PlaceCompact(const std::vector<Entry>& rows)
-    {
+    bool PlaceCompact(const std::vector<Entry>& rows) {
         if (rows.empty()) return true;
-        auto [low, high] = std::minmax_element(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        auto [low, high] = std::minmax_element(rows.begin(), rows.end(),
+                                               [](const Entry& a, const Entry& b) { return a.first < b.first; });
         const int64_t first = static_cast<int64_t>(low->first);
         const int64_t span = static_cast<int64_t>(high->first) - first + 1;
         if (span > CompactSpan) return false;
@@ -108,16 +104,14 @@ public:
     // Weighted pick of one key; the first key when every weight is 0. An empty dictionary has no key
     // to give: the answer is K{} and a warning is logged.
     template <class K>
-    [[nodiscard]] static K LotsDictonary(const LotDictionary<K>& targetDict)
-    {
+    [[nodiscard]] static K LotsDictonary(const LotDictionary<K>& targetDict) {
         return WalkLots(targetDict, Rand(0, TotalForRand(targetDict.Total()) - 1));
     }
 
     // The walk itself for a given value r in [0, total): subtract each weight in key order and take the
     // first key after which r is below 0.
     template <class K>
-    [[nodiscard]] static K WalkLots(const LotDictionary<K>& targetDict, int r)
-    {
+    [[nodiscard]] static K WalkLots(const LotDictionary<K>& targetDict, int r) {
         if (targetDict.empty()) {
             engine::Log::Warning("AMath.LotsDictonary: the dictionary is empty, nothing to pick");
             return K{};
@@ -136,8 +130,7 @@ public:
     [[nodiscard]] static float Lerp(float from, float to, float t);
 
     template <class T>
-    [[nodiscard]] static T Clamp(T value, T min, T max)
-    {
+    [[nodiscard]] static T Clamp(T value, T min, T max) {
         return value < min ? min : (max < value ? max : value);
     }
     [[nodiscard]] static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
@@ -153,8 +146,7 @@ public:
 
     // The random value range of a weighted pick: the platform draws in [0, total), so a total beyond
     // an int is held at the largest int (only broken master data gets there).
-    [[nodiscard]] static int TotalForRand(int64_t total)
-    {
+    [[nodiscard]] static int TotalForRand(int64_t total) {
         if (total > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
         if (total < std::numeric_limits<int>::min() + 1) return std::numeric_limits<int>::min() + 1;
         return static_cast<int>(total);
@@ -168,8 +160,7 @@ public:
 template <class K>
 class LotTable {
 public:
-    explicit LotTable(const LotDictionary<K>& dict)
-    {
+    explicit LotTable(const LotDictionary<K>& dict) {
         _keys.reserve(dict.size());
         _prefix.reserve(dict.size());
         int64_t sum = 0;
@@ -187,8 +178,7 @@ public:
     [[nodiscard]] int64_t total() const { return _total; }
 
     // The key for a random value r.
-    [[nodiscard]] K Pick(int r) const
-    {
+    [[nodiscard]] K Pick(int r) const {
         if (_keys.empty()) return AMath::WalkLots(_dict, r);
         if (_walk) return AMath::WalkLots(_dict, r);
         auto found = std::upper_bound(_prefix.begin(), _prefix.end(), static_cast<int64_t>(r));

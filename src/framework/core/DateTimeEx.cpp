@@ -34,7 +34,8 @@ int DaysInMonth(int y, int m) {
 bool ReadNumber(std::string_view s, size_t& pos, size_t minDigits, size_t maxDigits, int& out) {
     size_t start = pos;
     out = 0;
-    while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9') out = out * 10 + (s[pos++] - '0');
+    while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9')
+        out = out * 10 + (s[pos++] - '0');
     return pos - start >= minDigits && (pos >= s.size() || s[pos] < '0' || s[pos] > '9');
 }
 
@@ -92,7 +93,8 @@ void AppendPadded(std::string& out, int value, int width) {
 
 std::optional<DateTime> ParseOrLog(const std::string& text, const char* what) {
     auto parsed = DateTime::Parse(text);
-    if (!parsed) engine::Log::Warning(std::string("DateTimeEx.IsOpen: ") + what + " \"" + text + "\" is not a date-time");
+    if (!parsed)
+        engine::Log::Warning(std::string("DateTimeEx.IsOpen: ") + what + " \"" + text + "\" is not a date-time");
     return parsed;
 }
 }  // namespace
@@ -138,16 +140,30 @@ std::string DateTime::ToString(std::string_view format) const {
         size_t run = 1;
         while (i + run < format.size() && format[i + run] == c) ++run;
         switch (c) {
-            case 'y': AppendPadded(out, t.tm_year + 1900, static_cast<int>(run)); break;
-            case 'M': AppendPadded(out, t.tm_mon + 1, static_cast<int>(run)); break;
-            case 'd':
-                if (run >= 4) out += kWeekdayNames[static_cast<size_t>(t.tm_wday)];
-                else AppendPadded(out, t.tm_mday, static_cast<int>(run));
+            case 'y':
+                AppendPadded(out, t.tm_year + 1900, static_cast<int>(run));
                 break;
-            case 'H': AppendPadded(out, t.tm_hour, static_cast<int>(run)); break;
-            case 'm': AppendPadded(out, t.tm_min, static_cast<int>(run)); break;
-            case 's': AppendPadded(out, t.tm_sec, static_cast<int>(run)); break;
-            default: out.append(run, c); break;
+            case 'M':
+                AppendPadded(out, t.tm_mon + 1, static_cast<int>(run));
+                break;
+            case 'd':
+                if (run >= 4)
+                    out += kWeekdayNames[static_cast<size_t>(t.tm_wday)];
+                else
+                    AppendPadded(out, t.tm_mday, static_cast<int>(run));
+                break;
+            case 'H':
+                AppendPadded(out, t.tm_hour, static_cast<int>(run));
+                break;
+            case 'm':
+                AppendPadded(out, t.tm_min, static_cast<int>(run));
+                break;
+            case 's':
+                AppendPadded(out, t.tm_sec, static_cast<int>(run));
+                break;
+            default:
+                out.append(run, c);
+                break;
         }
         i += run;
     }
@@ -186,7 +202,9 @@ bool DateTimeEx::IsDayOfWeek(const std::string& dayString) {
 
 bool DateTimeEx::IsDayOfWeek(Weekday weekday) { return DayOfWeek() == weekday; }
 
-bool DateTimeEx::IsOpen(const std::string& openAt, const std::string& closeAt) { return IsOpenAt(openAt, closeAt, Now()); }
+bool DateTimeEx::IsOpen(const std::string& openAt, const std::string& closeAt) {
+    return IsOpenAt(openAt, closeAt, Now());
+}
 
 bool DateTimeEx::IsOpenAt(const std::string& openAt, const std::string& closeAt, DateTime now) {
     auto open = ParseOrLog(openAt, "openAt");

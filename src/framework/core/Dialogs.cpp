@@ -11,7 +11,8 @@ void LogDialogs::ShowOkDialog(const std::string& title, const std::string& messa
     if (onClicked) onClicked();
 }
 
-void LogDialogs::ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+void LogDialogs::ShowYesNoDialog(const std::string& title, const std::string& message,
+                                 std::function<void(int)> onClicked) {
     engine::Log::Info("[YesNoDialog] " + title + " : " + message + " (no dialog service: No)");
     if (onClicked) onClicked(0);
 }

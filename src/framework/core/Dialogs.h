@@ -23,9 +23,11 @@ class IDialogs {
 public:
     virtual ~IDialogs() = default;
 
-    virtual void ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked) = 0;
+    virtual void ShowOkDialog(const std::string& title, const std::string& message,
+                              std::function<void()> onClicked) = 0;
     // onClicked gets 1 for Yes and 0 for No.
-    virtual void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) = 0;
+    virtual void ShowYesNoDialog(const std::string& title, const std::string& message,
+                                 std::function<void(int)> onClicked) = 0;
     // onClicked gets 1 and the text for Decide, 0 for Cancel.
     virtual void ShowInputDialog(const std::string& title, const std::string& defaultText,
                                  std::function<void(int, std::string)> onClicked) = 0;
@@ -56,7 +58,8 @@ public:
 class LogDialogs : public IDialogs {
 public:
     void ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked) override;
-    void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) override;
+    void ShowYesNoDialog(const std::string& title, const std::string& message,
+                         std::function<void(int)> onClicked) override;
     void ShowInputDialog(const std::string& title, const std::string& defaultText,
                          std::function<void(int, std::string)> onClicked) override;
     [[nodiscard]] bool onScreen() const override { return false; }

@@ -36,8 +36,7 @@ engine::PrefStore* WritableStore(const std::string& key) {
 
 void WriteCheck(engine::PrefStore& store, const std::string& key, const char* type, const std::string& text) {
     int index = engine::Random::Range(0, static_cast<int>(EncryptedPlayerPrefs::keys.size()));
-    store.SetString(key + EncryptedPlayerPrefs::kCheckSuffix,
-                    EncryptedPlayerPrefs::CheckValue(key, type, text, index));
+    store.SetString(key + EncryptedPlayerPrefs::kCheckSuffix, EncryptedPlayerPrefs::CheckValue(key, type, text, index));
     store.SetInt(key + EncryptedPlayerPrefs::kKeyIndexSuffix, index);
 }
 
@@ -57,7 +56,8 @@ bool Verifies(const engine::PrefStore& store, const std::string& key, const char
     if (store.HasKey(key)) {
         static std::mutex mutex;
         static std::set<std::string> reported;
-        const std::string damage = key + '\n' + text + '\n' + store.GetString(key + EncryptedPlayerPrefs::kCheckSuffix, "");
+        const std::string damage =
+            key + '\n' + text + '\n' + store.GetString(key + EncryptedPlayerPrefs::kCheckSuffix, "");
         bool first = false;
         {
             std::lock_guard lock(mutex);

@@ -23,15 +23,32 @@ struct GameConfig {
     static std::string ApplicationVersion();
 
     // Saved under the member's name.
-    enum class SaveKey { StartUp, CurrentName, CurrentScore, RankingName, RankingScore, Vibration, AdsCount,
-                         AndroidVibrationPower, RemoveAd, SoundBGMIndex, Yoyaku10Present, EffectOffMode };
+    enum class SaveKey {
+        StartUp,
+        CurrentName,
+        CurrentScore,
+        RankingName,
+        RankingScore,
+        Vibration,
+        AdsCount,
+        AndroidVibrationPower,
+        RemoveAd,
+        SoundBGMIndex,
+        Yoyaku10Present,
+        EffectOffMode
+    };
     static const char* Key(SaveKey k);
 
     // Names of the analytics events and their values, sent as the members' names.
     enum class AnalyticsEventKey { Progress = 0, ShowVideo = 1, Purchaser = 2 };
     enum class AnalyticsSubEventKey { StageIndex = 0, StageResult = 1, StageScore = 2, VideoType = 3, GemCount = 4 };
-    enum class AnalyticsVideoType { MovieHealHeart = 0, MovieAdd3Move = 1, MovieClearCoinUp = 2, MovieStartAbility = 3 };
-    static const char* Name(AnalyticsEventKey k);     // in framework/analytics/AnalyticsKeys.cpp
+    enum class AnalyticsVideoType {
+        MovieHealHeart = 0,
+        MovieAdd3Move = 1,
+        MovieClearCoinUp = 2,
+        MovieStartAbility = 3
+    };
+    static const char* Name(AnalyticsEventKey k);  // in framework/analytics/AnalyticsKeys.cpp
     static const char* Name(AnalyticsSubEventKey k);
     static const char* Name(AnalyticsVideoType k);
 };

@@ -25,7 +25,8 @@ std::optional<std::vector<uint8_t>> RunCipher(bool encrypt, const std::string& k
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     std::vector<uint8_t> out(in.size() + MasterCrypt::kBlock);
     int written = 0, tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) return std::nullopt;
+    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1)
+        return std::nullopt;
     if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail) != 1) return std::nullopt;
     out.resize(static_cast<size_t>(written + tail));
     return out;

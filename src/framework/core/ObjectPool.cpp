@@ -48,8 +48,12 @@ bool ObjectPool::IsContain(const engine::SceneObject* obj) const {
     return false;
 }
 
-engine::SceneObject* ObjectGenerater::Create(const std::string& name) { return ObjectPool::Instance()->CreateObject(name); }
-engine::SceneObject* ObjectGenerater::Create(const engine::Template& tmpl) { return ObjectPool::Instance()->CreateObject(tmpl); }
+engine::SceneObject* ObjectGenerater::Create(const std::string& name) {
+    return ObjectPool::Instance()->CreateObject(name);
+}
+engine::SceneObject* ObjectGenerater::Create(const engine::Template& tmpl) {
+    return ObjectPool::Instance()->CreateObject(tmpl);
+}
 
 LUMIROSE_COMPONENT(ObjectPool, "ObjectPool") { t.base<SystemBehaviour>(); }
 

@@ -34,7 +34,8 @@ void PlayerPrefsEx::Initialize() {
 void PlayerPrefsEx::InstallKeys() {
     EncryptedPlayerPrefs::privateKey = engine::Settings::GetString("prefs.privateKey");
     if (CharacterCount(EncryptedPlayerPrefs::privateKey) != kPrivateKeyLength)
-        engine::Log::Error("PlayerPrefsEx: setting prefs.privateKey must be 20 characters; saved values may not verify");
+        engine::Log::Error(
+            "PlayerPrefsEx: setting prefs.privateKey must be 20 characters; saved values may not verify");
 
     auto keys = engine::Settings::GetStringList("prefs.integrityKeys");
     bool wellFormed = keys.size() == EncryptedPlayerPrefs::keys.size();
@@ -43,8 +44,9 @@ void PlayerPrefsEx::InstallKeys() {
         wellFormed = wellFormed && CharacterCount(EncryptedPlayerPrefs::keys[i]) == kIntegrityKeyLength;
     }
     if (!wellFormed)
-        engine::Log::Error("PlayerPrefsEx: setting prefs.integrityKeys must list five 5-character keys; "
-                           "saved values may not verify");
+        engine::Log::Error(
+            "PlayerPrefsEx: setting prefs.integrityKeys must list five 5-character keys; "
+            "saved values may not verify");
 }
 
 void PlayerPrefsEx::SetInt(const std::string& key, int value, bool save) {

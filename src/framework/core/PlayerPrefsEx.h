@@ -3,13 +3,12 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/core/JsonOverrideMapper.h"
 
@@ -71,7 +70,8 @@ public:
         std::map<Key, Value> dict;
         for (auto& [name, v] : *members) {
             Key k{};
-            if (!ParseDictKey(name, k)) return BadEntry<std::map<Key, Value>>(key, "member name \"" + name + "\" is not a key");
+            if (!ParseDictKey(name, k))
+                return BadEntry<std::map<Key, Value>>(key, "member name \"" + name + "\" is not a key");
             dict.emplace(std::move(k), std::move(v));
         }
         return dict;
@@ -101,15 +101,11 @@ public:
 
     // The text envelope and its reverse; a text that is no envelope gives "".
     template <class T = std::string>
-        requires std::convertible_to<const T&, std::string_view>
-    [[nodiscard]] static std::string Serialize(const T& obj) {
-        return WrapText(std::string_view(obj));
-    }
+    requires std::convertible_to<const T&, std::string_view>
+    [[nodiscard]] static std::string Serialize(const T& obj) { return WrapText(std::string_view(obj)); }
     template <class T = std::string>
-        requires std::same_as<T, std::string>
-    [[nodiscard]] static T Deserialize(const std::string& text) {
-        return UnwrapText(text);
-    }
+    requires std::same_as<T, std::string>
+    [[nodiscard]] static T Deserialize(const std::string& text) { return UnwrapText(text); }
 
 private:
     static void WriteEnveloped(const std::string& key, const std::string& json, bool save);
@@ -130,9 +126,12 @@ private:
 
     template <class K>
     static std::string DictKeyText(const K& k) {
-        if constexpr (std::is_enum_v<K>) return std::to_string(static_cast<std::underlying_type_t<K>>(k));
-        else if constexpr (std::is_integral_v<K>) return std::to_string(k);
-        else return std::string(k);
+        if constexpr (std::is_enum_v<K>)
+            return std::to_string(static_cast<std::underlying_type_t<K>>(k));
+        else if constexpr (std::is_integral_v<K>)
+            return std::to_string(k);
+        else
+            return std::string(k);
     }
     template <class K>
     static bool ParseDictKey(const std::string& name, K& out) {

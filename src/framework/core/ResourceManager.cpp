@@ -96,7 +96,8 @@ bool ResourceManager::IsGetSprite(const std::string& path, const std::string& sp
     return GetSprite(path, spriteName) != nullptr;
 }
 
-std::shared_ptr<engine::Sprite> ResourceManager::GetSprite(const std::string& path, const std::string& spriteName) const {
+std::shared_ptr<engine::Sprite> ResourceManager::GetSprite(const std::string& path,
+                                                           const std::string& spriteName) const {
     auto sheet = GetAll(path);
     return sheet ? sheet->Find(spriteName) : nullptr;
 }

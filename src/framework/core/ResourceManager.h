@@ -36,9 +36,13 @@ public:
     void LoadTextAssets(const std::vector<std::string>& paths) { Loads<TextAsset>(paths); }
 
     template <class T>
-    void Loads(const std::vector<std::string>& paths) { StartLoads(paths, typeid(T), false); }
+    void Loads(const std::vector<std::string>& paths) {
+        StartLoads(paths, typeid(T), false);
+    }
     template <class T>
-    void LoadAlls(const std::vector<std::string>& paths) { StartLoads(paths, typeid(T), true); }
+    void LoadAlls(const std::vector<std::string>& paths) {
+        StartLoads(paths, typeid(T), true);
+    }
 
     // Calls func once nothing is loading: at once when idle, else on the first frame progress is 0.
     void ResourcesLoaded(std::function<void()> func);
@@ -54,7 +58,8 @@ public:
     // The sprites of a cached sheet, or none.
     [[nodiscard]] std::shared_ptr<engine::SpriteSheet> GetAll(const std::string& path) const;
     [[nodiscard]] bool IsGetSprite(const std::string& path, const std::string& spriteName) const;
-    [[nodiscard]] std::shared_ptr<engine::Sprite> GetSprite(const std::string& path, const std::string& spriteName) const;
+    [[nodiscard]] std::shared_ptr<engine::Sprite> GetSprite(const std::string& path,
+                                                            const std::string& spriteName) const;
 
     // How one resource kind is read from the packaged resources (with the engine the manager runs on);
     // the audio layer adds its clips.

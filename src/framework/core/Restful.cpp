@@ -13,8 +13,7 @@ namespace Client::Framework {
 namespace {
 
 // Without a running game there is nothing to send with: the caller hears so at once.
-bool NoClient(const std::string& url, const RestCallback& callback, RestRequest& request)
-{
+bool NoClient(const std::string& url, const RestCallback& callback, RestRequest& request) {
     if (engine::Engine::CurrentHttp()) return false;
     engine::Log::Warning("[Restful] no HTTP client is running; " + url + " was not sent");
     request.finished = true;
@@ -27,31 +26,27 @@ bool NoClient(const std::string& url, const RestCallback& callback, RestRequest&
 
 // ---- Rest ----
 
-void Rest::Get(const std::string& url, RestCallback callback, std::shared_ptr<RestRequest> request)
-{
+void Rest::Get(const std::string& url, RestCallback callback, std::shared_ptr<RestRequest> request) {
     Start(engine::Engine::CurrentHttp()->Get(url), std::move(callback), std::move(request));
 }
 
 void Rest::Post(const std::string& url, const RestFields& post, RestCallback callback,
-                std::shared_ptr<RestRequest> request)
-{
+                std::shared_ptr<RestRequest> request) {
     Start(engine::Engine::CurrentHttp()->PostForm(url, post), std::move(callback), std::move(request));
 }
 
 void Rest::Send(const std::string& method, const std::string& url, const RestFields& headers, const std::string& body,
-                RestCallback callback, std::shared_ptr<RestRequest> request)
-{
+                RestCallback callback, std::shared_ptr<RestRequest> request) {
     Start(engine::Engine::CurrentHttp()->Send(method, url, headers, body), std::move(callback), std::move(request));
 }
 
-void Rest::Start(std::shared_ptr<engine::HttpRequest> http, RestCallback callback, std::shared_ptr<RestRequest> request)
-{
+void Rest::Start(std::shared_ptr<engine::HttpRequest> http, RestCallback callback,
+                 std::shared_ptr<RestRequest> request) {
     pending_ = std::make_shared<Pending>(Pending{std::move(http), std::move(request), std::move(callback)});
     StartRoutine(WaitForRequest(pending_));
 }
 
-engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpRequest> http, float timeout)
-{
+engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpRequest> http, float timeout) {
     // Counted on the steady clock: game time runs as fast as frames are stepped (a headless run steps
     // them back to back), and a server's silence is measured in seconds of the world outside.
     const auto start = std::chrono::steady_clock::now();
@@ -74,8 +69,7 @@ engine::Routine Rest::ResponceCheckForTimeOutWWW(std::shared_ptr<engine::HttpReq
     co_await engine::NextFrame{};
 }
 
-void Rest::Deliver(Pending& pending)
-{
+void Rest::Deliver(Pending& pending) {
     auto done = std::move(pending.callback);
     pending.callback = nullptr;
     if (!done) return;
@@ -92,8 +86,7 @@ void Rest::Deliver(Pending& pending)
     done(request);
 }
 
-engine::Routine Rest::WaitForRequest(std::shared_ptr<Pending> pending)
-{
+engine::Routine Rest::WaitForRequest(std::shared_ptr<Pending> pending) {
     co_await ResponceCheckForTimeOutWWW(pending->http, TIME_OUT);
     auto* object = cachedSceneObject();
     engine::Log::Info("Rest WaitForRequest : " + (object ? object->name() : std::string("Rest")));
@@ -102,8 +95,7 @@ engine::Routine Rest::WaitForRequest(std::shared_ptr<Pending> pending)
     if (object && !pending_) object->SetActive(false);
 }
 
-void Rest::OnApplicationQuit()
-{
+void Rest::OnApplicationQuit() {
     auto pending = std::move(pending_);
     pending_.reset();
     if (!pending || !pending->callback) return;
@@ -116,8 +108,7 @@ void Rest::OnApplicationQuit()
 
 // ---- Restful ----
 
-Rest* Restful::GetFreeObject()
-{
+Rest* Restful::GetFreeObject() {
     for (auto& handle : restObjectList) {
         auto* rest = handle.get();
         if (!rest) continue;
@@ -134,8 +125,7 @@ Rest* Restful::GetFreeObject()
     return rest;
 }
 
-std::shared_ptr<RestRequest> Restful::GET(const std::string& url, RestCallback callback)
-{
+std::shared_ptr<RestRequest> Restful::GET(const std::string& url, RestCallback callback) {
     auto request = std::make_shared<RestRequest>();
     request->url = url;
     if (NoClient(url, callback, *request)) return request;
@@ -143,8 +133,7 @@ std::shared_ptr<RestRequest> Restful::GET(const std::string& url, RestCallback c
     return request;
 }
 
-std::shared_ptr<RestRequest> Restful::POST(const std::string& url, const RestFields& post, RestCallback callback)
-{
+std::shared_ptr<RestRequest> Restful::POST(const std::string& url, const RestFields& post, RestCallback callback) {
     engine::Log::Info("Post Create:" + url);
     auto request = std::make_shared<RestRequest>();
     request->url = url;
@@ -153,9 +142,8 @@ std::shared_ptr<RestRequest> Restful::POST(const std::string& url, const RestFie
     return request;
 }
 
-std::shared_ptr<RestRequest> Restful::Send(const std::string& method, const std::string& url,
-                                           const RestFields& headers, const std::string& body, RestCallback callback)
-{
+std::shared_ptr<RestRequest> Restful::Send(const std::string& method, const std::string& url, const RestFields& headers,
+                                           const std::string& body, RestCallback callback) {
     auto request = std::make_shared<RestRequest>();
     request->url = url;
     if (NoClient(url, callback, *request)) return request;

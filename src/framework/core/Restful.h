@@ -39,7 +39,8 @@ public:
     static constexpr float TIME_OUT = 5.0f;
 
     void Get(const std::string& url, RestCallback callback, std::shared_ptr<RestRequest> request);
-    void Post(const std::string& url, const RestFields& post, RestCallback callback, std::shared_ptr<RestRequest> request);
+    void Post(const std::string& url, const RestFields& post, RestCallback callback,
+              std::shared_ptr<RestRequest> request);
     // Any method with headers and a body (the ranking store's JSON calls).
     void Send(const std::string& method, const std::string& url, const RestFields& headers, const std::string& body,
               RestCallback callback, std::shared_ptr<RestRequest> request);

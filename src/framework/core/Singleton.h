@@ -22,8 +22,11 @@ std::string FullTypeName() {
     // Written with dots, as the game's log lines show type names.
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') { out += '.'; ++i; }
-        else out += name[i];
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            out += '.';
+            ++i;
+        } else
+            out += name[i];
     }
     return out;
 }

@@ -86,7 +86,9 @@ bool ResoucesDaoLoader::SaveJson(const std::string& name, const std::string& jso
     return WriteFile(GetFilePath(name), TextEnvelope::Wrap(json));
 }
 
-void ResoucesDaoLoader::SaveRootMaster(std::function<void(bool)> onCompleted) { SaveMaster("RootMaster", std::move(onCompleted)); }
+void ResoucesDaoLoader::SaveRootMaster(std::function<void(bool)> onCompleted) {
+    SaveMaster("RootMaster", std::move(onCompleted));
+}
 
 void ResoucesDaoLoader::SaveMaster(const std::string& file, std::function<void(bool)> onCompleted) {
     if (!IsSafeMasterName(file)) {

@@ -2,37 +2,27 @@
 
 namespace Client::Framework {
 
-Heap& Heap::Instance()
-{
+Heap& Heap::Instance() {
     static Heap instance;
     return instance;
 }
 
-bool Heap::Set(const std::string& masterName, std::unique_ptr<MasterTable> table)
-{
+bool Heap::Set(const std::string& masterName, std::unique_ptr<MasterTable> table) {
     if (!table || HasKey(masterName)) return false;
     data.emplace(masterName, std::move(table));
     return true;
 }
 
-MasterTable* Heap::Get(const std::string& masterName) const
-{
+MasterTable* Heap::Get(const std::string& masterName) const {
     auto found = data.find(masterName);
     return found == data.end() ? nullptr : found->second.get();
 }
 
-bool Heap::HasKey(const std::string& masterName) const
-{
-    return data.contains(masterName);
-}
+bool Heap::HasKey(const std::string& masterName) const { return data.contains(masterName); }
 
-void Heap::AllClear()
-{
-    data.clear();
-}
+void Heap::AllClear() { data.clear(); }
 
-std::vector<std::string> Heap::Keys() const
-{
+std::vector<std::string> Heap::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(data.size());
     for (const auto& [name, table] : data) keys.push_back(name);

@@ -21,8 +21,9 @@ LangState& lang() {
     static LangState s;
     return s;
 }
-const char* kLanguages[] = {"Japanese", "English", "Spanish", "French", "German", "Italian", "Russian",
-                            "Portuguese", "Korean", "Chinese", "ChineseSimplified", "ChineseTraditional",
+const char* kLanguages[] = {"Japanese",   "English", "Spanish",           "French",
+                            "German",     "Italian", "Russian",           "Portuguese",
+                            "Korean",     "Chinese", "ChineseSimplified", "ChineseTraditional",
                             "Indonesian", "Thai"};
 
 // "zh_CN.UTF-8", "zh-TW", "ja", ... → a language name.
@@ -30,14 +31,18 @@ std::string fromLocale(std::string loc) {
     for (auto& c : loc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto starts = [&](const char* p) { return loc.rfind(p, 0) == 0; };
     if (starts("zh")) {
-        if (loc.find("tw") != std::string::npos || loc.find("hk") != std::string::npos || loc.find("hant") != std::string::npos)
+        if (loc.find("tw") != std::string::npos || loc.find("hk") != std::string::npos ||
+            loc.find("hant") != std::string::npos)
             return "ChineseTraditional";
         return "ChineseSimplified";
     }
-    struct P { const char* code; const char* name; };
-    static const P table[] = {{"ja", "Japanese"}, {"en", "English"}, {"es", "Spanish"}, {"fr", "French"}, {"de", "German"},
-                              {"it", "Italian"}, {"ru", "Russian"}, {"pt", "Portuguese"}, {"ko", "Korean"},
-                              {"id", "Indonesian"}, {"th", "Thai"}};
+    struct P {
+        const char* code;
+        const char* name;
+    };
+    static const P table[] = {{"ja", "Japanese"}, {"en", "English"},    {"es", "Spanish"}, {"fr", "French"},
+                              {"de", "German"},   {"it", "Italian"},    {"ru", "Russian"}, {"pt", "Portuguese"},
+                              {"ko", "Korean"},   {"id", "Indonesian"}, {"th", "Thai"}};
     for (auto& p : table)
         if (starts(p.code)) return p.name;
     return "Unknown";
@@ -60,7 +65,8 @@ std::string LocalizeConfig::DeviceLanguage() {
         if (!first.empty()) return fromLocale(first);
     }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return fromLocale(v);
+        if (const char* v = std::getenv(var); v && *v && std::string(v) != "C" && std::string(v) != "POSIX")
+            return fromLocale(v);
     return "English";
 }
 
@@ -88,11 +94,19 @@ std::string AutoLocalizationService::Convert(const std::string& jpText) {
 }
 
 std::string AutoLocalizationService::LanguageName(const std::string& language) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"Japanese", "日本語"}, {"English", "English"}, {"Spanish", "Español"}, {"French", "Français"},
-        {"German", "Deutsch"}, {"Italian", "Italiano"}, {"Russian", "Русский"}, {"Portuguese", "Português"},
-        {"Korean", "한국인"}, {"ChineseSimplified", "简体中文"}, {"ChineseTraditional", "繁體中文"},
-        {"Indonesian", "bahasa Indonesia"}, {"Thai", "แบบไทย"}};
+    static const std::pair<const char*, const char*> names[] = {{"Japanese", "日本語"},
+                                                                {"English", "English"},
+                                                                {"Spanish", "Español"},
+                                                                {"French", "Français"},
+                                                                {"German", "Deutsch"},
+                                                                {"Italian", "Italiano"},
+                                                                {"Russian", "Русский"},
+                                                                {"Portuguese", "Português"},
+                                                                {"Korean", "한국인"},
+                                                                {"ChineseSimplified", "简体中文"},
+                                                                {"ChineseTraditional", "繁體中文"},
+                                                                {"Indonesian", "bahasa Indonesia"},
+                                                                {"Thai", "แบบไทย"}};
     engine::Log::Info("language:" + language + " / key:" + language);
     for (auto& [k, v] : names)
         if (language == k) return v;

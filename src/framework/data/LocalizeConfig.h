@@ -3,7 +3,9 @@
 
 #include "framework/core/SystemBehaviour.h"
 
-namespace engine { class Text; }
+namespace engine {
+class Text;
+}
 
 namespace Client::Framework {
 

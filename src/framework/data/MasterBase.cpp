@@ -2,8 +2,7 @@
 
 namespace Client::Framework {
 
-bool ParseMasterJson(std::string_view jsonText, nlohmann::json& out, std::string& error)
-{
+bool ParseMasterJson(std::string_view jsonText, nlohmann::json& out, std::string& error) {
     if (jsonText.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         error = "the text is empty";
         return false;
@@ -19,8 +18,7 @@ bool ParseMasterJson(std::string_view jsonText, nlohmann::json& out, std::string
     return false;
 }
 
-bool MasterTable::BuildFromText(std::string_view jsonText, std::string& error)
-{
+bool MasterTable::BuildFromText(std::string_view jsonText, std::string& error) {
     nlohmann::json rows;
     std::string why;
     if (!ParseMasterJson(jsonText, rows, why)) {
@@ -30,8 +28,7 @@ bool MasterTable::BuildFromText(std::string_view jsonText, std::string& error)
     return Build(rows, error);
 }
 
-std::string MasterTable::RowError(std::size_t index, const nlohmann::json& row, const std::string& what) const
-{
+std::string MasterTable::RowError(std::size_t index, const nlohmann::json& row, const std::string& what) const {
     std::string text = _masterName + ": row index " + std::to_string(index);
     if (row.is_object()) {
         auto id = row.find("id");

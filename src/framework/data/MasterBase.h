@@ -4,13 +4,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/data/ModelBase.h"
 
@@ -49,8 +48,7 @@ private:
 template <class T>
 class ModelDict {
 public:
-    [[nodiscard]] bool Add(std::unique_ptr<T> row)
-    {
+    [[nodiscard]] bool Add(std::unique_ptr<T> row) {
         const auto& key = row->DictionaryKey();
         if (_index.contains(key)) return false;
         _index.emplace(key, _rows.size());
@@ -59,8 +57,7 @@ public:
         return true;
     }
 
-    [[nodiscard]] const T* Find(const std::string& key) const
-    {
+    [[nodiscard]] const T* Find(const std::string& key) const {
         auto found = _index.find(key);
         return found == _index.end() ? nullptr : _rows[found->second].get();
     }
@@ -82,8 +79,7 @@ public:
 
     explicit MasterBase(std::string masterName) : MasterTable(std::move(masterName)) {}
 
-    [[nodiscard]] bool Build(const nlohmann::json& rows, std::string& error) override
-    {
+    [[nodiscard]] bool Build(const nlohmann::json& rows, std::string& error) override {
         if (!rows.is_array()) {
             error = GetMasterName() + ": the file is not a JSON array of rows but " + ColumnReader::Describe(rows);
             return false;
@@ -108,7 +104,9 @@ public:
     }
 
     [[nodiscard]] std::size_t Count() const override { return modelDict.size(); }
-    [[nodiscard]] const ModelBase* GetRecordBase(const std::string& modelkey) const override { return GetRecord(modelkey); }
+    [[nodiscard]] const ModelBase* GetRecordBase(const std::string& modelkey) const override {
+        return GetRecord(modelkey);
+    }
 
     [[nodiscard]] const T* GetRecord(const std::string& modelkey) const { return modelDict.Find(modelkey); }
     [[nodiscard]] std::vector<const T*> GetAllRecord() const { return modelDict.Rows(); }
@@ -117,16 +115,14 @@ public:
 
 protected:
     template <class Pred>
-    [[nodiscard]] const T* FindFirst(Pred&& matches) const
-    {
+    [[nodiscard]] const T* FindFirst(Pred&& matches) const {
         for (const T* row : modelDict.Rows())
             if (matches(*row)) return row;
         return nullptr;
     }
 
     template <class Pred>
-    [[nodiscard]] std::vector<const T*> FindAll(Pred&& matches) const
-    {
+    [[nodiscard]] std::vector<const T*> FindAll(Pred&& matches) const {
         std::vector<const T*> found;
         for (const T* row : modelDict.Rows())
             if (matches(*row)) found.push_back(row);

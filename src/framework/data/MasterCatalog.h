@@ -7,11 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/data/MasterBase.h"
 
@@ -33,16 +32,16 @@ public:
     // any column but "id" (the column keeps its default), but a file whose rows are mostly members
     // this kind has no column for is another table's file, and is refused whole.
     template <class Table>
-    bool Register()
-    {
-        return Register(Table::MasterName, [](const nlohmann::json& rows, std::string& error) -> std::unique_ptr<MasterTable> {
-            std::vector<std::string> columns;
-            for (const auto& column : Table::Model::Columns().All()) columns.push_back(column.Name());
-            if (!RowsFitColumns(Table::MasterName, rows, columns, error)) return nullptr;
-            auto table = std::make_unique<Table>();
-            if (!table->Build(rows, error)) return nullptr;
-            return table;
-        });
+    bool Register() {
+        return Register(Table::MasterName,
+                        [](const nlohmann::json& rows, std::string& error) -> std::unique_ptr<MasterTable> {
+                            std::vector<std::string> columns;
+                            for (const auto& column : Table::Model::Columns().All()) columns.push_back(column.Name());
+                            if (!RowsFitColumns(Table::MasterName, rows, columns, error)) return nullptr;
+                            auto table = std::make_unique<Table>();
+                            if (!table->Build(rows, error)) return nullptr;
+                            return table;
+                        });
     }
     bool Register(const std::string& masterName, Factory factory);
 
@@ -74,8 +73,7 @@ void RegisterFrameworkMasterTables(MasterCatalog& catalog);
 
 // Narrows a table found by name to its class; none when it is of another kind.
 template <class Table>
-[[nodiscard]] const Table* MasterCast(const MasterTable* table)
-{
+[[nodiscard]] const Table* MasterCast(const MasterTable* table) {
     return dynamic_cast<const Table*>(table);
 }
 

@@ -38,8 +38,10 @@ MasterCatalog& MasterManager::Catalog() {
 
 std::unique_ptr<IDaoLoader> MasterManager::MakeLoader(LoaderType type) const {
     std::unique_ptr<IDaoLoader> loader;
-    if (type == LoaderType::Local) loader = std::make_unique<ResoucesDaoLoader>();
-    else loader = std::make_unique<ServerDaoLoader>();
+    if (type == LoaderType::Local)
+        loader = std::make_unique<ResoucesDaoLoader>();
+    else
+        loader = std::make_unique<ServerDaoLoader>();
     loader->Initialize(engine());
     return loader;
 }
@@ -47,9 +49,12 @@ std::unique_ptr<IDaoLoader> MasterManager::MakeLoader(LoaderType type) const {
 void MasterManager::Initialize() {
     GameSingleton<MasterManager>::Initialize();
     std::string mode = engine::Settings::GetString("master.serverMode", "Local");
-    if (mode == "Auto") serverMode = LoaderType::Auto;
-    else if (mode == "Server") serverMode = LoaderType::Server;
-    else serverMode = LoaderType::Local;
+    if (mode == "Auto")
+        serverMode = LoaderType::Auto;
+    else if (mode == "Server")
+        serverMode = LoaderType::Server;
+    else
+        serverMode = LoaderType::Local;
     daoLoader_ = MakeLoader(serverMode);
     initialized_ = true;
 }
@@ -82,8 +87,10 @@ void MasterManager::LoadRootMaster(std::function<void(bool)> onLoaded) {
         // The server could not be reached: the packaged tables take over.
         daoLoader_ = MakeLoader(LoaderType::Local);
         daoLoader_->SaveRootMaster([this, onLoaded](bool ok2) {
-            if (ok2) RegisterRootMaster(onLoaded);
-            else onLoaded(false);
+            if (ok2)
+                RegisterRootMaster(onLoaded);
+            else
+                onLoaded(false);
         });
     });
 }
@@ -145,7 +152,8 @@ engine::Routine MasterManager::SyncRoutine(std::function<void()> onSynced, bool 
                           " / Exist:" + (exists ? "True" : "False") + " / local ver:" + std::to_string(localVersion));
         // A damaged local copy is fetched again rather than trusted.
         bool usable = exists && CachedCopyUsable(row.masterName);
-        if (exists && !usable) engine::Log::Warning("Master[" + row.masterName + "] local copy is damaged; fetching it again");
+        if (exists && !usable)
+            engine::Log::Warning("Master[" + row.masterName + "] local copy is damaged; fetching it again");
         if (forceUpdate || !usable || localVersion < row.version) {
             std::string name = row.masterName;
             int version = row.version;

@@ -7,14 +7,12 @@ namespace Client::Framework {
 
 namespace {
 
-const ColumnSet<ModelBase>& BaseColumns()
-{
+const ColumnSet<ModelBase>& BaseColumns() {
     static const ColumnSet<ModelBase> columns{};
     return columns;
 }
 
-std::string Shorten(std::string text)
-{
+std::string Shorten(std::string text) {
     constexpr std::size_t limit = 40;
     if (text.size() > limit) text = text.substr(0, limit) + "...";
     return text;
@@ -22,44 +20,35 @@ std::string Shorten(std::string text)
 
 }  // namespace
 
-ModelBase& ModelBase::operator=(const ModelBase& other)
-{
+ModelBase& ModelBase::operator=(const ModelBase& other) {
     id = other.id;
     _dictionaryKey.reset();
     return *this;
 }
 
-const std::string& ModelBase::DictionaryKey() const
-{
+const std::string& ModelBase::DictionaryKey() const {
     if (!_dictionaryKey) _dictionaryKey = std::to_string(id);
     return *_dictionaryKey;
 }
 
-bool ModelBase::Initialize(const nlohmann::json& row, std::string& error)
-{
+bool ModelBase::Initialize(const nlohmann::json& row, std::string& error) {
     return BaseColumns().Read(*this, row, error);
 }
 
-bool ModelBase::Initialize(const nlohmann::json& row)
-{
+bool ModelBase::Initialize(const nlohmann::json& row) {
     std::string ignored;
     return Initialize(row, ignored);
 }
 
-nlohmann::json ModelBase::ToDict() const
-{
-    return BaseColumns().Write(*this);
-}
+nlohmann::json ModelBase::ToDict() const { return BaseColumns().Write(*this); }
 
-std::unique_ptr<ModelBase> ModelBase::Clone() const
-{
+std::unique_ptr<ModelBase> ModelBase::Clone() const {
     auto copy = std::make_unique<ModelBase>();
     (void)copy->Initialize(ToDict());
     return copy;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
@@ -70,23 +59,28 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 
 namespace ColumnReader {
 
-std::string Describe(const nlohmann::json& value)
-{
+std::string Describe(const nlohmann::json& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::string: return "text \"" + Shorten(value.get_ref<const std::string&>()) + "\"";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "the number " + Shorten(value.dump());
-    default: return "an unreadable value";
+        case nlohmann::json::value_t::string:
+            return "text \"" + Shorten(value.get_ref<const std::string&>()) + "\"";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "the number " + Shorten(value.dump());
+        default:
+            return "an unreadable value";
     }
 }
 
-bool ReadInt(const nlohmann::json& value, int& out, std::string& why)
-{
+bool ReadInt(const nlohmann::json& value, int& out, std::string& why) {
     constexpr auto min = std::numeric_limits<int>::min();
     constexpr auto max = std::numeric_limits<int>::max();
     if (value.is_number_unsigned()) {
@@ -111,8 +105,7 @@ bool ReadInt(const nlohmann::json& value, int& out, std::string& why)
     return false;
 }
 
-bool ReadFloat(const nlohmann::json& value, float& out, std::string& why)
-{
+bool ReadFloat(const nlohmann::json& value, float& out, std::string& why) {
     if (!value.is_number()) {
         why = "expects a number, got " + Describe(value);
         return false;
@@ -126,8 +119,7 @@ bool ReadFloat(const nlohmann::json& value, float& out, std::string& why)
     return true;
 }
 
-bool ReadText(const nlohmann::json& value, std::string& out, std::string& why)
-{
+bool ReadText(const nlohmann::json& value, std::string& out, std::string& why) {
     if (value.is_string()) {
         out = value.get<std::string>();
         return true;
@@ -141,8 +133,7 @@ bool ReadText(const nlohmann::json& value, std::string& out, std::string& why)
     return false;
 }
 
-bool ReadBool(const nlohmann::json& value, bool& out, std::string& why)
-{
+bool ReadBool(const nlohmann::json& value, bool& out, std::string& why) {
     if (!value.is_boolean()) {
         why = "expects true or false, got " + Describe(value);
         return false;

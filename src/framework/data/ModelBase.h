@@ -7,14 +7,13 @@
 #include <cctype>
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Client::Framework {
 
@@ -70,27 +69,32 @@ public:
     [[nodiscard]] const std::string& Name() const { return _name; }
     [[nodiscard]] ColumnType Type() const { return static_cast<ColumnType>(_member.index()); }
 
-    [[nodiscard]] bool Read(Row& row, const nlohmann::json& value, std::string& why) const
-    {
+    [[nodiscard]] bool Read(Row& row, const nlohmann::json& value, std::string& why) const {
         return std::visit([&](auto member) { return ReadInto(row.*member, value, why); }, _member);
     }
 
-    [[nodiscard]] nlohmann::json Write(const Row& row) const
-    {
+    [[nodiscard]] nlohmann::json Write(const Row& row) const {
         return std::visit([&](auto member) { return nlohmann::json(row.*member); }, _member);
     }
 
-    [[nodiscard]] const std::string* Text(const Row& row) const
-    {
+    [[nodiscard]] const std::string* Text(const Row& row) const {
         auto member = std::get_if<std::string Row::*>(&_member);
         return member ? &(row.**member) : nullptr;
     }
 
 private:
-    static bool ReadInto(int& out, const nlohmann::json& v, std::string& why) { return ColumnReader::ReadInt(v, out, why); }
-    static bool ReadInto(float& out, const nlohmann::json& v, std::string& why) { return ColumnReader::ReadFloat(v, out, why); }
-    static bool ReadInto(std::string& out, const nlohmann::json& v, std::string& why) { return ColumnReader::ReadText(v, out, why); }
-    static bool ReadInto(bool& out, const nlohmann::json& v, std::string& why) { return ColumnReader::ReadBool(v, out, why); }
+    static bool ReadInto(int& out, const nlohmann::json& v, std::string& why) {
+        return ColumnReader::ReadInt(v, out, why);
+    }
+    static bool ReadInto(float& out, const nlohmann::json& v, std::string& why) {
+        return ColumnReader::ReadFloat(v, out, why);
+    }
+    static bool ReadInto(std::string& out, const nlohmann::json& v, std::string& why) {
+        return ColumnReader::ReadText(v, out, why);
+    }
+    static bool ReadInto(bool& out, const nlohmann::json& v, std::string& why) {
+        return ColumnReader::ReadBool(v, out, why);
+    }
 
     std::string _name;
     Member _member;
@@ -100,16 +104,14 @@ private:
 template <class Row>
 class ColumnSet {
 public:
-    ColumnSet(std::initializer_list<Column<Row>> columns = {})
-    {
+    ColumnSet(std::initializer_list<Column<Row>> columns = {}) {
         _columns.emplace_back("id", static_cast<int Row::*>(&Row::id));
         _columns.insert(_columns.end(), columns.begin(), columns.end());
     }
 
     [[nodiscard]] const std::vector<Column<Row>>& All() const { return _columns; }
 
-    [[nodiscard]] const Column<Row>* Find(std::string_view name) const
-    {
+    [[nodiscard]] const Column<Row>* Find(std::string_view name) const {
         for (const auto& column : _columns)
             if (column.Name() == name) return &column;
         return nullptr;
@@ -117,8 +119,7 @@ public:
 
     // Members named like a column are converted; other members are ignored; absent or null
     // members leave the column's default in place.
-    [[nodiscard]] bool Read(Row& row, const nlohmann::json& object, std::string& error) const
-    {
+    [[nodiscard]] bool Read(Row& row, const nlohmann::json& object, std::string& error) const {
         if (!object.is_object()) {
             error = "row is not a JSON object but " + ColumnReader::Describe(object);
             return false;
@@ -135,8 +136,7 @@ public:
         return true;
     }
 
-    [[nodiscard]] nlohmann::json Write(const Row& row) const
-    {
+    [[nodiscard]] nlohmann::json Write(const Row& row) const {
         nlohmann::json dict = nlohmann::json::object();
         for (const auto& column : _columns) dict[column.Name()] = column.Write(row);
         return dict;
@@ -152,15 +152,15 @@ class ColumnModel : public ModelBase {
 public:
     using ModelBase::Initialize;
 
-    [[nodiscard]] bool Initialize(const nlohmann::json& row, std::string& error) override
-    {
+    [[nodiscard]] bool Initialize(const nlohmann::json& row, std::string& error) override {
         return Row::Columns().Read(static_cast<Row&>(*this), row, error);
     }
 
-    [[nodiscard]] nlohmann::json ToDict() const override { return Row::Columns().Write(static_cast<const Row&>(*this)); }
+    [[nodiscard]] nlohmann::json ToDict() const override {
+        return Row::Columns().Write(static_cast<const Row&>(*this));
+    }
 
-    [[nodiscard]] std::unique_ptr<ModelBase> Clone() const override
-    {
+    [[nodiscard]] std::unique_ptr<ModelBase> Clone() const override {
         auto copy = std::make_unique<Row>();
         std::string ignored;
         (void)copy->Initialize(ToDict(), ignored);
@@ -177,16 +177,14 @@ using NamedMember = std::pair<std::string_view, E>;
 
 template <class E, std::size_t N>
 [[nodiscard]] std::optional<E> ParseMemberName(std::string_view text, const std::array<NamedMember<E>, N>& names,
-                                               bool ignoreCase = false)
-{
+                                               bool ignoreCase = false) {
     for (const auto& [name, value] : names)
         if (ignoreCase ? EqualsIgnoreCase(text, name) : text == name) return value;
     return std::nullopt;
 }
 
 template <class E, std::size_t N>
-[[nodiscard]] constexpr std::string_view MemberName(E value, const std::array<NamedMember<E>, N>& names)
-{
+[[nodiscard]] constexpr std::string_view MemberName(E value, const std::array<NamedMember<E>, N>& names) {
     for (const auto& [name, member] : names)
         if (member == value) return name;
     return {};

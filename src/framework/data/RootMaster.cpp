@@ -2,8 +2,7 @@
 
 namespace Client::Framework {
 
-const ColumnSet<RootMasterModel>& RootMasterModel::Columns()
-{
+const ColumnSet<RootMasterModel>& RootMasterModel::Columns() {
     static const ColumnSet<RootMasterModel> columns{
         {"masterName", &RootMasterModel::masterName},
         {"version", &RootMasterModel::version},
@@ -11,8 +10,7 @@ const ColumnSet<RootMasterModel>& RootMasterModel::Columns()
     return columns;
 }
 
-const RootMasterModel* RootMaster::Get(const std::string& masterName) const
-{
+const RootMasterModel* RootMaster::Get(const std::string& masterName) const {
     return FindFirst([&](const RootMasterModel& row) { return row.masterName == masterName; });
 }
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/debug/DevOverlay.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/debug/DebugLogWindow.h"
 
 namespace Client::Framework {
@@ -101,7 +101,8 @@ DebugMenuBase::DebugItem& DebugMenuBase::AddLabel(const std::string& text) {
     return debugItems.back();
 }
 
-void DebugMenuBase::AddInputField(const std::string& inputFieldName, std::function<void(std::optional<std::string>)> onInput) {
+void DebugMenuBase::AddInputField(const std::string& inputFieldName,
+                                  std::function<void(std::optional<std::string>)> onInput) {
     AddInputField(inputFieldName, inputFieldName, std::move(onInput));
 }
 
@@ -110,7 +111,9 @@ void DebugMenuBase::AddInputField(const std::string& id, const std::string& inpu
     debugItems.push_back({ItemType::InputField, id, nullptr});
     debugItems.push_back({ItemType::Button, inputFieldName, [this, id, onInput] {
                               auto it = textValues.find(id);
-                              if (onInput) onInput(it == textValues.end() ? std::nullopt : std::optional<std::string>(it->second));
+                              if (onInput)
+                                  onInput(it == textValues.end() ? std::nullopt
+                                                                 : std::optional<std::string>(it->second));
                           }});
 }
 
@@ -161,8 +164,9 @@ void DebugMenuBase::Draw() {
         // A fixed size: a window that sizes itself stays hidden for its first frame.
         ImGui::SetNextWindowSize(ImVec2(110, 60));
         ImGui::SetNextWindowBgAlpha(0.0f);
-        ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+        ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                 ImGuiWindowFlags_NoNav;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
         if (ImGui::Begin("##DebugCorner", nullptr, flags)) {
@@ -170,7 +174,8 @@ void DebugMenuBase::Draw() {
             // The readout, in a small dark label.
             ImGui::SetCursorScreenPos(ImVec2(origin.x + 10, origin.y + 10));
             ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0.55f));
-            ImGui::BeginChild("##Readout", ImVec2(100, 40), false, ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollbar);
+            ImGui::BeginChild("##Readout", ImVec2(100, 40), false,
+                              ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollbar);
             ImGui::SetWindowFontScale(12.0f / 15.0f);
             ImGui::TextUnformatted(ReadoutText().c_str());
             ImGui::EndChild();
@@ -241,7 +246,9 @@ void DebugMenuBase::DrawMenu() {
                     if (ImGui::InputText("##field", buffer, sizeof buffer)) text = buffer;
                 });
                 break;
-            case ItemType::Line: closeRow(); break;
+            case ItemType::Line:
+                closeRow();
+                break;
             case ItemType::Label:
                 closeRow();
                 ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 1));

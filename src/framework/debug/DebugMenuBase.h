@@ -48,7 +48,8 @@ public:
     void AddLine();
     DebugItem& AddLabel(const std::string& text);
     void AddInputField(const std::string& inputFieldName, std::function<void(std::optional<std::string>)> onInput);
-    void AddInputField(const std::string& id, const std::string& inputFieldName, std::function<void(std::optional<std::string>)> onInput);
+    void AddInputField(const std::string& id, const std::string& inputFieldName,
+                       std::function<void(std::optional<std::string>)> onInput);
     void SwitchDebugWindow(bool isOpen);
 
     // Runs the first button captioned `name`, as a press would; false when there is none.

@@ -21,7 +21,14 @@ public:
 class ATTManager : public SceneSingleton<ATTManager> {
 public:
     enum class Step { None = 0, Idle = 1, AnaliticsInitialising = 2 };
-    enum class Key { att_type = 0, att_wakeup_count = 1, check_version = 2, check_type = 3, min_att_version = 4, ATTResult = 5 };
+    enum class Key {
+        att_type = 0,
+        att_wakeup_count = 1,
+        check_version = 2,
+        check_type = 3,
+        min_att_version = 4,
+        ATTResult = 5
+    };
 
     engine::Handle<TextDialog> customDialog;
     Step step = Step::None;

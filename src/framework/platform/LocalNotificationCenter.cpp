@@ -1,7 +1,6 @@
 #include "framework/platform/LocalNotificationCenter.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -36,7 +35,8 @@ void LocalNotificationCenter::Load() {
     if (read.status == engine::FileRead::Status::Missing) return;
     auto j = read.ok() ? nlohmann::json::parse(read.bytes, nullptr, false) : nlohmann::json();
     if (!j.is_array()) {
-        engine::Log::Warning("LocalNotificationCenter: " + File().string() + " is damaged; no notifications are pending");
+        engine::Log::Warning("LocalNotificationCenter: " + File().string() +
+                             " is damaged; no notifications are pending");
         return;
     }
     for (auto& n : j) {

@@ -25,7 +25,10 @@ public:
 
     void Schedule(const std::string& comment, TimePoint when);
     void Clear();
-    [[nodiscard]] const std::vector<Notification>& scheduled() { Load(); return scheduled_; }
+    [[nodiscard]] const std::vector<Notification>& scheduled() {
+        Load();
+        return scheduled_;
+    }
     [[nodiscard]] engine::SceneObject* banner() const { return banner_.get(); }
 
     void Update() override;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/Vibrator.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -61,7 +61,8 @@ void NativeManager::ReadSettings() {
     isVibration = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::Vibration), 0) == 1;
     int power = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::AndroidVibrationPower), 0);
     if (power < 0 || power > 4) {
-        engine::Log::Warning("NativeManager: saved vibration strength " + std::to_string(power) + " is outside 0..4; using 0");
+        engine::Log::Warning("NativeManager: saved vibration strength " + std::to_string(power) +
+                             " is outside 0..4; using 0");
         power = 0;
     }
     androidVibrationPower = power;

@@ -15,7 +15,8 @@ namespace Client::Framework {
 std::filesystem::path ScreenShot::PathFor(const engine::Engine* e, const std::string& file) {
     std::string name;
     for (char c : file) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                  c == '.';
         name += ok ? c : '_';
     }
     while (!name.empty() && name.front() == '.') name.erase(name.begin());
@@ -60,7 +61,8 @@ void ScreenShot::Update() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    Capture(std::string("screenshot-") + stamp, {}, [](const std::string& f) { engine::Log::Info("ScreenShot: " + f); });
+    Capture(std::string("screenshot-") + stamp, {},
+            [](const std::string& f) { engine::Log::Info("ScreenShot: " + f); });
 }
 
 LUMIROSE_COMPONENT(ScreenShot, "ScreenShot") {

@@ -28,7 +28,8 @@ public:
     void Update() override;
 
 private:
-    engine::Routine CaptureRoutine(std::string file, std::function<void()> before, std::function<void(const std::string&)> after);
+    engine::Routine CaptureRoutine(std::string file, std::function<void()> before,
+                                   std::function<void(const std::string&)> after);
 };
 
 }  // namespace Client::Framework

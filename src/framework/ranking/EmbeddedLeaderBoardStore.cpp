@@ -15,14 +15,12 @@
 namespace Client::Framework {
 namespace {
 
-bool PlainIdentifier(const std::string& name)
-{
+bool PlainIdentifier(const std::string& name) {
     if (name.empty() || name.size() > 64 || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
     return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-std::string NewObjectId()
-{
+std::string NewObjectId() {
     static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 2);
@@ -39,10 +37,11 @@ public:
     Stmt& operator=(const Stmt&) = delete;
     [[nodiscard]] bool ok() const { return s_ != nullptr; }
     sqlite3_stmt* get() { return s_; }
-    void Text(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void Text(int i, const std::string& v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
     void Int(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-    void BindScore(int first, const UserScore& s)
-    {
+    void BindScore(int first, const UserScore& s) {
         Text(first, s.name);
         Int(first + 1, s.score);
         for (int i = 0; i < UserScore::IdolSlots; ++i) Int(first + 2 + i, s.IdolId(i));
@@ -54,22 +53,19 @@ private:
 
 }  // namespace
 
-EmbeddedLeaderBoardStore::EmbeddedLeaderBoardStore(std::filesystem::path file, std::vector<int> seedCardIds, int reachableScore)
-    : file_(std::move(file)), seedCardIds_(std::move(seedCardIds)), reachableScore_(std::max(reachableScore, 0))
-{
-}
+EmbeddedLeaderBoardStore::EmbeddedLeaderBoardStore(std::filesystem::path file, std::vector<int> seedCardIds,
+                                                   int reachableScore)
+    : file_(std::move(file)), seedCardIds_(std::move(seedCardIds)), reachableScore_(std::max(reachableScore, 0)) {}
 
 EmbeddedLeaderBoardStore::~EmbeddedLeaderBoardStore() { Close(); }
 
-void EmbeddedLeaderBoardStore::Close()
-{
+void EmbeddedLeaderBoardStore::Close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     ready_ = false;
 }
 
-std::vector<std::string> EmbeddedLeaderBoardStore::RivalNames()
-{
+std::vector<std::string> EmbeddedLeaderBoardStore::RivalNames() {
     static const char* first[] = {"星光", "月影", "樱花", "晨曦", "流星", "彩虹", "蔷薇", "白鸟", "琉璃", "极光"};
     static const char* second[] = {"少女团", "偶像部", "合唱团", "之翼", "物语"};
     std::vector<std::string> names;
@@ -79,26 +75,26 @@ std::vector<std::string> EmbeddedLeaderBoardStore::RivalNames()
     return names;
 }
 
-LeaderBoardStore::Error EmbeddedLeaderBoardStore::Fail(const std::string& what)
-{
+LeaderBoardStore::Error EmbeddedLeaderBoardStore::Fail(const std::string& what) {
     Error e{db_ ? sqlite3_errcode(db_) : -1, what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database")};
     return e;
 }
 
-void EmbeddedLeaderBoardStore::Configure(const std::string& className, const std::string& scoreKey)
-{
-    if (PlainIdentifier(className)) table_ = className;
-    else engine::Log::Warning("[Ranking] refused the class name '" + className + "'; using Score");
+void EmbeddedLeaderBoardStore::Configure(const std::string& className, const std::string& scoreKey) {
+    if (PlainIdentifier(className))
+        table_ = className;
+    else
+        engine::Log::Warning("[Ranking] refused the class name '" + className + "'; using Score");
     if (scoreKey != "score") engine::Log::Warning("[Ranking] the local store orders by \"score\" only");
     ready_ = false;
 }
 
-std::string EmbeddedLeaderBoardStore::OpenChecked()
-{
+std::string EmbeddedLeaderBoardStore::OpenChecked() {
     std::error_code ec;
     const auto status = std::filesystem::status(file_, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a file";
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file_, ec) == 0 && !ec) return "it is empty";
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file_, ec) == 0 && !ec)
+        return "it is empty";
     if (sqlite3_open(file_.string().c_str(), &db_) != SQLITE_OK) {
         engine::Log::Warning("[Ranking] cannot open " + file_.string() + ": " + sqlite3_errmsg(db_));
         Close();
@@ -121,12 +117,11 @@ std::string EmbeddedLeaderBoardStore::OpenChecked()
     return verdict == "ok" ? "" : verdict;
 }
 
-bool EmbeddedLeaderBoardStore::MoveAside(const std::string& cause)
-{
+bool EmbeddedLeaderBoardStore::MoveAside(const std::string& cause) {
     Close();
     // The damaged file is kept next to the new one for whoever wants to look at it.
-    const auto stamp = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                          std::chrono::system_clock::now().time_since_epoch()).count());
+    const auto stamp = std::to_string(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
     auto aside = file_;
     aside += ".damaged-" + stamp;
     for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
@@ -153,8 +148,7 @@ bool EmbeddedLeaderBoardStore::MoveAside(const std::string& cause)
     return true;
 }
 
-bool EmbeddedLeaderBoardStore::Open(Error* error)
-{
+bool EmbeddedLeaderBoardStore::Open(Error* error) {
     if (ready_) return true;
     if (!db_) {
         std::error_code ec;
@@ -173,9 +167,11 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
             if (error) *error = e;
             return false;
         }
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                      // A whole board of 100,000 records stays in memory: pages and counts walk the index.
-                     " PRAGMA cache_size=-32768; PRAGMA mmap_size=67108864;", nullptr, nullptr, nullptr);
+                     " PRAGMA cache_size=-32768; PRAGMA mmap_size=67108864;",
+                     nullptr, nullptr, nullptr);
     }
     // The table name is a checked identifier; every value below is bound.
     const std::string q = "\"" + table_ + "\"";
@@ -183,7 +179,8 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
                                "(objectId TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
                                " idol_id0 INTEGER NOT NULL, idol_id1 INTEGER NOT NULL, idol_id2 INTEGER NOT NULL,"
                                " idol_id3 INTEGER NOT NULL, idol_id4 INTEGER NOT NULL);"
-                               "CREATE INDEX IF NOT EXISTS \"" + table_ + "_score\" ON " + q + "(score DESC);";
+                               "CREATE INDEX IF NOT EXISTS \"" +
+                               table_ + "_score\" ON " + q + "(score DESC);";
     if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         auto e = Fail("cannot create the ranking table");
         if (error) *error = e;
@@ -199,30 +196,28 @@ bool EmbeddedLeaderBoardStore::Open(Error* error)
     return true;
 }
 
-LeaderBoardStore::Recovery EmbeddedLeaderBoardStore::TakeRecovery()
-{
+LeaderBoardStore::Recovery EmbeddedLeaderBoardStore::TakeRecovery() {
     Open(nullptr);
     return std::exchange(recovery_, Recovery{});
 }
 
-void EmbeddedLeaderBoardStore::LoadScores()
-{
+void EmbeddedLeaderBoardStore::LoadScores() {
     sorted_.clear();
     Stmt all(db_, "SELECT score FROM \"" + table_ + "\"");
     while (all.ok() && sqlite3_step(all.get()) == SQLITE_ROW) sorted_.push_back(sqlite3_column_int(all.get(), 0));
     std::sort(sorted_.begin(), sorted_.end());
 }
 
-void EmbeddedLeaderBoardStore::AddScore(int score) { sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), score), score); }
+void EmbeddedLeaderBoardStore::AddScore(int score) {
+    sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), score), score);
+}
 
-void EmbeddedLeaderBoardStore::RemoveScore(int score)
-{
+void EmbeddedLeaderBoardStore::RemoveScore(int score) {
     const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), score);
     if (it != sorted_.end() && *it == score) sorted_.erase(it);
 }
 
-void EmbeddedLeaderBoardStore::Seed()
-{
+void EmbeddedLeaderBoardStore::Seed() {
     // Invented rivals: scores spread evenly on a log scale from a beginner's group to one just below the
     // strongest the game allows, always the same for a given set of cards.
     std::mt19937 random(20240621);
@@ -234,8 +229,9 @@ void EmbeddedLeaderBoardStore::Seed()
         UserScore s;
         s.name = names[i];
         const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-        s.score = std::min(static_cast<int>(std::lround(150.0 * std::pow(top / 150.0, t))) + static_cast<int>(random() % 50),
-                           reachableScore_ > 0 ? reachableScore_ : std::numeric_limits<int>::max());
+        s.score =
+            std::min(static_cast<int>(std::lround(150.0 * std::pow(top / 150.0, t))) + static_cast<int>(random() % 50),
+                     reachableScore_ > 0 ? reachableScore_ : std::numeric_limits<int>::max());
         // Five different cards, as a player's group has (fewer when there are fewer cards).
         auto cards = seedCardIds_;
         for (int slot = 0; slot < UserScore::IdolSlots && slot < static_cast<int>(cards.size()); ++slot) {
@@ -244,15 +240,16 @@ void EmbeddedLeaderBoardStore::Seed()
         }
         rivals.push_back(std::move(s));
     }
-    if (InsertMany(rivals)) engine::Log::Info("[Ranking] seeded the local ranking with " + std::to_string(n) + " groups");
+    if (InsertMany(rivals))
+        engine::Log::Info("[Ranking] seeded the local ranking with " + std::to_string(n) + " groups");
 }
 
-bool EmbeddedLeaderBoardStore::InsertMany(const std::vector<UserScore>& scores)
-{
+bool EmbeddedLeaderBoardStore::InsertMany(const std::vector<UserScore>& scores) {
     if (!Open(nullptr)) return false;
     sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-    Stmt insert(db_, "INSERT INTO \"" + table_ + "\"(objectId, name, score, idol_id0, idol_id1, idol_id2, idol_id3, idol_id4)"
-                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt insert(db_, "INSERT INTO \"" + table_ +
+                         "\"(objectId, name, score, idol_id0, idol_id1, idol_id2, idol_id3, idol_id4)"
+                         " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     bool ok = insert.ok();
     for (size_t i = 0; ok && i < scores.size(); ++i) {
         insert.Text(1, NewObjectId());
@@ -270,11 +267,11 @@ bool EmbeddedLeaderBoardStore::InsertMany(const std::vector<UserScore>& scores)
     return committed;
 }
 
-std::optional<std::string> EmbeddedLeaderBoardStore::CreateNow(const UserScore& score, Error* error)
-{
+std::optional<std::string> EmbeddedLeaderBoardStore::CreateNow(const UserScore& score, Error* error) {
     if (!Open(error)) return std::nullopt;
-    Stmt insert(db_, "INSERT INTO \"" + table_ + "\"(objectId, name, score, idol_id0, idol_id1, idol_id2, idol_id3, idol_id4)"
-                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt insert(db_, "INSERT INTO \"" + table_ +
+                         "\"(objectId, name, score, idol_id0, idol_id1, idol_id2, idol_id3, idol_id4)"
+                         " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     const std::string id = NewObjectId();
     insert.Text(1, id);
     insert.BindScore(2, score);
@@ -288,8 +285,7 @@ std::optional<std::string> EmbeddedLeaderBoardStore::CreateNow(const UserScore& 
 }
 
 LeaderBoardStore::UpdateResult EmbeddedLeaderBoardStore::UpdateNow(const std::string& objectId, const UserScore& score,
-                                                                   Error* error)
-{
+                                                                   Error* error) {
     if (!Open(error)) return UpdateResult::Failed;
     std::optional<int> old;
     {
@@ -298,8 +294,9 @@ LeaderBoardStore::UpdateResult EmbeddedLeaderBoardStore::UpdateNow(const std::st
         if (find.ok() && sqlite3_step(find.get()) == SQLITE_ROW) old = sqlite3_column_int(find.get(), 0);
     }
     if (!old) return UpdateResult::NotFound;
-    Stmt update(db_, "UPDATE \"" + table_ + "\" SET name = ?, score = ?, idol_id0 = ?, idol_id1 = ?, idol_id2 = ?,"
-                     " idol_id3 = ?, idol_id4 = ? WHERE objectId = ?");
+    Stmt update(db_, "UPDATE \"" + table_ +
+                         "\" SET name = ?, score = ?, idol_id0 = ?, idol_id1 = ?, idol_id2 = ?,"
+                         " idol_id3 = ?, idol_id4 = ? WHERE objectId = ?");
     update.BindScore(1, score);
     update.Text(8, objectId);
     if (!update.ok() || sqlite3_step(update.get()) != SQLITE_DONE) {
@@ -313,14 +310,13 @@ LeaderBoardStore::UpdateResult EmbeddedLeaderBoardStore::UpdateNow(const std::st
     return UpdateResult::Updated;
 }
 
-std::optional<int> EmbeddedLeaderBoardStore::CountGreaterNow(int score, Error* error)
-{
+std::optional<int> EmbeddedLeaderBoardStore::CountGreaterNow(int score, Error* error) {
     if (!Open(error)) return std::nullopt;
     return static_cast<int>(sorted_.end() - std::upper_bound(sorted_.begin(), sorted_.end(), score));
 }
 
-std::optional<std::vector<LeaderBoardStore::Record>> EmbeddedLeaderBoardStore::PageNow(int skip, int limit, Error* error)
-{
+std::optional<std::vector<LeaderBoardStore::Record>> EmbeddedLeaderBoardStore::PageNow(int skip, int limit,
+                                                                                       Error* error) {
     if (!Open(error)) return std::nullopt;
     skip = std::max(skip, 0);
     limit = std::max(limit, 0);
@@ -350,7 +346,8 @@ std::optional<std::vector<LeaderBoardStore::Record>> EmbeddedLeaderBoardStore::P
         r.objectId = text(0);
         r.score.name = text(1);
         r.score.score = sqlite3_column_int(page.get(), 2);
-        for (int i = 0; i < UserScore::IdolSlots; ++i) r.score.idolIdList.push_back(sqlite3_column_int(page.get(), 3 + i));
+        for (int i = 0; i < UserScore::IdolSlots; ++i)
+            r.score.idolIdList.push_back(sqlite3_column_int(page.get(), 3 + i));
         out.push_back(std::move(r));
     }
     if (rc != SQLITE_DONE) {
@@ -361,30 +358,28 @@ std::optional<std::vector<LeaderBoardStore::Record>> EmbeddedLeaderBoardStore::P
     return out;
 }
 
-void EmbeddedLeaderBoardStore::Create(const UserScore& score, std::function<void(std::optional<std::string>, Error)> onDone)
-{
+void EmbeddedLeaderBoardStore::Create(const UserScore& score,
+                                      std::function<void(std::optional<std::string>, Error)> onDone) {
     Error e;
     auto id = CreateNow(score, &e);
     DeferredCall::CallWaitForOneFrame([onDone, id, e] { onDone(id, e); });
 }
 
 void EmbeddedLeaderBoardStore::Update(const std::string& objectId, const UserScore& score,
-                                      std::function<void(UpdateResult, Error)> onDone)
-{
+                                      std::function<void(UpdateResult, Error)> onDone) {
     Error e;
     auto result = UpdateNow(objectId, score, &e);
     DeferredCall::CallWaitForOneFrame([onDone, result, e] { onDone(result, e); });
 }
 
-void EmbeddedLeaderBoardStore::CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone)
-{
+void EmbeddedLeaderBoardStore::CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone) {
     Error e;
     auto count = CountGreaterNow(score, &e);
     DeferredCall::CallWaitForOneFrame([onDone, count, e] { onDone(count, e); });
 }
 
-void EmbeddedLeaderBoardStore::Page(int skip, int limit, std::function<void(std::optional<std::vector<Record>>, Error)> onDone)
-{
+void EmbeddedLeaderBoardStore::Page(int skip, int limit,
+                                    std::function<void(std::optional<std::vector<Record>>, Error)> onDone) {
     Error e;
     auto page = PageNow(skip, limit, &e);
     DeferredCall::CallWaitForOneFrame([onDone, page = std::move(page), e] { onDone(page, e); });

@@ -30,7 +30,8 @@ public:
 
     void Configure(const std::string& className, const std::string& scoreKey) override;
     void Create(const UserScore& score, std::function<void(std::optional<std::string>, Error)> onDone) override;
-    void Update(const std::string& objectId, const UserScore& score, std::function<void(UpdateResult, Error)> onDone) override;
+    void Update(const std::string& objectId, const UserScore& score,
+                std::function<void(UpdateResult, Error)> onDone) override;
     void CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone) override;
     void Page(int skip, int limit, std::function<void(std::optional<std::vector<Record>>, Error)> onDone) override;
     Recovery TakeRecovery() override;

@@ -32,7 +32,8 @@ public:
 
     // Class and score field names, as given to LeaderBoardManager::Initialize.
     virtual void Configure(const std::string& className, const std::string& scoreKey) = 0;
-    virtual void Create(const UserScore& score, std::function<void(std::optional<std::string> objectId, Error)> onDone) = 0;
+    virtual void Create(const UserScore& score,
+                        std::function<void(std::optional<std::string> objectId, Error)> onDone) = 0;
     // Looks the object up by its id, then writes the fields; NotFound when the store no longer has it.
     virtual void Update(const std::string& objectId, const UserScore& score,
                         std::function<void(UpdateResult, Error)> onDone) = 0;

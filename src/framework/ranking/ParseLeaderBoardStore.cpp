@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -22,22 +21,19 @@ json Parse(const std::string& text) { return json::parse(text, nullptr, false); 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // Object ids go into a path: letters and digits only.
-bool PlainObjectId(const std::string& id)
-{
+bool PlainObjectId(const std::string& id) {
     return !id.empty() && id.size() <= 32 &&
            std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
-std::optional<int> Int32(const json& v)
-{
+std::optional<int> Int32(const json& v) {
     if (!v.is_number_integer()) return std::nullopt;
     const auto n = v.get<int64_t>();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(n);
 }
 
-std::string RandomSecret()
-{
+std::string RandomSecret() {
     unsigned char bytes[24];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
     static const char* digits = "0123456789abcdef";
@@ -49,8 +45,7 @@ std::string RandomSecret()
     return out;
 }
 
-RestRequest Failure(const std::string& why)
-{
+RestRequest Failure(const std::string& why) {
     RestRequest r;
     r.finished = true;
     r.error = why;
@@ -59,48 +54,45 @@ RestRequest Failure(const std::string& why)
 
 }  // namespace
 
-ParseLeaderBoardStore::ParseLeaderBoardStore(Config config) : config_(std::move(config))
-{
+ParseLeaderBoardStore::ParseLeaderBoardStore(Config config) : config_(std::move(config)) {
     while (!config_.serverURL.empty() && config_.serverURL.back() == '/') config_.serverURL.pop_back();
 }
 
-ParseLeaderBoardStore::Config ParseLeaderBoardStore::ConfigFromSettings()
-{
+ParseLeaderBoardStore::Config ParseLeaderBoardStore::ConfigFromSettings() {
     return {engine::Settings::GetString("ranking.parse.serverURL"), engine::Settings::GetString("ranking.parse.appId"),
             engine::Settings::GetString("ranking.parse.restKey")};
 }
 
-void ParseLeaderBoardStore::Configure(const std::string& className, const std::string& scoreKey)
-{
+void ParseLeaderBoardStore::Configure(const std::string& className, const std::string& scoreKey) {
     const auto plain = [](const std::string& s) {
         return !s.empty() && s.size() <= 64 &&
                std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     };
-    if (plain(className)) className_ = className;
-    else engine::Log::Warning("[Ranking] refused the class name '" + className + "'");
-    if (plain(scoreKey)) scoreKey_ = scoreKey;
-    else engine::Log::Warning("[Ranking] refused the score key '" + scoreKey + "'");
+    if (plain(className))
+        className_ = className;
+    else
+        engine::Log::Warning("[Ranking] refused the class name '" + className + "'");
+    if (plain(scoreKey))
+        scoreKey_ = scoreKey;
+    else
+        engine::Log::Warning("[Ranking] refused the score key '" + scoreKey + "'");
 }
 
-std::string ParseLeaderBoardStore::WhereParam(const json& where)
-{
-    return engine::HttpClient::UrlEncode(Dump(where));
-}
+std::string ParseLeaderBoardStore::WhereParam(const json& where) { return engine::HttpClient::UrlEncode(Dump(where)); }
 
-LeaderBoardStore::Error ParseLeaderBoardStore::ReadError(const RestRequest& r)
-{
+LeaderBoardStore::Error ParseLeaderBoardStore::ReadError(const RestRequest& r) {
     if (!r.finished) return {-1, "no answer within the time-out"};
     const auto body = Parse(r.text);
     if (body.is_object() && body.contains("code") && body["code"].is_number_integer()) {
-        std::string message = body.contains("error") && body["error"].is_string() ? body["error"].get<std::string>() : "";
+        std::string message =
+            body.contains("error") && body["error"].is_string() ? body["error"].get<std::string>() : "";
         return {body["code"].get<int>(), message.substr(0, 200)};
     }
     if (!r.error.empty()) return {r.status > 0 ? static_cast<int>(r.status) : -3, r.error.substr(0, 200)};
     return {-2, "the answer is not what the store sends"};
 }
 
-std::optional<UserScore> ParseLeaderBoardStore::ReadScore(const json& object, const std::string& scoreKey)
-{
+std::optional<UserScore> ParseLeaderBoardStore::ReadScore(const json& object, const std::string& scoreKey) {
     if (!object.is_object() || !object.contains(scoreKey)) return std::nullopt;
     const auto score = Int32(object[scoreKey]);
     if (!score) return std::nullopt;
@@ -124,8 +116,7 @@ std::optional<UserScore> ParseLeaderBoardStore::ReadScore(const json& object, co
     return s;
 }
 
-RestFields ParseLeaderBoardStore::Headers(bool withSession) const
-{
+RestFields ParseLeaderBoardStore::Headers(bool withSession) const {
     RestFields h{{"X-Parse-Application-Id", config_.appId},
                  {"X-Parse-REST-API-Key", config_.restKey},
                  {"Content-Type", "application/json"}};
@@ -135,8 +126,7 @@ RestFields ParseLeaderBoardStore::Headers(bool withSession) const
 
 std::string ParseLeaderBoardStore::ClassUrl() const { return config_.serverURL + "/classes/" + className_; }
 
-json ParseLeaderBoardStore::Fields(const UserScore& score) const
-{
+json ParseLeaderBoardStore::Fields(const UserScore& score) const {
     json fields = json::object();
     // A player who never chose a name sends none: the store refuses an empty one.
     if (!score.name.empty()) fields[UserScore::KeyName(UserScore::Key::name)] = score.name;
@@ -146,8 +136,7 @@ json ParseLeaderBoardStore::Fields(const UserScore& score) const
 }
 
 void ParseLeaderBoardStore::Send(const std::string& method, const std::string& url, const std::string& body,
-                                 bool withSession, std::function<void(const RestRequest&)> onDone)
-{
+                                 bool withSession, std::function<void(const RestRequest&)> onDone) {
     if (config_.serverURL.empty()) {
         onDone(Failure("no ranking server is set (ranking.parse.serverURL)"));
         return;
@@ -155,14 +144,12 @@ void ParseLeaderBoardStore::Send(const std::string& method, const std::string& u
     Restful::Instance()->Send(method, url, Headers(withSession), body, std::move(onDone));
 }
 
-void ParseLeaderBoardStore::DropSession()
-{
+void ParseLeaderBoardStore::DropSession() {
     PlayerPrefsEx::DeleteKey(SessionKey);
     PlayerPrefsEx::DeleteKey(UserKey);
 }
 
-void ParseLeaderBoardStore::EnsureSession(std::function<void(bool, Error)> onDone)
-{
+void ParseLeaderBoardStore::EnsureSession(std::function<void(bool, Error)> onDone) {
     if (!PlayerPrefsEx::GetString(SessionKey).empty() && !PlayerPrefsEx::GetString(UserKey).empty()) {
         onDone(true, {});
         return;
@@ -193,8 +180,7 @@ void ParseLeaderBoardStore::EnsureSession(std::function<void(bool, Error)> onDon
 }
 
 void ParseLeaderBoardStore::WriteWithSession(std::function<void(std::function<void(const RestRequest&)>)> send,
-                                             std::function<void(const RestRequest&)> onDone, bool retried)
-{
+                                             std::function<void(const RestRequest&)> onDone, bool retried) {
     EnsureSession([this, send, onDone, retried](bool ok, Error e) {
         if (!ok) {
             RestRequest r = Failure("no session");
@@ -214,8 +200,8 @@ void ParseLeaderBoardStore::WriteWithSession(std::function<void(std::function<vo
     });
 }
 
-void ParseLeaderBoardStore::Create(const UserScore& score, std::function<void(std::optional<std::string>, Error)> onDone)
-{
+void ParseLeaderBoardStore::Create(const UserScore& score,
+                                   std::function<void(std::optional<std::string>, Error)> onDone) {
     const auto fields = Fields(score);
     WriteWithSession(
         [this, fields](std::function<void(const RestRequest&)> answer) {
@@ -237,8 +223,7 @@ void ParseLeaderBoardStore::Create(const UserScore& score, std::function<void(st
 }
 
 void ParseLeaderBoardStore::Update(const std::string& objectId, const UserScore& score,
-                                   std::function<void(UpdateResult, Error)> onDone)
-{
+                                   std::function<void(UpdateResult, Error)> onDone) {
     if (!PlainObjectId(objectId)) {
         engine::Log::Warning("[Ranking] the saved object id is not one the store makes");
         onDone(UpdateResult::NotFound, {ObjectNotFound, "bad object id"});
@@ -271,8 +256,7 @@ void ParseLeaderBoardStore::Update(const std::string& objectId, const UserScore&
     });
 }
 
-void ParseLeaderBoardStore::CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone)
-{
+void ParseLeaderBoardStore::CountGreater(int score, std::function<void(std::optional<int>, Error)> onDone) {
     const std::string url =
         ClassUrl() + "?where=" + WhereParam(json{{scoreKey_, {{"$gt", score}}}}) + "&count=1&limit=0";
     Send("GET", url, "", false, [onDone](const RestRequest& r) {
@@ -288,8 +272,8 @@ void ParseLeaderBoardStore::CountGreater(int score, std::function<void(std::opti
     });
 }
 
-void ParseLeaderBoardStore::Page(int skip, int limit, std::function<void(std::optional<std::vector<Record>>, Error)> onDone)
-{
+void ParseLeaderBoardStore::Page(int skip, int limit,
+                                 std::function<void(std::optional<std::vector<Record>>, Error)> onDone) {
     // The server answers a negative skip or limit with a 500.
     const std::string url = ClassUrl() + "?order=-" + scoreKey_ + "&skip=" + std::to_string(std::max(skip, 0)) +
                             "&limit=" + std::to_string(std::max(limit, 0));

@@ -11,13 +11,11 @@ RankingBoard::RankingBoard() : alive_(std::make_shared<bool>(true)) {}
 
 RankingBoard::~RankingBoard() { *alive_ = false; }
 
-void RankingBoard::Loading(bool shown)
-{
+void RankingBoard::Loading(bool shown) {
     if (onLoading) onLoading(shown);
 }
 
-void RankingBoard::Open(int groupPower, const std::vector<int>& groupItemIds)
-{
+void RankingBoard::Open(int groupPower, const std::vector<int>& groupItemIds) {
     auto* board = LeaderBoardManager::Instance();
     board->Initialize(engine, LeaderBoardManager::DefaultClassName, LeaderBoardManager::DefaultScoreKey);
     auto& record = board->currentUserScore;
@@ -54,8 +52,7 @@ void RankingBoard::Open(int groupPower, const std::vector<int>& groupItemIds)
     });
 }
 
-void RankingBoard::_CreateRankingList(int rank)
-{
+void RankingBoard::_CreateRankingList(int rank) {
     Loading(true);
     firstRank = rank;
     std::weak_ptr<bool> alive = alive_;
@@ -75,8 +72,7 @@ void RankingBoard::_CreateRankingList(int rank)
     });
 }
 
-void RankingBoard::OnClickButton(int index)
-{
+void RankingBoard::OnClickButton(int index) {
     if (index == currentRankingType) return;
     currentRankingType = index;
     if (index == Top) {

@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/scene/Boot.h"
@@ -42,7 +42,8 @@ void SceneBase::OnReady() {
     if (startUp == 1) {
         for (auto& step : context().firstLaunchDefaults) step();
         PlayerPrefsEx::SetInt(GameConfig::Key(GameConfig::SaveKey::Vibration), 1);
-        PlayerPrefsEx::SetString(SystemConfig::Key(SystemConfig::SaveKey::FirstInstallVersion), GameConfig::ApplicationVersion());
+        PlayerPrefsEx::SetString(SystemConfig::Key(SystemConfig::SaveKey::FirstInstallVersion),
+                                 GameConfig::ApplicationVersion());
     }
     // One-time service set-up.
     if (!initalized_) {
@@ -63,14 +64,18 @@ void SceneBase::LateUpdate() { OnLateUpdate(); }
 
 void SceneBase::OnApplicationPause(bool paused) {
     if (paused) {
-        if (auto& pauseAll = context().pauseAll) pauseAll();
-        else if (auto* e = engine()) e->tweens().PauseAll();
+        if (auto& pauseAll = context().pauseAll)
+            pauseAll();
+        else if (auto* e = engine())
+            e->tweens().PauseAll();
         OnSuspend();
         return;
     }
     if (!started_) return;
-    if (auto& restartAll = context().restartAll) restartAll();
-    else if (auto* e = engine()) e->tweens().RestartAll();
+    if (auto& restartAll = context().restartAll)
+        restartAll();
+    else if (auto* e = engine())
+        e->tweens().RestartAll();
     if (!initalized_) {
         StartScene();
     } else {

@@ -27,7 +27,8 @@ void SceneManager::Initialize() {
 }
 
 SceneTransition* SceneManager::GetTransition(const std::string& transitionName) {
-    if (auto it = transitions_.find(transitionName); it != transitions_.end() && it->second.get()) return it->second.get();
+    if (auto it = transitions_.find(transitionName); it != transitions_.end() && it->second.get())
+        return it->second.get();
     auto* self = cachedSceneObject();
     engine::SceneObject* child = self ? self->Find(transitionName) : nullptr;
     if (!child || child->parent() != self) {
@@ -60,8 +61,10 @@ void SceneManager::StartFade(Step direction, float fade_time, const std::string&
     if (!next) return;
     currentTransition_ = next->handleAs<SceneTransition>();
     next->SetActive(true);
-    if (direction == Step::FadeOut) next->StartFadeOut(fade_time);
-    else next->StartFadeIn(fade_time);
+    if (direction == Step::FadeOut)
+        next->StartFadeOut(fade_time);
+    else
+        next->StartFadeIn(fade_time);
     step_ = steped_ = direction;
 }
 

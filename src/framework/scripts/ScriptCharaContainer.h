@@ -21,12 +21,12 @@ public:
         std::vector<std::string> frames;  // sprite names
     };
 
-    std::string sheetPath;                 // "Sprites/..." sheet the frames come from; "<sheet>_<skin>" with a skin
+    std::string sheetPath;  // "Sprites/..." sheet the frames come from; "<sheet>_<skin>" with a skin
     // Clips as written in data: "name=sprite1,sprite2,...".
     std::vector<std::string> clipList;
     std::string skin;
     float interval = 0.2f;
-    engine::Handle<engine::Image> image;   // the image showing the frames (own object's when empty)
+    engine::Handle<engine::Image> image;  // the image showing the frames (own object's when empty)
 
     // Frames of the playing clip as sprites.
     std::vector<std::shared_ptr<engine::Sprite>> animationList;

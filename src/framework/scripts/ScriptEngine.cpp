@@ -4,7 +4,6 @@
 #include <set>
 #include <utility>
 
-#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -12,9 +11,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/scene/SceneManager.h"
@@ -38,11 +38,13 @@ bool KeyGoesOn() {
 // The arguments each command cannot do without (1..6 are arg1..arg6).
 const std::map<std::string, std::vector<int>>& RequiredArgs() {
     static const std::map<std::string, std::vector<int>> required{
-        {"SceneLoad", {1}},   {"PlayLabel", {1}},     {"ExecFunction", {1, 2}}, {"Wait", {1}},
-        {"Touchable", {1}},   {"ClearFlag", {1}},     {"IsClearFlag", {1}},     {"AddItem", {1}},
-        {"Bgm", {1}},         {"SE", {1}},            {"CreateMaskBg", {5, 6}}, {"CreateObject", {1, 2}},
-        {"DeleteObject", {1}}, {"MoveObject", {1}},   {"SetObject", {1}},       {"SetSkin", {1, 2}},
-        {"Animation", {1, 2}}, {"LoadSound", {1, 2}}, {"Text", {1}},
+        {"SceneLoad", {1}},    {"PlayLabel", {1}},       {"ExecFunction", {1, 2}},
+        {"Wait", {1}},         {"Touchable", {1}},       {"ClearFlag", {1}},
+        {"IsClearFlag", {1}},  {"AddItem", {1}},         {"Bgm", {1}},
+        {"SE", {1}},           {"CreateMaskBg", {5, 6}}, {"CreateObject", {1, 2}},
+        {"DeleteObject", {1}}, {"MoveObject", {1}},      {"SetObject", {1}},
+        {"SetSkin", {1, 2}},   {"Animation", {1, 2}},    {"LoadSound", {1, 2}},
+        {"Text", {1}},
     };
     return required;
 }
@@ -55,7 +57,9 @@ bool KeepsArg1(const std::string& command) {
 // The audio system of the engine the script engine runs on, asked at each call.
 ScriptEngine::Services DefaultServices(const ScriptEngine& owner) {
     const ScriptEngine* self = &owner;
-    auto Audio = [self]() -> engine::AudioSystem* { return engine::sdk::ServiceOf<engine::AudioSystem>(self->engine()); };
+    auto Audio = [self]() -> engine::AudioSystem* {
+        return engine::sdk::ServiceOf<engine::AudioSystem>(self->engine());
+    };
     ScriptEngine::Services s;
     s.playBgm = [Audio](const std::string& name) {
         auto* audio = Audio();
@@ -97,39 +101,94 @@ ScriptEngine::Services DefaultServices(const ScriptEngine& owner) {
 
 const std::vector<std::string>& ScriptEngine::CommandNames() {
     static const std::vector<std::string> names{
-        "SceneLoad", "PlayLabel",     "End",          "ExecFunction", "ResourcePreLoad", "Wait",
-        "TouchWait", "Touchable",     "ClearFlag",    "IsClearFlag",  "AddItem",         "FadeIn",
-        "FadeOut",   "Bgm",           "BgmFadeOut",   "SE",           "StopSE",          "Text",
-        "HideText",  "CreateBg",      "HideBg",       "CreateMaskBg", "HideMaskBg",      "CreateObject",
-        "DeleteObject", "DeleteAllObject", "MoveObject", "SetObject", "SetSkin",        "Animation",
-        "AnimationStop", "AnimationWait", "Equipment", "SelectDialog", "Dialog",         "LoadSound",
-        "StayEnd",   "Eternal",       "AllHideCell",  "HideCell",     "llSlidable",      "SetSlidableCell",
-        "WaitSlide", "WaitErace",
+        "SceneLoad",
+        "PlayLabel",
+        "End",
+        "ExecFunction",
+        "ResourcePreLoad",
+        "Wait",
+        "TouchWait",
+        "Touchable",
+        "ClearFlag",
+        "IsClearFlag",
+        "AddItem",
+        "FadeIn",
+        "FadeOut",
+        "Bgm",
+        "BgmFadeOut",
+        "SE",
+        "StopSE",
+        "Text",
+        "HideText",
+        "CreateBg",
+        "HideBg",
+        "CreateMaskBg",
+        "HideMaskBg",
+        "CreateObject",
+        "DeleteObject",
+        "DeleteAllObject",
+        "MoveObject",
+        "SetObject",
+        "SetSkin",
+        "Animation",
+        "AnimationStop",
+        "AnimationWait",
+        "Equipment",
+        "SelectDialog",
+        "Dialog",
+        "LoadSound",
+        "StayEnd",
+        "Eternal",
+        "AllHideCell",
+        "HideCell",
+        "llSlidable",
+        "SetSlidableCell",
+        "WaitSlide",
+        "WaitErace",
     };
     return names;
 }
 
 ScriptEngine::ScriptEngine() : services(DefaultServices(*this)) {
     handlers_ = {
-        {"SceneLoad", &ScriptEngine::CmdSceneLoad},       {"PlayLabel", &ScriptEngine::CmdPlayLabel},
-        {"End", &ScriptEngine::CmdEnd},                   {"ExecFunction", &ScriptEngine::CmdExecFunction},
-        {"ResourcePreLoad", &ScriptEngine::CmdResourcePreLoad}, {"Wait", &ScriptEngine::CmdWait},
-        {"TouchWait", &ScriptEngine::CmdTouchWait},       {"Touchable", &ScriptEngine::CmdTouchable},
-        {"ClearFlag", &ScriptEngine::CmdClearFlag},       {"IsClearFlag", &ScriptEngine::CmdIsClearFlag},
-        {"AddItem", &ScriptEngine::CmdAddItem},           {"FadeIn", &ScriptEngine::CmdFadeIn},
-        {"FadeOut", &ScriptEngine::CmdFadeOut},           {"Bgm", &ScriptEngine::CmdBgm},
-        {"BgmFadeOut", &ScriptEngine::CmdBgmFadeOut},     {"SE", &ScriptEngine::CmdSE},
-        {"StopSE", &ScriptEngine::CmdStopSE},             {"Text", &ScriptEngine::CmdText},
-        {"HideText", &ScriptEngine::CmdHideText},         {"CreateBg", &ScriptEngine::CmdCreateBg},
-        {"HideBg", &ScriptEngine::CmdHideBg},             {"CreateMaskBg", &ScriptEngine::CmdCreateMaskBg},
-        {"HideMaskBg", &ScriptEngine::CmdHideMaskBg},     {"CreateObject", &ScriptEngine::CmdCreateObject},
-        {"DeleteObject", &ScriptEngine::CmdDeleteObject}, {"DeleteAllObject", &ScriptEngine::CmdDeleteAllObject},
-        {"MoveObject", &ScriptEngine::CmdMoveObject},     {"SetObject", &ScriptEngine::CmdSetObject},
-        {"SetSkin", &ScriptEngine::CmdSetSkin},           {"Animation", &ScriptEngine::CmdAnimation},
-        {"AnimationStop", &ScriptEngine::CmdNothing},     {"AnimationWait", &ScriptEngine::CmdNothing},
-        {"Equipment", &ScriptEngine::CmdNothing},         {"SelectDialog", &ScriptEngine::CmdNothing},
-        {"Dialog", &ScriptEngine::CmdNothing},            {"LoadSound", &ScriptEngine::CmdLoadSound},
-        {"StayEnd", &ScriptEngine::CmdStayEnd},           {"Eternal", &ScriptEngine::CmdEternal},
+        {"SceneLoad", &ScriptEngine::CmdSceneLoad},
+        {"PlayLabel", &ScriptEngine::CmdPlayLabel},
+        {"End", &ScriptEngine::CmdEnd},
+        {"ExecFunction", &ScriptEngine::CmdExecFunction},
+        {"ResourcePreLoad", &ScriptEngine::CmdResourcePreLoad},
+        {"Wait", &ScriptEngine::CmdWait},
+        {"TouchWait", &ScriptEngine::CmdTouchWait},
+        {"Touchable", &ScriptEngine::CmdTouchable},
+        {"ClearFlag", &ScriptEngine::CmdClearFlag},
+        {"IsClearFlag", &ScriptEngine::CmdIsClearFlag},
+        {"AddItem", &ScriptEngine::CmdAddItem},
+        {"FadeIn", &ScriptEngine::CmdFadeIn},
+        {"FadeOut", &ScriptEngine::CmdFadeOut},
+        {"Bgm", &ScriptEngine::CmdBgm},
+        {"BgmFadeOut", &ScriptEngine::CmdBgmFadeOut},
+        {"SE", &ScriptEngine::CmdSE},
+        {"StopSE", &ScriptEngine::CmdStopSE},
+        {"Text", &ScriptEngine::CmdText},
+        {"HideText", &ScriptEngine::CmdHideText},
+        {"CreateBg", &ScriptEngine::CmdCreateBg},
+        {"HideBg", &ScriptEngine::CmdHideBg},
+        {"CreateMaskBg", &ScriptEngine::CmdCreateMaskBg},
+        {"HideMaskBg", &ScriptEngine::CmdHideMaskBg},
+        {"CreateObject", &ScriptEngine::CmdCreateObject},
+        {"DeleteObject", &ScriptEngine::CmdDeleteObject},
+        {"DeleteAllObject", &ScriptEngine::CmdDeleteAllObject},
+        {"MoveObject", &ScriptEngine::CmdMoveObject},
+        {"SetObject", &ScriptEngine::CmdSetObject},
+        {"SetSkin", &ScriptEngine::CmdSetSkin},
+        {"Animation", &ScriptEngine::CmdAnimation},
+        {"AnimationStop", &ScriptEngine::CmdNothing},
+        {"AnimationWait", &ScriptEngine::CmdNothing},
+        {"Equipment", &ScriptEngine::CmdNothing},
+        {"SelectDialog", &ScriptEngine::CmdNothing},
+        {"Dialog", &ScriptEngine::CmdNothing},
+        {"LoadSound", &ScriptEngine::CmdLoadSound},
+        {"StayEnd", &ScriptEngine::CmdStayEnd},
+        {"Eternal", &ScriptEngine::CmdEternal},
     };
 }
 
@@ -412,9 +471,11 @@ void ScriptEngine::CmdResourcePreLoad(const ScriptData::Param&) {
     for (size_t i = static_cast<size_t>(currentScriptID) + 1; i < scripts.size(); ++i) {
         const auto& r = scripts[i];
         if (r.command == "End") break;
-        if (r.command == "CreateObject" && !r.arg2.empty()) templates.push_back(ScriptVar::Instance()->ReplaceString(r.arg2));
+        if (r.command == "CreateObject" && !r.arg2.empty())
+            templates.push_back(ScriptVar::Instance()->ReplaceString(r.arg2));
         if (r.command == "CreateBg" && !r.arg1.empty())
-            sheets.push_back(ScriptVar::Instance()->ReplaceString(r.arg2) + ScriptVar::Instance()->ReplaceString(r.arg1));
+            sheets.push_back(ScriptVar::Instance()->ReplaceString(r.arg2) +
+                             ScriptVar::Instance()->ReplaceString(r.arg1));
     }
     if (templates.empty() && sheets.empty()) {
         Continue();
@@ -473,8 +534,10 @@ void ScriptEngine::CmdAddItem(const ScriptData::Param& row) {
 void ScriptEngine::Fade(const ScriptData::Param& row, bool in) {
     float seconds = row.arg1.empty() ? FadeTime : ScriptVar::Instance()->FloatParse(row.arg1);
     auto* sm = SceneManager::Instance();
-    if (in) sm->FadeIn(seconds, kFadeTransition);
-    else sm->FadeOut(seconds, kFadeTransition);
+    if (in)
+        sm->FadeIn(seconds, kFadeTransition);
+    else
+        sm->FadeOut(seconds, kFadeTransition);
     if (row.arg2 == "1") {
         Continue();
         return;
@@ -511,8 +574,10 @@ void ScriptEngine::CmdText(const ScriptData::Param& row) {
     c->Text(row, [self, token, id](const ScriptEngineContainer::TextResult& result) {
         auto* e = self.get();
         if (!e || e->token_ != token || e->currentScriptID != id) return;
-        if (result.label.empty()) e->Continue();
-        else e->JumpTo(result.label, id);
+        if (result.label.empty())
+            e->Continue();
+        else
+            e->JumpTo(result.label, id);
     });
 }
 
@@ -531,7 +596,8 @@ void ScriptEngine::CmdHideBg(const ScriptData::Param&) {
 void ScriptEngine::CmdCreateMaskBg(const ScriptData::Param& row) {
     auto* v = ScriptVar::Instance();
     if (auto* c = container())
-        c->CreateMaskBg(v->FloatParse(row.arg3), v->FloatParse(row.arg4), v->FloatParse(row.arg5), v->FloatParse(row.arg6));
+        c->CreateMaskBg(v->FloatParse(row.arg3), v->FloatParse(row.arg4), v->FloatParse(row.arg5),
+                        v->FloatParse(row.arg6));
     Continue();
 }
 void ScriptEngine::CmdHideMaskBg(const ScriptData::Param&) {
@@ -542,7 +608,8 @@ void ScriptEngine::CmdHideMaskBg(const ScriptData::Param&) {
 void ScriptEngine::CmdCreateObject(const ScriptData::Param& row) {
     auto* c = container();
     if (!c || !c->CreateObject(row.arg1, row.arg2)) {
-        RowError(currentScriptID, "[ScriptEngine] CreateObject(" + row.arg1 + "): template " + row.arg2 + " is not loaded");
+        RowError(currentScriptID,
+                 "[ScriptEngine] CreateObject(" + row.arg1 + "): template " + row.arg2 + " is not loaded");
         Continue();
         return;
     }
@@ -596,17 +663,22 @@ void ScriptEngine::CmdSetObject(const ScriptData::Param& row) {
 
 void ScriptEngine::CmdSetSkin(const ScriptData::Param& row) {
     auto* obj = container() ? container()->FindObject(row.arg1) : nullptr;
-    if (!obj) engine::Log::Warning("[ScriptEngine] SetSkin(" + row.arg1 + ")がありません");
-    else if (auto* chara = obj->GetComponent<ScriptCharaContainer>()) chara->SetSkin(row.arg2);
-    else engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")はアニメーションを設定できません");
+    if (!obj)
+        engine::Log::Warning("[ScriptEngine] SetSkin(" + row.arg1 + ")がありません");
+    else if (auto* chara = obj->GetComponent<ScriptCharaContainer>())
+        chara->SetSkin(row.arg2);
+    else
+        engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")はアニメーションを設定できません");
     Continue();
 }
 
 void ScriptEngine::CmdAnimation(const ScriptData::Param& row) {
     auto* obj = container() ? container()->FindObject(row.arg1) : nullptr;
     auto* chara = obj ? obj->GetComponent<ScriptCharaContainer>() : nullptr;
-    if (!obj) engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")がありません");
-    else if (!chara) engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")はアニメーションを設定できません");
+    if (!obj)
+        engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")がありません");
+    else if (!chara)
+        engine::Log::Warning("[ScriptEngine] Animation(" + row.arg1 + ")はアニメーションを設定できません");
     const bool loop = row.arg4 == "loop";
     const float speed = row.arg3.empty() ? 1.0f : ScriptVar::Instance()->FloatParse(row.arg3);
     if (!chara || !chara->PlayAnimation(row.arg2, speed, loop)) {
@@ -645,13 +717,20 @@ void ScriptEngine::CmdEternal(const ScriptData::Param&) {}
 const std::string& ScriptData::Param::arg(int n) const {
     static const std::string none;
     switch (n) {
-        case 1: return arg1;
-        case 2: return arg2;
-        case 3: return arg3;
-        case 4: return arg4;
-        case 5: return arg5;
-        case 6: return arg6;
-        default: return none;
+        case 1:
+            return arg1;
+        case 2:
+            return arg2;
+        case 3:
+            return arg3;
+        case 4:
+            return arg4;
+        case 5:
+            return arg5;
+        case 6:
+            return arg6;
+        default:
+            return none;
     }
 }
 

@@ -120,12 +120,14 @@ std::string ScriptVar::ReplaceString(const std::string& text) const {
     WalkPairs(
         text, [&](const std::string& piece) { out += piece; },
         [&](const std::string& name) {
-            if (auto i = varInts.find(name); i != varInts.end()) out += std::to_string(i->second);
+            if (auto i = varInts.find(name); i != varInts.end())
+                out += std::to_string(i->second);
             else if (auto f = varFloats.find(name); f != varFloats.end()) {
                 char buf[32];
                 auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f->second);
                 out.append(buf, ec == std::errc() ? end : buf);
-            } else out += GetString(name);
+            } else
+                out += GetString(name);
         });
     return out;
 }

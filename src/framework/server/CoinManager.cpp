@@ -7,8 +7,7 @@ namespace Client::Framework {
 
 const char* CoinManager::Key(SaveKey key) { return key == SaveKey::Coins ? "Coins" : "Time"; }
 
-void CoinManager::Initialize(const std::string& id)
-{
+void CoinManager::Initialize(const std::string& id) {
     if (initialized) return;
     bundleId = id;
     _coins = PlayerPrefsEx::GetInt(Key(SaveKey::Coins), 0);
@@ -16,14 +15,12 @@ void CoinManager::Initialize(const std::string& id)
     initialized = true;
 }
 
-void CoinManager::Coins(int value)
-{
+void CoinManager::Coins(int value) {
     _coins = value;
     Changed();
 }
 
-void CoinManager::Set(int value, bool)
-{
+void CoinManager::Set(int value, bool) {
     if (!initialized) return;
     _coins = value;
     Changed();
@@ -32,14 +29,12 @@ void CoinManager::Set(int value, bool)
 
 void CoinManager::Add(int value, bool updateServer) { Set(WalletSum(_coins, value), updateServer); }
 
-void CoinManager::CompensationCheck(std::function<void(int)> onComplete)
-{
+void CoinManager::CompensationCheck(std::function<void(int)> onComplete) {
     if (!initialized) return;
     if (onComplete) onComplete(0);
 }
 
-void CoinManager::Changed()
-{
+void CoinManager::Changed() {
     if (onChangeValueFunction) onChangeValueFunction(_coins);
 }
 

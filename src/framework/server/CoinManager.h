@@ -41,9 +41,6 @@ private:
 };
 
 // Wallet sums stop at the 32-bit limits (2,147,483,647 coins plus a bonus stays 2,147,483,647).
-[[nodiscard]] inline int WalletSum(int a, int b)
-{
-    return SaturatingAdd(a, b);
-}
+[[nodiscard]] inline int WalletSum(int a, int b) { return SaturatingAdd(a, b); }
 
 }  // namespace Client::Framework

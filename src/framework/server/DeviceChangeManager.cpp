@@ -13,8 +13,7 @@ namespace {
 
 using Done = std::function<void(bool, const std::string&)>;
 
-void SetField(ServerApi::Fields& form, const std::string& name, const std::string& value)
-{
+void SetField(ServerApi::Fields& form, const std::string& name, const std::string& value) {
     for (auto& [key, v] : form) {
         if (key == name) {
             v = value;
@@ -24,8 +23,7 @@ void SetField(ServerApi::Fields& form, const std::string& name, const std::strin
     form.emplace_back(name, value);
 }
 
-std::string FieldOf(const ServerApi::Fields& form, const std::string& name)
-{
+std::string FieldOf(const ServerApi::Fields& form, const std::string& name) {
     for (const auto& [key, value] : form) {
         if (key == name) return value;
     }
@@ -33,8 +31,7 @@ std::string FieldOf(const ServerApi::Fields& form, const std::string& name)
 }
 
 // A gem balance as the server stores it: a whole decimal number, not negative.
-std::optional<int> ParseBalance(const std::string& text)
-{
+std::optional<int> ParseBalance(const std::string& text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
@@ -46,14 +43,12 @@ bool Failed(const RestRequest& r) { return !r.finished || !r.error.empty(); }
 
 }  // namespace
 
-void DeviceChangeManager::Initialize(const std::string& id)
-{
+void DeviceChangeManager::Initialize(const std::string& id) {
     bundleId = id;
     initialized = true;
 }
 
-void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)> onComplete)
-{
+void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)> onComplete) {
     if (!initialized) return;
     const std::string userId = UserIdManager::Instance()->userId;
     ServerApi::Fields form{{"bundleid", bundleId}, {"userid", userId}, {"device", ServerConfig::Device}};
@@ -67,7 +62,8 @@ void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)>
         const auto value = Failed(r) || r.text.empty() ? std::nullopt : ServerApi::ReadValue(r.text);
         if (!value || value->empty()) {
             engine::Log::Warning("DeviceChange: no transfer password (" +
-                                 (r.finished ? (r.error.empty() ? "answer without value=" : r.error) : "time-out") + ")");
+                                 (r.finished ? (r.error.empty() ? "answer without value=" : r.error) : "time-out") +
+                                 ")");
             done("");
             return;
         }
@@ -92,8 +88,7 @@ void DeviceChangeManager::CreatePassword(std::function<void(const std::string&)>
     });
 }
 
-void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComplete)
-{
+void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComplete) {
     if (!initialized) return;
     ServerApi::Fields form{{"bundleid", bundleId}, {"password", password}, {"device", ServerConfig::Device}};
     // A redemption of this password that broke off is taken up again with the key it was given.
@@ -108,28 +103,28 @@ void DeviceChangeManager::ChangeExecute(const std::string& password, Done onComp
         SetField(form, "userid", redeemUserId_);
         return CloseTransfer(form, redeemUserId_, *redeemBalance_, done);
     }
-    ServerApi::Post(ServerConfig::DeviceChangeExecuteAPI, form,
-                    [this, handle = handleAs<DeviceChangeManager>(), form, password, done](const RestRequest& r) mutable {
-                        if (!handle.get()) return;
-                        if (!r.error.empty()) return done(false, std::string(ErrorPrefix) + r.text);
-                        if (r.text.empty()) return done(false, ServerFailureMessage);
-                        if (r.text.find("invalid_password") != std::string::npos) return done(false, WrongPasswordMessage);
-                        const auto oldUserId = ServerApi::ReadValue(r.text);
-                        if (!oldUserId || oldUserId->empty()) {
-                            engine::Log::Warning("DeviceChange: unrecognised answer to the redemption");
-                            return done(false, ServerFailureMessage);
-                        }
-                        if (const auto key = ServerApi::ReadKey(r.text, "redeemkey"); !key.empty()) {
-                            redeemingPassword_ = password;
-                            redeemKey_ = key;
-                        }
-                        if (password == redeemingPassword_) SetField(form, "redeemkey", redeemKey_);
-                        FetchBalance(form, *oldUserId, done);
-                    });
+    ServerApi::Post(
+        ServerConfig::DeviceChangeExecuteAPI, form,
+        [this, handle = handleAs<DeviceChangeManager>(), form, password, done](const RestRequest& r) mutable {
+            if (!handle.get()) return;
+            if (!r.error.empty()) return done(false, std::string(ErrorPrefix) + r.text);
+            if (r.text.empty()) return done(false, ServerFailureMessage);
+            if (r.text.find("invalid_password") != std::string::npos) return done(false, WrongPasswordMessage);
+            const auto oldUserId = ServerApi::ReadValue(r.text);
+            if (!oldUserId || oldUserId->empty()) {
+                engine::Log::Warning("DeviceChange: unrecognised answer to the redemption");
+                return done(false, ServerFailureMessage);
+            }
+            if (const auto key = ServerApi::ReadKey(r.text, "redeemkey"); !key.empty()) {
+                redeemingPassword_ = password;
+                redeemKey_ = key;
+            }
+            if (password == redeemingPassword_) SetField(form, "redeemkey", redeemKey_);
+            FetchBalance(form, *oldUserId, done);
+        });
 }
 
-void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUserId, Done done)
-{
+void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUserId, Done done) {
     SetField(form, "pw", "");
     SetField(form, "userid", oldUserId);
     ServerApi::Post(ServerConfig::GemBalanceAPI, form,
@@ -154,29 +149,28 @@ void DeviceChangeManager::FetchBalance(ServerApi::Fields form, std::string oldUs
                     });
 }
 
-void DeviceChangeManager::CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance, Done done)
-{
+void DeviceChangeManager::CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance, Done done) {
     SetField(form, "pw", "");
     ServerApi::Post(ServerConfig::DeviceChangeDeleteAPI, form,
                     [this, handle = handleAs<DeviceChangeManager>(), oldUserId, balance, done](const RestRequest& r) {
-        if (!handle.get()) return;
-        if (Failed(r)) {
-            engine::Log::Warning("DeviceChange: the transfer could not be closed (" +
-                                 (r.finished ? r.error : std::string("time-out")) + ")");
-            return done(false, r.finished ? std::string(ErrorPrefix) + r.text : ServerFailureMessage);
-        }
-        // The account is this device's now: the id, with the device key the server gave it in place of
-        // the old device's, takes over at the next start.
-        UserIdManager::Instance()->UpdateUserId(oldUserId, ServerApi::ReadKey(r.text, "devicekey"));
-        redeemingPassword_.clear();
-        redeemKey_.clear();
-        redeemBalance_.reset();
-        redeemUserId_.clear();
-        auto* gems = GemManager::Instance();
-        gems->Initialize(gems->bundleId);  // the free part must be the saved one, not an unread zero
-        gems->_Set(balance, gems->FreeGems());
-        done(true, SuccessMessage);
-    });
+                        if (!handle.get()) return;
+                        if (Failed(r)) {
+                            engine::Log::Warning("DeviceChange: the transfer could not be closed (" +
+                                                 (r.finished ? r.error : std::string("time-out")) + ")");
+                            return done(false, r.finished ? std::string(ErrorPrefix) + r.text : ServerFailureMessage);
+                        }
+                        // The account is this device's now: the id, with the device key the server gave it in place of
+                        // the old device's, takes over at the next start.
+                        UserIdManager::Instance()->UpdateUserId(oldUserId, ServerApi::ReadKey(r.text, "devicekey"));
+                        redeemingPassword_.clear();
+                        redeemKey_.clear();
+                        redeemBalance_.reset();
+                        redeemUserId_.clear();
+                        auto* gems = GemManager::Instance();
+                        gems->Initialize(gems->bundleId);  // the free part must be the saved one, not an unread zero
+                        gems->_Set(balance, gems->FreeGems());
+                        done(true, SuccessMessage);
+                    });
 }
 
 LUMIROSE_COMPONENT(DeviceChangeManager, "DeviceChangeManager") { t.base<SystemBehaviour>(); }

@@ -31,7 +31,8 @@ public:
     std::string bundleId;
 
 private:
-    void FetchBalance(ServerApi::Fields form, std::string oldUserId, std::function<void(bool, const std::string&)> onComplete);
+    void FetchBalance(ServerApi::Fields form, std::string oldUserId,
+                      std::function<void(bool, const std::string&)> onComplete);
     void CloseTransfer(ServerApi::Fields form, std::string oldUserId, int balance,
                        std::function<void(bool, const std::string&)> onComplete);
 

@@ -1,11 +1,11 @@
 #include "framework/server/ForceUpdateManager.h"
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
 #include "framework/server/DeviceChangeManager.h"
@@ -13,14 +13,12 @@
 
 namespace Client::Framework {
 
-void ForceUpdateManager::Initialize(const std::string& id)
-{
+void ForceUpdateManager::Initialize(const std::string& id) {
     bundleId = id;
     initialized = true;
 }
 
-void ForceUpdateManager::UpdateCheck(std::function<void()> onComplete)
-{
+void ForceUpdateManager::UpdateCheck(std::function<void()> onComplete) {
     if (!initialized) return;
     const std::string version = GameConfig::ApplicationVersion();
     ServerApi::Fields form{{"bundleid", bundleId}, {"device", ServerConfig::Device}, {"current_version", version}};
@@ -32,8 +30,7 @@ void ForceUpdateManager::UpdateCheck(std::function<void()> onComplete)
                     });
 }
 
-void ForceUpdateManager::OnAnswer(const RestRequest& r, const std::function<void()>& onComplete)
-{
+void ForceUpdateManager::OnAnswer(const RestRequest& r, const std::function<void()>& onComplete) {
     auto goOn = [&] {
         if (onComplete) onComplete();
     };
@@ -63,8 +60,7 @@ void ForceUpdateManager::OnAnswer(const RestRequest& r, const std::function<void
     goOn();
 }
 
-void ForceUpdateManager::CheckAtStartUp(const std::string& bundleId, std::function<void()> onComplete)
-{
+void ForceUpdateManager::CheckAtStartUp(const std::string& bundleId, std::function<void()> onComplete) {
     if (ServerConfig::BaseURL().empty()) {
         if (onComplete) onComplete();
         return;
@@ -75,15 +71,16 @@ void ForceUpdateManager::CheckAtStartUp(const std::string& bundleId, std::functi
     check->UpdateCheck(std::move(onComplete));
 }
 
-void ForceUpdateManager::ShowDialog(const std::string& url)
-{
+void ForceUpdateManager::ShowDialog(const std::string& url) {
     if (!initialized) return;
     storeUrl_ = url;
     auto* alerts = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine());
     auto open = [this, handle = handleAs<ForceUpdateManager>()](const std::string& idText) {
         if (!handle.get() || idText != std::to_string(alertId_)) return;
-        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine())) opener->Open(storeUrl_);
-        else engine::Log::Warning("ForceUpdate: no way to open " + storeUrl_);
+        if (auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine()))
+            opener->Open(storeUrl_);
+        else
+            engine::Log::Warning("ForceUpdate: no way to open " + storeUrl_);
     };
     if (!alerts) {
         engine::Log::Warning("ForceUpdate: no alert service; opening the store at once");

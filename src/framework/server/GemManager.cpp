@@ -12,8 +12,7 @@ namespace Client::Framework {
 namespace {
 
 // The owed amount as a decimal integer; surrounding blanks and line ends are allowed.
-std::optional<int> ParseAmount(std::string text)
-{
+std::optional<int> ParseAmount(std::string text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return std::nullopt;
     const auto last = text.find_last_not_of(" \t\r\n");
@@ -26,19 +25,21 @@ std::optional<int> ParseAmount(std::string text)
 
 }  // namespace
 
-const char* GemManager::Key(SaveKey key)
-{
+const char* GemManager::Key(SaveKey key) {
     switch (key) {
-        case SaveKey::Gems: return "Gems";
-        case SaveKey::FreeGems: return "FreeGems";
-        case SaveKey::Time: return "Time";
-        case SaveKey::Log: return "Log";
+        case SaveKey::Gems:
+            return "Gems";
+        case SaveKey::FreeGems:
+            return "FreeGems";
+        case SaveKey::Time:
+            return "Time";
+        case SaveKey::Log:
+            return "Log";
     }
     return "";
 }
 
-void GemManager::Initialize(const std::string& id)
-{
+void GemManager::Initialize(const std::string& id) {
     if (initialized) return;
     bundleId = id;
     _gems = PlayerPrefsEx::GetInt(Key(SaveKey::Gems), 0);
@@ -48,8 +49,7 @@ void GemManager::Initialize(const std::string& id)
 
 int GemManager::Gems() const { return WalletSum(_gems, _freeGems); }
 
-void GemManager::_Set(int gemsSum, int freeGemsSum, bool)
-{
+void GemManager::_Set(int gemsSum, int freeGemsSum, bool) {
     Initialize(bundleId);
     _freeGems = freeGemsSum;
     PlayerPrefsEx::SetInt(Key(SaveKey::FreeGems), _freeGems, true);
@@ -58,37 +58,40 @@ void GemManager::_Set(int gemsSum, int freeGemsSum, bool)
     if (onChangeValueFunction) onChangeValueFunction(Gems());
 }
 
-void GemManager::Set(int value, bool freeGem, bool updateServer)
-{
+void GemManager::Set(int value, bool freeGem, bool updateServer) {
     Initialize(bundleId);
-    if (freeGem) _Set(_gems, value, updateServer);
-    else _Set(value, _freeGems, updateServer);
+    if (freeGem)
+        _Set(_gems, value, updateServer);
+    else
+        _Set(value, _freeGems, updateServer);
 }
 
-void GemManager::Add(int value, bool freeGems, bool updateServer)
-{
+void GemManager::Add(int value, bool freeGems, bool updateServer) {
     // The parts are read after a possible first load, so a grant before initialisation adds to the
     // saved balance rather than to zero.
     Initialize(bundleId);
     const int paid = _gems;
     const int free = _freeGems;
     if (value >= 0) {
-        if (freeGems) _Set(paid, WalletSum(free, value), updateServer);
-        else _Set(WalletSum(paid, value), free, updateServer);
+        if (freeGems)
+            _Set(paid, WalletSum(free, value), updateServer);
+        else
+            _Set(WalletSum(paid, value), free, updateServer);
         return;
     }
     const int rest = WalletSum(free, value);
-    if (rest >= 0) _Set(paid, rest, updateServer);
-    else _Set(WalletSum(paid, rest), 0, updateServer);
+    if (rest >= 0)
+        _Set(paid, rest, updateServer);
+    else
+        _Set(WalletSum(paid, rest), 0, updateServer);
 }
 
-std::string GemManager::CompensationUserId() const
-{
-    return userIdProvider ? userIdProvider() : PlayerPrefsEx::GetString(UserIdManager::Key(UserIdManager::SaveKey::UserId));
+std::string GemManager::CompensationUserId() const {
+    return userIdProvider ? userIdProvider()
+                          : PlayerPrefsEx::GetString(UserIdManager::Key(UserIdManager::SaveKey::UserId));
 }
 
-ServerApi::Fields GemManager::CompensationFields() const
-{
+ServerApi::Fields GemManager::CompensationFields() const {
     const std::string userId = CompensationUserId();
     ServerApi::Fields fields{{"bundleid", bundleId}, {"userid", userId}};
     const std::string key = UserIdManager::Instance()->DeviceKeyFor(userId);
@@ -96,27 +99,27 @@ ServerApi::Fields GemManager::CompensationFields() const
     return fields;
 }
 
-void GemManager::CompensationCheck(std::function<void(int)> onComplete)
-{
+void GemManager::CompensationCheck(std::function<void(int)> onComplete) {
     if (!initialized) return;
     auto fields = CompensationFields();
     engine::Log::Debug("CompensationCheck => bundleid:" + fields[0].second + " / userid:" + fields[1].second);
     ServerApi::Post(ServerApi::OperationCoinCheckAPI, fields,
-                    [this, handle = handleAs<GemManager>(), onComplete = std::move(onComplete)](const ServerApi::Response& response) {
+                    [this, handle = handleAs<GemManager>(),
+                     onComplete = std::move(onComplete)](const ServerApi::Response& response) {
                         // The wallet lives for the process; a test that tore the game down gets no answer.
                         if (!handle.get()) return;
                         OnCompensationAnswer(response, onComplete);
                     });
 }
 
-void GemManager::OnCompensationAnswer(const ServerApi::Response& response, const std::function<void(int)>& onComplete)
-{
+void GemManager::OnCompensationAnswer(const ServerApi::Response& response, const std::function<void(int)>& onComplete) {
     auto answer = [&](int amount) {
         if (onComplete) onComplete(amount);
     };
     engine::Log::Info("CompensationCheck Finish...");
     if (response.finished && response.error.empty()) {
-        UserIdManager::Instance()->RememberDeviceKey(CompensationUserId(), ServerApi::ReadKey(response.text, "devicekey"));
+        UserIdManager::Instance()->RememberDeviceKey(CompensationUserId(),
+                                                     ServerApi::ReadKey(response.text, "devicekey"));
     }
     if (!response.finished) {
         engine::Log::Info("GemController Compensation [TimeOut] ");
@@ -126,7 +129,8 @@ void GemManager::OnCompensationAnswer(const ServerApi::Response& response, const
     const auto value = response.error.empty() ? ServerApi::ReadValue(response.text) : std::nullopt;
     const auto amount = value ? ParseAmount(*value) : std::nullopt;
     if (!amount) {
-        if (value) engine::Log::Warning("GemController Compensation: the owed amount \"" + *value + "\" is not a number");
+        if (value)
+            engine::Log::Warning("GemController Compensation: the owed amount \"" + *value + "\" is not a number");
         engine::Log::Info("GemController Compensation [None or Error] ");
         answer(0);
         return;

@@ -21,21 +21,19 @@ std::string UserIdManager::CreateUserId() {
 
 const char* UserIdManager::Key(SaveKey key) { return key == SaveKey::UserId ? "UserId" : "DeviceKey"; }
 
-void UserIdManager::UpdateUserId(const std::string& id, const std::string& key)
-{
+void UserIdManager::UpdateUserId(const std::string& id, const std::string& key) {
     PlayerPrefsEx::SetString(Key(SaveKey::UserId), id);
     PlayerPrefsEx::SetString(Key(SaveKey::DeviceKey), key);
 }
 
-std::string UserIdManager::DeviceKeyFor(const std::string& id) const
-{
+std::string UserIdManager::DeviceKeyFor(const std::string& id) const {
     if (id.empty()) return "";
     if (initalized && id == userId) return deviceKey;
-    return id == PlayerPrefsEx::GetString(Key(SaveKey::UserId)) ? PlayerPrefsEx::GetString(Key(SaveKey::DeviceKey)) : "";
+    return id == PlayerPrefsEx::GetString(Key(SaveKey::UserId)) ? PlayerPrefsEx::GetString(Key(SaveKey::DeviceKey))
+                                                                : "";
 }
 
-void UserIdManager::RememberDeviceKey(const std::string& id, const std::string& key)
-{
+void UserIdManager::RememberDeviceKey(const std::string& id, const std::string& key) {
     if (id.empty() || key.empty()) return;
     if (initalized && id == userId) deviceKey = key;
     if (id == PlayerPrefsEx::GetString(Key(SaveKey::UserId))) PlayerPrefsEx::SetString(Key(SaveKey::DeviceKey), key);

@@ -23,7 +23,9 @@ const std::vector<std::string>& BGMSelectDialog::SoundSEList() {
 int BGMSelectDialog::SavedIndex() {
     int i = PlayerPrefsEx::GetInt(SaveKey, 0);
     if (i < 0 || i >= static_cast<int>(SoundBGMList().size())) {
-        if (i != 0) engine::Log::Warning("BGMSelectDialog: saved track " + std::to_string(i) + " does not exist; playing the first");
+        if (i != 0)
+            engine::Log::Warning("BGMSelectDialog: saved track " + std::to_string(i) +
+                                 " does not exist; playing the first");
         return 0;
     }
     return i;
@@ -64,8 +66,10 @@ void BGMSelectDialog::BuildList() {
             rowClicks_ += b->onClick.AddListener([self, index] {
                 if (auto* d = self.get()) d->OnClickButtons(index);
             });
-        if (auto* t = row->Find("Text")) if (auto* label = t->GetComponent<engine::Text>()) label->text = list[i].name;
-        if (auto* t = row->Find("PointText")) if (auto* label = t->GetComponent<engine::Text>()) label->text = "25";
+        if (auto* t = row->Find("Text"))
+            if (auto* label = t->GetComponent<engine::Text>()) label->text = list[i].name;
+        if (auto* t = row->Find("PointText"))
+            if (auto* label = t->GetComponent<engine::Text>()) label->text = "25";
     }
 }
 

@@ -30,10 +30,15 @@ void EventTriggerSE::Update() {
     if (!pressed || !self || !(pressed == self || pressed->IsChildOf(self))) return;
     bool fire = false;
     switch (triggerType) {
-        case TriggerType::PointerDown: fire = engine::Input::GetMouseButtonDown(0); break;
+        case TriggerType::PointerDown:
+            fire = engine::Input::GetMouseButtonDown(0);
+            break;
         case TriggerType::PointerUp:
-        case TriggerType::PointerClick: fire = engine::Input::GetMouseButtonUp(0); break;
-        default: break;
+        case TriggerType::PointerClick:
+            fire = engine::Input::GetMouseButtonUp(0);
+            break;
+        default:
+            break;
     }
     if (fire) OnClick();
 }

@@ -1,10 +1,10 @@
 #include "framework/sound/SoundManager.h"
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/sound/BGMSelectDialog.h"
 
@@ -12,10 +12,11 @@ namespace Client::Framework {
 namespace {
 // The resource manager reads sound clips through the running audio system.
 [[maybe_unused]] const bool audioLoader = [] {
-    ResourceManager::RegisterAudioLoader(typeid(engine::AudioClip), [](engine::Engine* engine, const std::string& path) -> std::shared_ptr<void> {
-        auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine);
-        return audio ? audio->LoadClip(path) : nullptr;
-    });
+    ResourceManager::RegisterAudioLoader(typeid(engine::AudioClip),
+                                         [](engine::Engine* engine, const std::string& path) -> std::shared_ptr<void> {
+                                             auto* audio = engine::sdk::ServiceOf<engine::AudioSystem>(engine);
+                                             return audio ? audio->LoadClip(path) : nullptr;
+                                         });
     return true;
 }();
 
@@ -137,8 +138,10 @@ void SoundManager::ApplyVolumes() {
 void SoundManager::Update() {
     if (volume.update) ApplyVolumes();
     for (auto it = playingSEDict.begin(); it != playingSEDict.end();) {
-        if (--it->second <= 0) it = playingSEDict.erase(it);
-        else ++it;
+        if (--it->second <= 0)
+            it = playingSEDict.erase(it);
+        else
+            ++it;
     }
 }
 

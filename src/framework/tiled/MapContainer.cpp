@@ -14,8 +14,7 @@
 
 namespace Client::Framework {
 
-engine::Vec2 QuarterViewProjection::Project(float x, float y, float z, float offsetZ) const
-{
+engine::Vec2 QuarterViewProjection::Project(float x, float y, float z, float offsetZ) const {
     const float cx = (static_cast<float>(mapWidth) - 1) * 0.5f;
     const float cy = (static_cast<float>(mapHeight) - 1) * 0.5f;
     const float px = x - cx;
@@ -23,13 +22,11 @@ engine::Vec2 QuarterViewProjection::Project(float x, float y, float z, float off
     return {(px - py) * 0.5f, (px + py) * 0.5f - z - offsetZ};
 }
 
-void TileChipObject::SetPosition(float x, float y)
-{
+void TileChipObject::SetPosition(float x, float y) {
     if (auto* t = cachedTransform()) t->anchoredPosition = {x * chipSize.x, -y * chipSize.y};
 }
 
-std::string TileChipObject::TiledSpriteName(int id)
-{
+std::string TileChipObject::TiledSpriteName(int id) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "tile_%02d", id);
     return buf;
@@ -37,8 +34,7 @@ std::string TileChipObject::TiledSpriteName(int id)
 
 void TileChipObject::CreateSpriteByTiledId(const std::string& sheet, int id) { SetSprite(sheet, TiledSpriteName(id)); }
 
-void TileChipObject::SetSprite(const std::string& sheet, const std::string& spriteName)
-{
+void TileChipObject::SetSprite(const std::string& sheet, const std::string& spriteName) {
     auto* obj = cachedSceneObject();
     if (!obj) return;
     auto* image = obj->GetComponent<engine::Image>();
@@ -55,8 +51,7 @@ void TileChipObject::SetSprite(const std::string& sheet, const std::string& spri
     t->localScale = {1, 1, 1};
 }
 
-void TiledButtonChip::Setup(int stageIndex_, bool open_, int clearLevel_)
-{
+void TiledButtonChip::Setup(int stageIndex_, bool open_, int clearLevel_) {
     stageIndex = stageIndex_;
     open = open_;
     clearLevel = std::clamp(clearLevel_, 0, MaxStars);
@@ -105,15 +100,13 @@ void TiledButtonChip::Setup(int stageIndex_, bool open_, int clearLevel_)
     }
 }
 
-void TiledButtonChip::Touch()
-{
+void TiledButtonChip::Touch() {
     if (open && onTouched) onTouched(stageIndex);
 }
 
 int TiledButtonChip::ShownStars() const { return clearLevel; }
 
-int GetTileDir(engine::Vec3 current, engine::Vec3 target)
-{
+int GetTileDir(engine::Vec3 current, engine::Vec3 target) {
     const float dx = target.x - current.x, dy = target.y - current.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length < 0.00001f) return -1;
@@ -122,8 +115,7 @@ int GetTileDir(engine::Vec3 current, engine::Vec3 target)
     return ny > 0 ? 2 : 0;
 }
 
-TileChipObject* Map2DLayer::TakeTile()
-{
+TileChipObject* Map2DLayer::TakeTile() {
     auto* self = cachedSceneObject();
     if (!self) return nullptr;
     while (!pool_.empty()) {
@@ -144,17 +136,16 @@ TileChipObject* Map2DLayer::TakeTile()
     return chip;
 }
 
-engine::Vec2 Map2DLayer::Place(int column, int row, float offsetZ, bool useOffset) const
-{
+engine::Vec2 Map2DLayer::Place(int column, int row, float offsetZ, bool useOffset) const {
     if (quarterView) {
-        engine::Vec2 p = projection.Project(static_cast<float>(column), static_cast<float>(row), 0, useOffset ? offsetZ : 0);
+        engine::Vec2 p =
+            projection.Project(static_cast<float>(column), static_cast<float>(row), 0, useOffset ? offsetZ : 0);
         return {p.x, p.y + drawOffsetY};
     }
     return {static_cast<float>(column), static_cast<float>(row) + drawOffsetY};
 }
 
-std::vector<std::pair<int, int>> Map2DLayer::CellOrder(const Layer& layer) const
-{
+std::vector<std::pair<int, int>> Map2DLayer::CellOrder(const Layer& layer) const {
     std::vector<std::pair<int, int>> cells;
     cells.reserve(layer.data.size());
     for (int row = 0; row < layer.height; ++row)
@@ -165,8 +156,7 @@ std::vector<std::pair<int, int>> Map2DLayer::CellOrder(const Layer& layer) const
     return cells;
 }
 
-int Map2DLayer::CreateSpriteFromCreateData(const Layer& layer, const Tileset& tileset, float offsetZ)
-{
+int Map2DLayer::CreateSpriteFromCreateData(const Layer& layer, const Tileset& tileset, float offsetZ) {
     int placed = 0;
     for (const auto& [column, row] : CellOrder(layer)) {
         const int gid = layer.GetSerialtileId(column, row);
@@ -183,8 +173,7 @@ int Map2DLayer::CreateSpriteFromCreateData(const Layer& layer, const Tileset& ti
     return placed;
 }
 
-int Map2DLayer::CreateSpriteFromTiledMap(const Layer& layer, TiledBase& map)
-{
+int Map2DLayer::CreateSpriteFromTiledMap(const Layer& layer, TiledBase& map) {
     int placed = 0;
     for (const auto& [column, row] : CellOrder(layer)) {
         const int gid = layer.GetSerialtileId(column, row);
@@ -196,7 +185,8 @@ int Map2DLayer::CreateSpriteFromTiledMap(const Layer& layer, TiledBase& map)
         TileChipObject* chip = TakeTile();
         if (!chip) break;
         chip->chipSize = chipSize;
-        const std::string sheet = spriteSheet.empty() ? ts->SheetPath() + (quarterView ? quarterSheetSuffix : "") : spriteSheet;
+        const std::string sheet =
+            spriteSheet.empty() ? ts->SheetPath() + (quarterView ? quarterSheetSuffix : "") : spriteSheet;
         chip->CreateSpriteByTiledId(sheet, local);
         const engine::Vec2 p = Place(column, row, 0, false);
         chip->SetPosition(p.x, p.y);
@@ -205,8 +195,7 @@ int Map2DLayer::CreateSpriteFromTiledMap(const Layer& layer, TiledBase& map)
     return placed;
 }
 
-void Map2DLayer::DeleteWorld()
-{
+void Map2DLayer::DeleteWorld() {
     for (auto& h : tiles_)
         if (auto* obj = h.get()) {
             obj->SetActive(false);
@@ -215,8 +204,7 @@ void Map2DLayer::DeleteWorld()
     tiles_.clear();
 }
 
-void MapContainer::CollectLayers()
-{
+void MapContainer::CollectLayers() {
     if (!mapLayerList.empty()) return;
     auto* self = cachedSceneObject();
     if (!self) return;
@@ -226,8 +214,7 @@ void MapContainer::CollectLayers()
 
 void MapContainer::Awake() { CollectLayers(); }
 
-Map2DLayer* MapContainer::AddLayer(const std::string& name)
-{
+Map2DLayer* MapContainer::AddLayer(const std::string& name) {
     auto* self = cachedSceneObject();
     if (!self) return nullptr;
     auto obj = engine::SceneObject::NewDetached(name);
@@ -237,14 +224,12 @@ Map2DLayer* MapContainer::AddLayer(const std::string& name)
     return layer;
 }
 
-Map2DLayer* MapContainer::LayerAt(int index) const
-{
+Map2DLayer* MapContainer::LayerAt(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= mapLayerList.size()) return nullptr;
     return mapLayerList[static_cast<std::size_t>(index)].get();
 }
 
-void MapContainer::Initialze(int mapWidth, int mapHeight, int pixelWidth, int pixelHeight)
-{
+void MapContainer::Initialze(int mapWidth, int mapHeight, int pixelWidth, int pixelHeight) {
     CollectLayers();
     if (quarterView) projection = {mapWidth, mapHeight};
     for (auto& h : mapLayerList)
@@ -256,19 +241,16 @@ void MapContainer::Initialze(int mapWidth, int mapHeight, int pixelWidth, int pi
         }
 }
 
-void MapContainer::SetSpriteSheet(int layerIndex, const std::string& path)
-{
+void MapContainer::SetSpriteSheet(int layerIndex, const std::string& path) {
     if (auto* layer = LayerAt(layerIndex)) layer->spriteSheet = path;
 }
 
-void MapContainer::SetChipPixelSize(engine::Vec2 size)
-{
+void MapContainer::SetChipPixelSize(engine::Vec2 size) {
     for (auto& h : mapLayerList)
         if (auto* layer = h.get()) layer->chipSize = size;
 }
 
-int MapContainer::CreateWorld(int layerIndex, const Layer& layer, const Tileset& tileset, float offsetZ)
-{
+int MapContainer::CreateWorld(int layerIndex, const Layer& layer, const Tileset& tileset, float offsetZ) {
     auto* drawn = LayerAt(layerIndex);
     if (!drawn) {
         engine::Log::Error("MapContainer.CreateWorld: there is no drawn layer " + std::to_string(layerIndex));
@@ -277,8 +259,7 @@ int MapContainer::CreateWorld(int layerIndex, const Layer& layer, const Tileset&
     return drawn->CreateSpriteFromCreateData(layer, tileset, offsetZ);
 }
 
-bool MapContainer::CreateWorldFromTextAsset(std::string_view text, std::string_view fileName)
-{
+bool MapContainer::CreateWorldFromTextAsset(std::string_view text, std::string_view fileName) {
     std::string error;
     loaded_ = TiledBase::Load<TiledMap>(text, fileName, &error);
     if (!loaded_) {
@@ -289,8 +270,7 @@ bool MapContainer::CreateWorldFromTextAsset(std::string_view text, std::string_v
     return true;
 }
 
-int MapContainer::CreateWorldFromTiledMap(TiledBase& map)
-{
+int MapContainer::CreateWorldFromTiledMap(TiledBase& map) {
     CollectLayers();
     int placed = 0;
     for (auto& h : mapLayerList) {
@@ -306,8 +286,7 @@ int MapContainer::CreateWorldFromTiledMap(TiledBase& map)
     return placed;
 }
 
-void MapContainer::DeleteWorld()
-{
+void MapContainer::DeleteWorld() {
     for (auto& h : mapLayerList)
         if (auto* layer = h.get()) layer->DeleteWorld();
 }
@@ -316,15 +295,13 @@ LUMIROSE_COMPONENT(TileChipObject, "TileChipObject") { t.base<SystemBehaviour>()
 
 LUMIROSE_COMPONENT(TiledButtonChip, "TiledButtonChip") { t.base<TileChipObject>(); }
 
-LUMIROSE_COMPONENT(Map2DLayer, "Map2DLayer")
-{
+LUMIROSE_COMPONENT(Map2DLayer, "Map2DLayer") {
     t.base<SystemBehaviour>();
     t.field("spriteSheet", &Map2DLayer::spriteSheet);
     t.field("quarterSheetSuffix", &Map2DLayer::quarterSheetSuffix);
 }
 
-LUMIROSE_COMPONENT(MapContainer, "MapContainer")
-{
+LUMIROSE_COMPONENT(MapContainer, "MapContainer") {
     t.base<SystemBehaviour>();
     t.field("quarterView", &MapContainer::quarterView);
 }

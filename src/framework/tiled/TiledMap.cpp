@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -18,16 +17,22 @@ using nlohmann::json;
 // reported rather than read as a huge id.
 constexpr unsigned long long FlipBits = 0xF0000000ull;
 
-std::string Describe(const json& j)
-{
+std::string Describe(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::discarded: return "nothing";
-    default: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::discarded:
+            return "nothing";
+        default:
+            return "a number";
     }
 }
 
@@ -36,15 +41,13 @@ struct Reader {
     std::string file;
     std::string& error;
 
-    bool Fail(const std::string& where, const std::string& what)
-    {
+    bool Fail(const std::string& where, const std::string& what) {
         error = file + ": " + (where.empty() ? "" : where + ": ") + what;
         return false;
     }
 
     bool Int(const json& obj, const char* key, int& out, long long min, long long max, bool required,
-             const std::string& where)
-    {
+             const std::string& where) {
         auto found = obj.find(key);
         if (found == obj.end()) {
             if (required) return Fail(where, std::string("\"") + key + "\" is missing");
@@ -52,9 +55,10 @@ struct Reader {
         }
         if (!found->is_number_integer())
             return Fail(where, std::string("\"") + key + "\" is " + Describe(*found) + ", not a whole number");
-        const long long v = found->is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                                              found->get<unsigned long long>(), 1ull << 62))
-                                                        : found->get<long long>();
+        const long long v =
+            found->is_number_unsigned()
+                ? static_cast<long long>(std::min<unsigned long long>(found->get<unsigned long long>(), 1ull << 62))
+                : found->get<long long>();
         if (v < min || v > max)
             return Fail(where, std::string("\"") + key + "\" = " + std::to_string(v) + " is outside " +
                                    std::to_string(min) + " .. " + std::to_string(max));
@@ -62,28 +66,26 @@ struct Reader {
         return true;
     }
 
-    bool Text(const json& obj, const char* key, std::string& out, bool required, const std::string& where)
-    {
+    bool Text(const json& obj, const char* key, std::string& out, bool required, const std::string& where) {
         auto found = obj.find(key);
         if (found == obj.end()) {
             if (required) return Fail(where, std::string("\"") + key + "\" is missing");
             return true;
         }
-        if (!found->is_string()) return Fail(where, std::string("\"") + key + "\" is " + Describe(*found) + ", not a text");
+        if (!found->is_string())
+            return Fail(where, std::string("\"") + key + "\" is " + Describe(*found) + ", not a text");
         out = found->get<std::string>();
         return true;
     }
 
     // Both forms the editor has written: [{"name","type","value"}] and {"name": value}.
-    bool Properties(const json& obj, const char* key, Property& out, const std::string& where)
-    {
+    bool Properties(const json& obj, const char* key, Property& out, const std::string& where) {
         auto found = obj.find(key);
         if (found == obj.end()) return true;
         return PropertiesFrom(*found, key, out, where);
     }
 
-    bool PropertiesFrom(const json& value, const std::string& key, Property& out, const std::string& where)
-    {
+    bool PropertiesFrom(const json& value, const std::string& key, Property& out, const std::string& where) {
         // Scalars only: a class property's nested members are not read (and never copied or printed,
         // so no depth of nesting can exhaust the stack).
         auto textOf = [](const json& v) -> std::string {
@@ -106,8 +108,7 @@ struct Reader {
     }
 };
 
-bool ReadLayer(Reader& r, const json& j, std::size_t index, int mapW, int mapH, Layer& layer)
-{
+bool ReadLayer(Reader& r, const json& j, std::size_t index, int mapW, int mapH, Layer& layer) {
     std::string where = "layer " + std::to_string(index);
     if (!j.is_object()) return r.Fail(where, "is " + Describe(j) + ", not an object");
     if (!r.Text(j, "name", layer.name, false, where)) return false;
@@ -129,15 +130,16 @@ bool ReadLayer(Reader& r, const json& j, std::size_t index, int mapW, int mapH, 
     std::string encoding = "csv", compression;
     if (!r.Text(j, "encoding", encoding, false, where) || !r.Text(j, "compression", compression, false, where))
         return false;
-    if (!compression.empty()) return r.Fail(where, "compressed (" + compression + ") layer data is not read; save as CSV");
+    if (!compression.empty())
+        return r.Fail(where, "compressed (" + compression + ") layer data is not read; save as CSV");
     if (encoding != "csv") return r.Fail(where, encoding + " layer data is not read; save as CSV");
     auto data = j.find("data");
     if (data == j.end()) return r.Fail(where, "\"data\" is missing");
     if (!data->is_array()) return r.Fail(where, "\"data\" is " + Describe(*data) + ", not a list of tile ids");
     const std::size_t cells = static_cast<std::size_t>(layer.width) * static_cast<std::size_t>(layer.height);
     if (data->size() != cells)
-        return r.Fail(where, "has " + std::to_string(data->size()) + " tile ids for " + std::to_string(layer.width) + " x " +
-                                 std::to_string(layer.height) + " = " + std::to_string(cells) + " cells");
+        return r.Fail(where, "has " + std::to_string(data->size()) + " tile ids for " + std::to_string(layer.width) +
+                                 " x " + std::to_string(layer.height) + " = " + std::to_string(cells) + " cells");
     layer.data.reserve(cells);
     for (std::size_t i = 0; i < cells; ++i) {
         const json& v = (*data)[i];
@@ -153,8 +155,7 @@ bool ReadLayer(Reader& r, const json& j, std::size_t index, int mapW, int mapH, 
     return true;
 }
 
-bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts)
-{
+bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts) {
     std::string where = "tileset " + std::to_string(index);
     if (!j.is_object()) return r.Fail(where, "is " + Describe(j) + ", not an object");
     if (j.contains("source")) {
@@ -183,7 +184,8 @@ bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts)
     if (auto tp = j.find("tileproperties"); tp != j.end()) {
         if (!tp->is_object()) return r.Fail(where, "\"tileproperties\" is " + Describe(*tp));
         for (auto it = tp->begin(); it != tp->end(); ++it)
-            if (!r.PropertiesFrom(it.value(), "tileproperties", ts.tileproperties[it.key()], where + " tile " + it.key()))
+            if (!r.PropertiesFrom(it.value(), "tileproperties", ts.tileproperties[it.key()],
+                                  where + " tile " + it.key()))
                 return false;
     }
     if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
@@ -198,14 +200,12 @@ bool ReadTileset(Reader& r, const json& j, std::size_t index, Tileset& ts)
 
 }  // namespace
 
-std::string Property::GetString(const std::string& key, const std::string& def) const
-{
+std::string Property::GetString(const std::string& key, const std::string& def) const {
     auto found = values.find(key);
     return found == values.end() ? def : found->second;
 }
 
-int Property::GetInt(const std::string& key, int def) const
-{
+int Property::GetInt(const std::string& key, int def) const {
     auto found = values.find(key);
     if (found == values.end()) return def;
     int v = def;
@@ -214,8 +214,7 @@ int Property::GetInt(const std::string& key, int def) const
     return ec == std::errc() && ptr == s.data() + s.size() ? v : def;
 }
 
-float Property::GetFloat(const std::string& key, float def) const
-{
+float Property::GetFloat(const std::string& key, float def) const {
     auto found = values.find(key);
     if (found == values.end()) return def;
     const std::string& s = found->second;
@@ -224,66 +223,59 @@ float Property::GetFloat(const std::string& key, float def) const
     return end && end != s.c_str() && *end == '\0' ? v : def;
 }
 
-bool Property::GetBool(const std::string& key, bool def) const
-{
+bool Property::GetBool(const std::string& key, bool def) const {
     auto found = values.find(key);
     return found == values.end() ? def : found->second == "1";
 }
 
-std::string Property::ToString() const
-{
+std::string Property::ToString() const {
     std::string s = "[Property: count=" + std::to_string(values.size());
     for (const auto& [k, v] : values) s += ", " + k + "=" + v;
     return s + "]";
 }
 
-int Layer::GetSerialtileId(int x_, int y_) const
-{
+int Layer::GetSerialtileId(int x_, int y_) const {
     if (x_ < 0 || y_ < 0 || x_ >= width || y_ >= height) return -1;
-    const std::size_t at = static_cast<std::size_t>(x_) + static_cast<std::size_t>(y_) * static_cast<std::size_t>(width);
+    const std::size_t at =
+        static_cast<std::size_t>(x_) + static_cast<std::size_t>(y_) * static_cast<std::size_t>(width);
     return at < data.size() ? data[at] : -1;
 }
 
-std::string Layer::ToString() const
-{
+std::string Layer::ToString() const {
     return "[Layer: name=" + name + ", width=" + std::to_string(width) + ", height=" + std::to_string(height) +
            ", type=" + type + ", visible=" + (visible ? "True" : "False") + ", opacity=" + std::to_string(opacity) +
            ", x=" + std::to_string(x) + ", y=" + std::to_string(y) + ", data.length=" + std::to_string(data.size()) +
            ", properties=" + properties.ToString() + "]";
 }
 
-std::string Tileset::ToString() const
-{
+std::string Tileset::ToString() const {
     return "[TileSet: name=" + name + ", firstgid=" + std::to_string(firstgid) + ", margin=" + std::to_string(margin) +
            ", spacing=" + std::to_string(spacing) + ", tilewidth=" + std::to_string(tilewidth) +
-           ", tileheight=" + std::to_string(tileheight) + ", image=" + image + ", imagewidth=" + std::to_string(imagewidth) +
-           ", imageheight=" + std::to_string(imageheight) + ", properties=" + properties.ToString() + "]";
+           ", tileheight=" + std::to_string(tileheight) + ", image=" + image +
+           ", imagewidth=" + std::to_string(imagewidth) + ", imageheight=" + std::to_string(imageheight) +
+           ", properties=" + properties.ToString() + "]";
 }
 
 std::string Tileset::GetSpriteName(int tileId) const { return name + "_" + std::to_string(tileId - firstgid); }
 
-const Property* Tileset::GetTileProperty(int serialTileId) const
-{
+const Property* Tileset::GetTileProperty(int serialTileId) const {
     auto found = tileproperties.find(std::to_string(serialTileId - firstgid));
     return found == tileproperties.end() ? nullptr : &found->second;
 }
 
-std::string Tileset::SheetPath() const
-{
+std::string Tileset::SheetPath() const {
     const auto dot = image.rfind('.');
     const auto slash = image.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return image;
     return image.substr(0, dot);
 }
 
-std::string TilesetData::GetSpriteName(int tileId) const
-{
+std::string TilesetData::GetSpriteName(int tileId) const {
     auto found = spriteNameList.find(tileId);
     return found == spriteNameList.end() ? "" : found->second;
 }
 
-bool TiledBase::Read(std::string_view text, std::string_view fileName, std::string& error)
-{
+bool TiledBase::Read(std::string_view text, std::string_view fileName, std::string& error) {
     Reader r{std::string(fileName), error};
     if (text.size() > MaxTextBytes)
         return r.Fail("", "is " + std::to_string(text.size()) + " bytes, more than " + std::to_string(MaxTextBytes));
@@ -307,7 +299,8 @@ bool TiledBase::Read(std::string_view text, std::string_view fileName, std::stri
         !r.Int(doc, "tileheight", tileheight, 1, MaxTilePixels, true, ""))
         return false;
     if (!r.Text(doc, "orientation", orientation, true, "")) return false;
-    if (orientation != "orthogonal") return r.Fail("", "the " + orientation + " orientation is not read (orthogonal only)");
+    if (orientation != "orthogonal")
+        return r.Fail("", "the " + orientation + " orientation is not read (orthogonal only)");
     if (doc.contains("infinite") && doc["infinite"].is_boolean() && doc["infinite"].get<bool>())
         return r.Fail("", "infinite maps are not read");
     if (doc.contains("version") && doc["version"].is_number()) version = static_cast<int>(doc["version"].get<double>());
@@ -316,7 +309,8 @@ bool TiledBase::Read(std::string_view text, std::string_view fileName, std::stri
     auto ts = doc.find("tilesets");
     if (ts == doc.end()) return r.Fail("", "\"tilesets\" is missing");
     if (!ts->is_array()) return r.Fail("", "\"tilesets\" is " + Describe(*ts) + ", not a list");
-    if (ts->size() > MaxTilesets) return r.Fail("", std::to_string(ts->size()) + " tilesets is more than " + std::to_string(MaxTilesets));
+    if (ts->size() > MaxTilesets)
+        return r.Fail("", std::to_string(ts->size()) + " tilesets is more than " + std::to_string(MaxTilesets));
     for (std::size_t i = 0; i < ts->size(); ++i) {
         auto tileset = std::make_shared<Tileset>();
         if (!ReadTileset(r, (*ts)[i], i, *tileset)) return false;
@@ -330,7 +324,8 @@ bool TiledBase::Read(std::string_view text, std::string_view fileName, std::stri
     auto ls = doc.find("layers");
     if (ls == doc.end()) return r.Fail("", "\"layers\" is missing");
     if (!ls->is_array()) return r.Fail("", "\"layers\" is " + Describe(*ls) + ", not a list");
-    if (ls->size() > MaxLayers) return r.Fail("", std::to_string(ls->size()) + " layers is more than " + std::to_string(MaxLayers));
+    if (ls->size() > MaxLayers)
+        return r.Fail("", std::to_string(ls->size()) + " layers is more than " + std::to_string(MaxLayers));
     layers.reserve(ls->size());
     for (std::size_t i = 0; i < ls->size(); ++i) {
         Layer layer;
@@ -349,8 +344,7 @@ bool TiledBase::Read(std::string_view text, std::string_view fileName, std::stri
     return true;
 }
 
-const Tileset* TiledBase::FindTileset(int serialTileId)
-{
+const Tileset* TiledBase::FindTileset(int serialTileId) {
     auto known = _tilesetIdMap.find(serialTileId);
     if (known != _tilesetIdMap.end()) return known->second;
     const Tileset* best = nullptr;
@@ -360,14 +354,12 @@ const Tileset* TiledBase::FindTileset(int serialTileId)
     return best;
 }
 
-engine::Vec3 TiledBase::Center()
-{
+engine::Vec3 TiledBase::Center() {
     if (_center == engine::Vec3{}) _center = {static_cast<float>(width / 2), static_cast<float>(height / 2), 0};
     return _center;
 }
 
-std::string TiledBase::ToString() const
-{
+std::string TiledBase::ToString() const {
     std::string s = "[Map: width=" + std::to_string(width) + ", height=" + std::to_string(height) +
                     ", tilewidth=" + std::to_string(tilewidth) + ", tileheight=" + std::to_string(tileheight) +
                     ", orientation=" + orientation + ", properties=" + properties.ToString() +
@@ -379,56 +371,48 @@ std::string TiledBase::ToString() const
     return s + "]";
 }
 
-void TiledMap::Initialize()
-{
+void TiledMap::Initialize() {
     _layerList.clear();
     _tilesetList.clear();
     for (const auto& l : layers) _layerList[l.name] = &l;
     for (const auto& t : tilesets) _tilesetList[t->name] = t.get();
 }
 
-std::vector<std::string> TiledMap::GetLayerNameList() const
-{
+std::vector<std::string> TiledMap::GetLayerNameList() const {
     std::vector<std::string> names;
     for (const auto& l : layers) names.push_back(l.name);
     return names;
 }
 
-const Layer* TiledMap::GetLayer(const std::string& name) const
-{
+const Layer* TiledMap::GetLayer(const std::string& name) const {
     auto found = _layerList.find(name);
     return found == _layerList.end() ? nullptr : found->second;
 }
 
-std::vector<std::string> TiledMap::GetTilesetNameList() const
-{
+std::vector<std::string> TiledMap::GetTilesetNameList() const {
     std::vector<std::string> names;
     for (const auto& t : tilesets) names.push_back(t->name);
     return names;
 }
 
-const Tileset* TiledMap::GetTileset(const std::string& name) const
-{
+const Tileset* TiledMap::GetTileset(const std::string& name) const {
     auto found = _tilesetList.find(name);
     return found == _tilesetList.end() ? nullptr : found->second;
 }
 
-int TiledMap::GetSerialTileId(const std::string& layerName, int x, int y) const
-{
+int TiledMap::GetSerialTileId(const std::string& layerName, int x, int y) const {
     const Layer* layer = GetLayer(layerName);
     return layer ? layer->GetSerialtileId(x, y) : -1;
 }
 
-int TiledMap::GetTileId(const std::string& layerName, int x, int y)
-{
+int TiledMap::GetTileId(const std::string& layerName, int x, int y) {
     const int gid = GetSerialTileId(layerName, x, y);
     if (gid <= 0) return None;
     const Tileset* ts = FindTileset(gid);
     return ts ? gid - ts->firstgid : None;
 }
 
-bool TiledData::LoadFromFile(const std::string& path)
-{
+bool TiledData::LoadFromFile(const std::string& path) {
     map_.reset();
     const auto text = engine::Resources::IsSafePath(path) ? engine::Resources::LoadText(path) : std::nullopt;
     if (!text) {
@@ -439,8 +423,7 @@ bool TiledData::LoadFromFile(const std::string& path)
     return LoadFromTextAsset(*text, path);
 }
 
-bool TiledData::LoadFromTextAsset(std::string_view text, std::string_view fileName)
-{
+bool TiledData::LoadFromTextAsset(std::string_view text, std::string_view fileName) {
     error_.clear();
     map_ = TiledBase::Load<TiledMap>(text, fileName, &error_);
     if (!map_) {
@@ -461,16 +444,16 @@ bool TiledData::LoadFromTextAsset(std::string_view text, std::string_view fileNa
     return true;
 }
 
-std::vector<std::string> TiledData::GetLayerNameList() const { return map_ ? map_->GetLayerNameList() : std::vector<std::string>{}; }
+std::vector<std::string> TiledData::GetLayerNameList() const {
+    return map_ ? map_->GetLayerNameList() : std::vector<std::string>{};
+}
 
-std::vector<int> TiledData::GetSilialIdList(const std::string& layer) const
-{
+std::vector<int> TiledData::GetSilialIdList(const std::string& layer) const {
     const Layer* l = map_ ? map_->GetLayer(layer) : nullptr;
     return l ? l->data : std::vector<int>{};
 }
 
-std::vector<int> TiledData::GetIdList(const std::string& layer) const
-{
+std::vector<int> TiledData::GetIdList(const std::string& layer) const {
     std::vector<int> ids = GetSilialIdList(layer);
     for (int& id : ids) {
         if (id == 0) continue;
@@ -480,8 +463,7 @@ std::vector<int> TiledData::GetIdList(const std::string& layer) const
     return ids;
 }
 
-std::optional<std::string> TiledData::GetLayerPropertyString(const std::string& layer, const std::string& key) const
-{
+std::optional<std::string> TiledData::GetLayerPropertyString(const std::string& layer, const std::string& key) const {
     const Layer* l = map_ ? map_->GetLayer(layer) : nullptr;
     if (!l) return std::nullopt;
     auto found = l->properties.values.find(key);
@@ -489,14 +471,12 @@ std::optional<std::string> TiledData::GetLayerPropertyString(const std::string& 
     return found->second;
 }
 
-int TiledData::GetLayerPropertyInt(const std::string& layer, const std::string& key) const
-{
+int TiledData::GetLayerPropertyInt(const std::string& layer, const std::string& key) const {
     const Layer* l = map_ ? map_->GetLayer(layer) : nullptr;
     return l ? l->properties.GetInt(key, 0) : 0;
 }
 
-float TiledData::GetLayerPropertyFloat(const std::string& layer, const std::string& key) const
-{
+float TiledData::GetLayerPropertyFloat(const std::string& layer, const std::string& key) const {
     const Layer* l = map_ ? map_->GetLayer(layer) : nullptr;
     return l ? l->properties.GetFloat(key, 0) : 0;
 }

@@ -106,8 +106,7 @@ public:
     // Reads a map; none with `error` set ("<file>: <what is wrong>") when the text is refused.
     template <class MapKind>
     [[nodiscard]] static std::unique_ptr<MapKind> Load(std::string_view text, std::string_view fileName = "map",
-                                                       std::string* error = nullptr)
-    {
+                                                       std::string* error = nullptr) {
         auto map = std::make_unique<MapKind>();
         std::string why;
         if (!map->Read(text, fileName, why)) {
@@ -146,7 +145,6 @@ public:
     // 0-based local id; None for an empty cell, outside the layer or without a tileset.
     [[nodiscard]] int GetTileId(const std::string& layerName, int x, int y);
 
-
 private:
     std::map<std::string, const Layer*> _layerList;
     std::map<std::string, const Tileset*> _tilesetList;
@@ -165,7 +163,8 @@ public:
     [[nodiscard]] std::vector<int> GetSilialIdList(const std::string& layer) const;
     // Each id as a 1-based local id of its tileset; 0 stays 0.
     [[nodiscard]] std::vector<int> GetIdList(const std::string& layer) const;
-    [[nodiscard]] std::optional<std::string> GetLayerPropertyString(const std::string& layer, const std::string& key) const;
+    [[nodiscard]] std::optional<std::string> GetLayerPropertyString(const std::string& layer,
+                                                                    const std::string& key) const;
     [[nodiscard]] int GetLayerPropertyInt(const std::string& layer, const std::string& key) const;
     [[nodiscard]] float GetLayerPropertyFloat(const std::string& layer, const std::string& key) const;
 

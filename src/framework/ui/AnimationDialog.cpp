@@ -69,8 +69,9 @@ void AnimationDialog::PlayOpening(const std::string& state) {
     auto* obs = observer();
     if (ReduceMotion() && obs && obs->HasState(openNoAnimation)) name = openNoAnimation;
     if (!obs) {
-        engine::Log::Warning("AnimationDialog: " + (cachedSceneObject() ? cachedSceneObject()->path() : std::string("?")) +
-                             " has no animation observer; it opens at once");
+        engine::Log::Warning(
+            "AnimationDialog: " + (cachedSceneObject() ? cachedSceneObject()->path() : std::string("?")) +
+            " has no animation observer; it opens at once");
         return;
     }
     // No advert the game starts on its own covers a dialog while it opens: the gate is held until the
@@ -86,8 +87,9 @@ void AnimationDialog::Hide(std::function<void()> closed) {
     auto* obs = observer();
     if (!obs || ReduceMotion()) {
         if (!obs)
-            engine::Log::Warning("AnimationDialog: " + (cachedSceneObject() ? cachedSceneObject()->path() : std::string("?")) +
-                                 " has no animation observer; it closes at once");
+            engine::Log::Warning(
+                "AnimationDialog: " + (cachedSceneObject() ? cachedSceneObject()->path() : std::string("?")) +
+                " has no animation observer; it closes at once");
         FinishClose();
         return;
     }

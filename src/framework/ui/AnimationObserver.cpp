@@ -34,8 +34,8 @@ void AnimationObserver::Play(const std::string& key, std::function<void(const st
     auto* a = cachedAnimator();
     if (!a || !a->HasState(key)) {
         auto* o = cachedSceneObject();
-        engine::Log::Warning("AnimationObserver: " + (o ? o->path() : std::string("?")) + " has no animation state \"" + key +
-                             "\"; it counts as ended");
+        engine::Log::Warning("AnimationObserver: " + (o ? o->path() : std::string("?")) + " has no animation state \"" +
+                             key + "\"; it counts as ended");
         AnimationEnd();
         return;
     }

@@ -20,7 +20,8 @@ public:
     std::string currentKey;
 
     void Play(const std::string& key, std::function<void()> onCompleted);
-    void Play(const std::string& key, std::function<void(const std::string&)> keyFrameFunction, std::function<void()> onCompleted);
+    void Play(const std::string& key, std::function<void(const std::string&)> keyFrameFunction,
+              std::function<void()> onCompleted);
     virtual void PlayTransition(const std::string& key, bool force = false);
     virtual void PlayTransition(const std::string& key, std::function<void()> onCompleted, bool force = false);
     [[nodiscard]] bool IsState(const std::string& stateName);
@@ -50,8 +51,8 @@ public:
 
     void PlayTransition(const std::string& key, bool force = false);
     void PlayTransition(const std::string& key, std::function<void()> onCompleted, bool force = false);
-    void PlayTransition(const std::string& key, std::function<void(const std::string&)> keyFrame, std::function<void()> onCompleted,
-                        bool force = false);
+    void PlayTransition(const std::string& key, std::function<void(const std::string&)> keyFrame,
+                        std::function<void()> onCompleted, bool force = false);
     void Update() override;
     void AnimationEnd();
     void KeyFrame(const std::string& key);

@@ -77,7 +77,8 @@ void ButtonChildObject::Update() {
 }
 
 void TabButton::SetActive(bool active) {
-    if (auto* bi = _buttonImage.get(); bi && enableButtonTexture) bi->sprite = active ? enableButtonTexture : unableButtonTexture;
+    if (auto* bi = _buttonImage.get(); bi && enableButtonTexture)
+        bi->sprite = active ? enableButtonTexture : unableButtonTexture;
     if (auto* i = _image.get()) i->color = look(active, engine::Color::White(), {0.5f, 0.5f, 0.5f, 1});
     for (auto& h : _textList)
         if (auto* t = h.get()) t->color = look(active, enableColor, disableColor);

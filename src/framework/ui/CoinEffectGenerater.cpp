@@ -13,7 +13,10 @@
 namespace Client::Framework {
 namespace {
 void setAlpha(engine::SceneObject* o, float a) {
-    if (auto* g = o->GetComponent<engine::CanvasGroup>()) { g->alpha = a; return; }
+    if (auto* g = o->GetComponent<engine::CanvasGroup>()) {
+        g->alpha = a;
+        return;
+    }
     std::vector<engine::Graphic*> graphics;
     o->GetComponentsInChildren<engine::Graphic>(graphics, true);
     for (auto* g : graphics) g->color.a = a;
@@ -61,19 +64,26 @@ void CoinEffectGenerater::Create(const engine::Template& coin, engine::SceneObje
         float mt = opt.move_time;
         engine::Sequence look;
         look.AppendInterval(t + 0.04f)
-            .AppendCallback([h] { if (auto* o = h.get()) setAlpha(o, 1); })
+            .AppendCallback([h] {
+                if (auto* o = h.get()) setAlpha(o, 1);
+            })
             .Append(engine::Tween::ScaleTo(obj, 0.8f, 0.2f * mt))
             .AppendInterval(0.7f * mt)
             .Append(engine::Tween::ScaleTo(obj, 0.5f, 0.1f * mt))
-            .AppendCallback([h] { if (auto* o = h.get()) ObjectPool::Instance()->DestroyPool(o); });
+            .AppendCallback([h] {
+                if (auto* o = h.get()) ObjectPool::Instance()->DestroyPool(o);
+            });
         look.SetTarget(obj);
         std::move(look).Play();
 
         bool last = n == count - 1;
         engine::Sequence move;
         move.AppendInterval(t)
-            .AppendCallback([f = opt.startFunc] { if (f) f(); })
-            .Append(engine::Tween::Path(obj, {via, end}, mt, engine::MoveSpace::Anchored, 10).SetEase(engine::Ease::InCubic))
+            .AppendCallback([f = opt.startFunc] {
+                if (f) f();
+            })
+            .Append(engine::Tween::Path(obj, {via, end}, mt, engine::MoveSpace::Anchored, 10)
+                        .SetEase(engine::Ease::InCubic))
             .AppendCallback([goal = opt.goalFunc, finish = last ? opt.finishFunc : std::function<void()>{}] {
                 if (goal) goal();
                 if (finish) finish();

@@ -9,12 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
 #include "engine/sdk/Ads.h"
 #include "engine/sdk/NativeAlert.h"
 #include "engine/sdk/Sdk.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "framework/ui/InputManager.h"
 
 namespace Client::Framework {
@@ -24,9 +24,12 @@ constexpr int kDialogOrder = engine::CanvasPass::kOverlayOrder + 100;
 
 const char* kindName(DialogManager::DialogWork::DialogType t) {
     switch (t) {
-        case DialogManager::DialogWork::DialogType::Ok: return "OK";
-        case DialogManager::DialogWork::DialogType::YesNo: return "Yes/No";
-        case DialogManager::DialogWork::DialogType::Input: return "input";
+        case DialogManager::DialogWork::DialogType::Ok:
+            return "OK";
+        case DialogManager::DialogWork::DialogType::YesNo:
+            return "Yes/No";
+        case DialogManager::DialogWork::DialogType::Input:
+            return "input";
     }
     return "?";
 }
@@ -51,9 +54,15 @@ bool DialogManager::Unloading() const {
 
 void DialogManager::Answer(DialogWork& work) {
     switch (work.type) {
-        case DialogWork::DialogType::Ok: if (work.callBack) work.callBack(); break;
-        case DialogWork::DialogType::YesNo: if (work.selectedCallback) work.selectedCallback(0); break;
-        case DialogWork::DialogType::Input: if (work.inputCallback) work.inputCallback(0, ""); break;
+        case DialogWork::DialogType::Ok:
+            if (work.callBack) work.callBack();
+            break;
+        case DialogWork::DialogType::YesNo:
+            if (work.selectedCallback) work.selectedCallback(0);
+            break;
+        case DialogWork::DialogType::Input:
+            if (work.inputCallback) work.inputCallback(0, "");
+            break;
     }
 }
 
@@ -67,7 +76,8 @@ void DialogManager::Enqueue(DialogWork work) {
     dialogList.push_back(std::move(work));
 }
 
-void DialogManager::ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked) {
+void DialogManager::ShowOkDialog(const std::string& title, const std::string& message,
+                                 std::function<void()> onClicked) {
     DialogWork w;
     w.type = DialogWork::DialogType::Ok;
     w.title = title;
@@ -76,16 +86,18 @@ void DialogManager::ShowOkDialog(const std::string& title, const std::string& me
     Enqueue(std::move(w));
 }
 
-void DialogManager::ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+void DialogManager::ShowYesNoDialog(const std::string& title, const std::string& message,
+                                    std::function<void(int)> onClicked) {
     EnqueueQuestion(title, message, std::move(onClicked), false);
 }
 
-void DialogManager::ShowRiskyYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+void DialogManager::ShowRiskyYesNoDialog(const std::string& title, const std::string& message,
+                                         std::function<void(int)> onClicked) {
     EnqueueQuestion(title, message, std::move(onClicked), true);
 }
 
-void DialogManager::EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked,
-                                    bool risky) {
+void DialogManager::EnqueueQuestion(const std::string& title, const std::string& message,
+                                    std::function<void(int)> onClicked, bool risky) {
     DialogWork w;
     w.type = DialogWork::DialogType::YesNo;
     w.title = title;
@@ -114,7 +126,8 @@ void DialogManager::EnsureWidget(engine::Handle<T>& slot, const char* templatePa
     auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, o, &error) : nullptr;
     T* widget = made ? made->GetComponent<T>() : nullptr;
     if (!widget) {
-        engine::Log::Error(std::string("DialogManager: no dialog from ") + templatePath + (error.empty() ? "" : ": " + error));
+        engine::Log::Error(std::string("DialogManager: no dialog from ") + templatePath +
+                           (error.empty() ? "" : ": " + error));
         if (made) made->Destroy();
         return;
     }
@@ -144,7 +157,10 @@ void DialogManager::TakeNext() {
     switch (work.type) {
         case DialogWork::DialogType::Ok: {
             auto* d = okDialog.get();
-            if (!d) { Answer(work); return; }
+            if (!d) {
+                Answer(work);
+                return;
+            }
             currentDialog = d->handleAs<IDialog>();
             d->SetText(work.title, work.message);
             auto once = std::make_shared<bool>(false);
@@ -158,7 +174,10 @@ void DialogManager::TakeNext() {
         }
         case DialogWork::DialogType::YesNo: {
             auto* d = yesNoDialog.get();
-            if (!d) { Answer(work); return; }
+            if (!d) {
+                Answer(work);
+                return;
+            }
             currentDialog = d->handleAs<IDialog>();
             auto answered = std::make_shared<bool>(false);
             auto cb = std::make_shared<std::function<void(int)>>(std::move(work.selectedCallback));
@@ -172,8 +191,10 @@ void DialogManager::TakeNext() {
                         if (auto* mm = self.get()) mm->currentDialog.reset();
                         if (*cb) (*cb)(result);
                     };
-                    if (dlg) dlg->Hide(closed);
-                    else closed();
+                    if (dlg)
+                        dlg->Hide(closed);
+                    else
+                        closed();
                 };
             };
             d->onClickedYesButton = answer(static_cast<int>(Result::Yes));
@@ -186,7 +207,10 @@ void DialogManager::TakeNext() {
         }
         case DialogWork::DialogType::Input: {
             auto* d = inputDialog.get();
-            if (!d) { Answer(work); return; }
+            if (!d) {
+                Answer(work);
+                return;
+            }
             currentDialog = d->handleAs<IDialog>();
             auto answered = std::make_shared<bool>(false);
             auto cb = std::make_shared<std::function<void(int, const std::string&)>>(std::move(work.inputCallback));
@@ -215,7 +239,8 @@ bool DialogManager::CancelTop() {
     auto* eng = engine::Engine::Current();
     // A platform alert stands above everything: the back key is its cancel button when it has one; an
     // alert with only its one answer keeps the key (nothing under it closes either).
-    if (auto* alert = eng ? engine::sdk::ServiceOf<engine::sdk::NativeAlert>(eng) : nullptr; alert && alert->shownId() != 0) {
+    if (auto* alert = eng ? engine::sdk::ServiceOf<engine::sdk::NativeAlert>(eng) : nullptr;
+        alert && alert->shownId() != 0) {
         auto* root = alert->root();
         auto* cancel = root ? root->Find("Panel/Cancel") : nullptr;
         if (cancel && cancel->activeInHierarchy()) alert->Cancel();
@@ -277,7 +302,8 @@ LUMIROSE_COMPONENT(DialogManager, "DialogManager") {
         m.ShowOkDialog("", a.asString(), [] { engine::Log::Info("DialogManager: OK answered"); });
     });
     t.opFn("ShowYesNoDialog", [](DialogManager& m, const engine::CallArg& a) {
-        m.ShowYesNoDialog("", a.asString(), [](int r) { engine::Log::Info("DialogManager: Yes/No answered " + std::to_string(r)); });
+        m.ShowYesNoDialog("", a.asString(),
+                          [](int r) { engine::Log::Info("DialogManager: Yes/No answered " + std::to_string(r)); });
     });
     t.opFn("ShowInputDialog", [](DialogManager& m, const engine::CallArg& a) {
         m.ShowInputDialog("名字", a.asString(), [](int r, const std::string& text) {

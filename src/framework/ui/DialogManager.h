@@ -39,7 +39,8 @@ public:
     void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked = {});
     // The same for a question whose Yes deletes or spends: Return answers No, and Yes is drawn as a
     // warning.
-    void ShowRiskyYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked = {});
+    void ShowRiskyYesNoDialog(const std::string& title, const std::string& message,
+                              std::function<void(int)> onClicked = {});
     void ShowInputDialog(const std::string& title, const std::string& defaultText,
                          std::function<void(int, const std::string&)> onClicked = {});
     [[nodiscard]] bool IsActive() const { return currentDialog.get() != nullptr; }
@@ -60,7 +61,8 @@ public:
 
 private:
     void Enqueue(DialogWork work);
-    void EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked, bool risky);
+    void EnqueueQuestion(const std::string& title, const std::string& message, std::function<void(int)> onClicked,
+                         bool risky);
     [[nodiscard]] bool Unloading() const;
     void Answer(DialogWork& work);  // the default answer for a request that cannot be shown
     void TakeNext();

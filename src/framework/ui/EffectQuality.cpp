@@ -10,7 +10,9 @@ namespace {
 bool g_low = false;
 }
 
-void EffectQuality::Read() { g_low = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::EffectOffMode), 0) != 0; }
+void EffectQuality::Read() {
+    g_low = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::EffectOffMode), 0) != 0;
+}
 
 void EffectQuality::SetLow(bool low) { g_low = low; }
 

@@ -17,15 +17,21 @@ float length(engine::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 InputManager::Touch mapPhase(engine::Touch::Phase p) {
     switch (p) {
-        case engine::Touch::Phase::Began: return InputManager::Touch::Began;
-        case engine::Touch::Phase::Moved: return InputManager::Touch::Moved;
-        case engine::Touch::Phase::Stationary: return InputManager::Touch::Stationary;
-        case engine::Touch::Phase::Ended: return InputManager::Touch::Ended;
+        case engine::Touch::Phase::Began:
+            return InputManager::Touch::Began;
+        case engine::Touch::Phase::Moved:
+            return InputManager::Touch::Moved;
+        case engine::Touch::Phase::Stationary:
+            return InputManager::Touch::Stationary;
+        case engine::Touch::Phase::Ended:
+            return InputManager::Touch::Ended;
     }
     return InputManager::Touch::None;
 }
 
-bool buttonActive(int b) { return Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b) || Input::GetMouseButton(b); }
+bool buttonActive(int b) {
+    return Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b) || Input::GetMouseButton(b);
+}
 }  // namespace
 
 bool InputManager::UsesTouches() const { return Input::touchCount() > 0; }
@@ -51,7 +57,8 @@ InputManager::Touch InputManager::phase() const {
 engine::Vec2 InputManager::GetTouchPosition(int index) const {
     if (UsesTouches()) {
         auto& t = Input::touches();
-        return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)].position : engine::Vec2{};
+        return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)].position
+                                                                : engine::Vec2{};
     }
     return touchCount() > 0 ? Input::mousePosition() : engine::Vec2{};
 }
@@ -172,10 +179,17 @@ void SpriteTouchEvent::Update() {
     if (auto* front = e->canvas().Raycast(p))
         if (auto* fo = front->sceneObject(); fo && fo != o && !fo->IsChildOf(o)) return;
     switch (im->phase()) {
-        case InputManager::Touch::Began: if (onTouchBegan) onTouchBegan(); break;
-        case InputManager::Touch::Moved: if (onTouchMove) onTouchMove(); break;
-        case InputManager::Touch::Ended: if (onTouchEnd) onTouchEnd(); break;
-        default: break;
+        case InputManager::Touch::Began:
+            if (onTouchBegan) onTouchBegan();
+            break;
+        case InputManager::Touch::Moved:
+            if (onTouchMove) onTouchMove();
+            break;
+        case InputManager::Touch::Ended:
+            if (onTouchEnd) onTouchEnd();
+            break;
+        default:
+            break;
     }
 }
 

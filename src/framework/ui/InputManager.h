@@ -18,7 +18,7 @@ public:
     enum class PinchState { None = 0, Move = 1 };
     enum class Touch { None = 0, Began = 1, Moved = 2, Stationary = 3, Ended = 4 };
 
-    float TapMoveLimit = 0.2f;     // per frame, in the units of GetTouchDeltaPosition
+    float TapMoveLimit = 0.2f;      // per frame, in the units of GetTouchDeltaPosition
     float TapPressInterval = 0.5f;  // seconds
     float pinchStartDetection = 25.0f;
     float pinchMoveDetection = 5.0f;

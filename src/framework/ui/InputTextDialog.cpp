@@ -29,8 +29,10 @@ void InputTextDialog::SetTitle(const std::string& title) {
 
 std::string InputTextDialog::GetInputText() {
     std::string typed;
-    if (auto* f = inputField.get()) typed = f->text();
-    else if (auto* t = inputTextField.get()) typed = t->text;
+    if (auto* f = inputField.get())
+        typed = f->text();
+    else if (auto* t = inputTextField.get())
+        typed = t->text;
     if (!typed.empty()) return typed;
     return defaultText_;
 }

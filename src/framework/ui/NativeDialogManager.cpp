@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/sdk/NativeAlert.h"
+#include "engine/sdk/Sdk.h"
 
 namespace Client::Framework {
 namespace {
@@ -23,8 +23,13 @@ void NativeDialogManager::Init() {
     SetLabel("YES", "NO", "CLOSE");
     if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) {
         auto self = handleAs<NativeDialogManager>();
-        p->SetMessageTarget([self](const std::string& id) { if (auto* m = self.get()) m->OnSubmit(id); },
-                            [self](const std::string& id) { if (auto* m = self.get()) m->OnCancel(id); });
+        p->SetMessageTarget(
+            [self](const std::string& id) {
+                if (auto* m = self.get()) m->OnSubmit(id);
+            },
+            [self](const std::string& id) {
+                if (auto* m = self.get()) m->OnCancel(id);
+            });
     }
     initalized_ = true;
 }
@@ -37,28 +42,40 @@ int NativeDialogManager::Store(int id, Delegate del) {
 int NativeDialogManager::ShowSubmitDialog(const std::string& msg, Delegate del) {
     Init();
     auto* p = plugin(engine());
-    if (!p) { if (del) del(false); return -1; }
+    if (!p) {
+        if (del) del(false);
+        return -1;
+    }
     return Store(p->ShowSubmitDialog(msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSubmitDialog(const std::string& title, const std::string& msg, Delegate del) {
     Init();
     auto* p = plugin(engine());
-    if (!p) { if (del) del(false); return -1; }
+    if (!p) {
+        if (del) del(false);
+        return -1;
+    }
     return Store(p->ShowSubmitTitleDialog(title, msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSelectDialog(const std::string& msg, Delegate del) {
     Init();
     auto* p = plugin(engine());
-    if (!p) { if (del) del(false); return -1; }
+    if (!p) {
+        if (del) del(false);
+        return -1;
+    }
     return Store(p->ShowSelectDialog(msg), std::move(del));
 }
 
 int NativeDialogManager::ShowSelectDialog(const std::string& title, const std::string& msg, Delegate del) {
     Init();
     auto* p = plugin(engine());
-    if (!p) { if (del) del(false); return -1; }
+    if (!p) {
+        if (del) del(false);
+        return -1;
+    }
     return Store(p->ShowSelectTitleDialog(title, msg), std::move(del));
 }
 
@@ -67,7 +84,8 @@ void NativeDialogManager::SetLabel(const std::string& decide, const std::string&
 }
 
 void NativeDialogManager::DissmissDialog(int id) {
-    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine())) p->DissmissDialog(static_cast<int32_t>(id));
+    if (auto* p = engine::sdk::ServiceOf<engine::sdk::NativeAlert>(engine()))
+        p->DissmissDialog(static_cast<int32_t>(id));
     Settle(std::to_string(id), false);
 }
 

@@ -1,17 +1,16 @@
 #include "framework/ui/Observers.h"
 
-#include "framework/ui/EffectQuality.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/UiFields.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiFields.h"
 #include "framework/core/DeferredCall.h"
+#include "framework/ui/EffectQuality.h"
 
 namespace Client::Framework {
 
@@ -34,7 +33,8 @@ void ParticleBurst::Play() {
         img->sprite = sprite;
         img->raycastTarget = false;
         obj->SetParent(o);
-        float angle = 6.2831853f * (static_cast<float>(i) + engine::Random::Value()) / static_cast<float>(std::max(1, spawned));
+        float angle =
+            6.2831853f * (static_cast<float>(i) + engine::Random::Value()) / static_cast<float>(std::max(1, spawned));
         float v = speed * (0.6f + 0.4f * engine::Random::Value());
         particles_.push_back({obj->handle(), {std::cos(angle) * v, std::sin(angle) * v}});
     }
@@ -50,7 +50,8 @@ void ParticleBurst::Update() {
     for (auto& p : particles_) {
         auto* obj = p.obj.get();
         if (!obj) continue;
-        obj->rect().anchoredPosition = obj->rect().anchoredPosition + engine::Vec2{p.velocity.x * dt, p.velocity.y * dt};
+        obj->rect().anchoredPosition =
+            obj->rect().anchoredPosition + engine::Vec2{p.velocity.x * dt, p.velocity.y * dt};
         if (auto* img = obj->GetComponent<engine::Image>()) img->color.a = left;
     }
     if (age_ < lifetime) return;
@@ -124,7 +125,10 @@ void TextAnimator::Skip() {
 void TextAnimator::Update() {
     if (!playing_) return;
     auto* t = GetComponent<engine::Text>();
-    if (!t) { playing_ = false; return; }
+    if (!t) {
+        playing_ = false;
+        return;
+    }
     time_ += engine::Time::deltaTime();
     int total = 0;
     int n = static_cast<int>(time_ * charactersPerSecond);
@@ -140,10 +144,18 @@ void TextEffectObserver::Play(std::function<void()> completed, float delay) {
     afterDelay = delay;
     auto* a = animator.get();
     if (!a)
-        if (auto* found = GetComponent<TextAnimator>()) { animator = found->handleAs<TextAnimator>(); a = found; }
-    if (!a) { OnCompleted(); return; }
+        if (auto* found = GetComponent<TextAnimator>()) {
+            animator = found->handleAs<TextAnimator>();
+            a = found;
+        }
+    if (!a) {
+        OnCompleted();
+        return;
+    }
     auto self = handleAs<TextEffectObserver>();
-    a->onCompleted = [self] { if (auto* s = self.get()) s->OnCompleted(); };
+    a->onCompleted = [self] {
+        if (auto* s = self.get()) s->OnCompleted();
+    };
     a->Play();
 }
 
@@ -171,8 +183,10 @@ void LoadingContainer::SetActive(bool sw) {
     auto* o = cachedSceneObject();
     auto* first = o ? o->child(0) : nullptr;
     if (!first) return;
-    if (sw) first->SetActive(true);
-    else if (count <= 0) first->SetActive(false);
+    if (sw)
+        first->SetActive(true);
+    else if (count <= 0)
+        first->SetActive(false);
 }
 
 float ScrollContainer::PositionFor(int index) const {

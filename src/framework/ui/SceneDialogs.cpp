@@ -8,15 +8,17 @@ void SceneDialogs::ShowOkDialog(const std::string& title, const std::string& mes
     DialogManager::Instance()->ShowOkDialog(title, message, std::move(onClicked));
 }
 
-void SceneDialogs::ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) {
+void SceneDialogs::ShowYesNoDialog(const std::string& title, const std::string& message,
+                                   std::function<void(int)> onClicked) {
     DialogManager::Instance()->ShowYesNoDialog(title, message, std::move(onClicked));
 }
 
 void SceneDialogs::ShowInputDialog(const std::string& title, const std::string& defaultText,
                                    std::function<void(int, std::string)> onClicked) {
-    DialogManager::Instance()->ShowInputDialog(title, defaultText, [cb = std::move(onClicked)](int result, const std::string& text) {
-        if (cb) cb(result, text);
-    });
+    DialogManager::Instance()->ShowInputDialog(title, defaultText,
+                                               [cb = std::move(onClicked)](int result, const std::string& text) {
+                                                   if (cb) cb(result, text);
+                                               });
 }
 
 }  // namespace Client::Framework

@@ -10,7 +10,8 @@ namespace Client::Framework {
 class SceneDialogs final : public IDialogs {
 public:
     void ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked) override;
-    void ShowYesNoDialog(const std::string& title, const std::string& message, std::function<void(int)> onClicked) override;
+    void ShowYesNoDialog(const std::string& title, const std::string& message,
+                         std::function<void(int)> onClicked) override;
     void ShowInputDialog(const std::string& title, const std::string& defaultText,
                          std::function<void(int, std::string)> onClicked) override;
 };

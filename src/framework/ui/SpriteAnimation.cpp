@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/UiFields.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UiFields.h"
 
 namespace Client::Framework {
 namespace {
@@ -18,7 +18,9 @@ SharedCache& cache() {
     static SharedCache c;
     return c;
 }
-bool flipAt(const std::vector<bool>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)]; }
+bool flipAt(const std::vector<bool>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)];
+}
 
 // After a step from `previous` has left the frames: turn back (Return), start over (Loop) or stay on the
 // last frame (Once). True when a Once animation has just ended.
@@ -29,8 +31,12 @@ bool WrapFrame(const SpriteAnimationModel& m, int previous, int& frame, int& inc
             increment = -increment;
             frame = std::clamp(previous, 0, m.frames() - 1);
             return false;
-        case SpriteAnimationModel::PlayType::Loop: frame = 0; return false;
-        case SpriteAnimationModel::PlayType::Once: frame = m.frames() - 1; return true;
+        case SpriteAnimationModel::PlayType::Loop:
+            frame = 0;
+            return false;
+        case SpriteAnimationModel::PlayType::Once:
+            frame = m.frames() - 1;
+            return true;
     }
     return false;
 }
@@ -38,7 +44,11 @@ bool WrapFrame(const SpriteAnimationModel& m, int previous, int& frame, int& inc
 
 SpriteAnimationModel::SpriteAnimationModel(std::string k, float iv, PlayType type, std::vector<std::string> names,
                                            std::vector<bool> flipX, std::vector<bool> flipY)
-    : key(std::move(k)), interval(iv), playType(type), spriteNameList(std::move(names)), flipXList(std::move(flipX)),
+    : key(std::move(k)),
+      interval(iv),
+      playType(type),
+      spriteNameList(std::move(names)),
+      flipXList(std::move(flipX)),
       flipYList(std::move(flipY)) {}
 
 SpriteAnimationModel::SpriteAnimationModel(std::string k, float iv, PlayType type, bool flipX, bool flipY,
@@ -147,7 +157,9 @@ void ImageAnimation::SetSpriteSheetFile(const std::string& file) {
     if (!sheet_) engine::Log::Warning("SpriteSheet[" + file + "]もしくはその中の[]がありません");
 }
 
-void ImageAnimation::SetAnimation(const std::string& key, const SpriteAnimationModel& motion) { animations_.emplace(key, motion); }
+void ImageAnimation::SetAnimation(const std::string& key, const SpriteAnimationModel& motion) {
+    animations_.emplace(key, motion);
+}
 
 void ImageAnimation::Play(const std::string& key) {
     auto it = animations_.find(key);
@@ -193,7 +205,8 @@ void ImageAnimationLight::Update() {
     time_ = 0;
     int next = currentFrame + 1;
     if (next >= static_cast<int>(spriteList.size())) {
-        if (loop) next = 0;
+        if (loop)
+            next = 0;
         else {
             playing = false;
             next = static_cast<int>(spriteList.size()) - 1;

@@ -24,7 +24,8 @@ struct SpriteAnimationModel {
     SpriteAnimationModel() = default;
     SpriteAnimationModel(std::string key, float interval, PlayType type, std::vector<std::string> names,
                          std::vector<bool> flipX, std::vector<bool> flipY);
-    SpriteAnimationModel(std::string key, float interval, PlayType type, bool flipX, bool flipY, std::vector<std::string> names);
+    SpriteAnimationModel(std::string key, float interval, PlayType type, bool flipX, bool flipY,
+                         std::vector<std::string> names);
     [[nodiscard]] int frames() const { return static_cast<int>(spriteNameList.size()); }
 };
 

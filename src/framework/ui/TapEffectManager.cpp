@@ -1,13 +1,12 @@
 #include "framework/ui/TapEffectManager.h"
 
-#include "framework/ui/EffectQuality.h"
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Registry.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/ui/AnimationObserver.h"
+#include "framework/ui/EffectQuality.h"
 #include "framework/ui/InputManager.h"
 #include "framework/ui/UiBehaviours.h"
 
@@ -39,7 +38,10 @@ engine::SceneObject* TapEffectManager::ShowAt(engine::Vec2 canvasPoint) {
     engine::SceneObject* effect = nullptr;
     std::erase_if(touchEffectList, [](auto& h) { return !h; });
     for (auto& h : touchEffectList)
-        if (!h->activeSelf()) { effect = h.get(); break; }
+        if (!h->activeSelf()) {
+            effect = h.get();
+            break;
+        }
     if (!effect) {
         auto tmpl = ResourceManager::Instance()->Get<const engine::Template>(effectTemplate);
         if (!tmpl) return nullptr;  // the load already logged why

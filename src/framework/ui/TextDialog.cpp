@@ -50,7 +50,8 @@ void TextDialog::UpdateSize() {
     auto* mo = message->sceneObject();
     float messageH = std::ceil(message->preferredHeight());
     mo->rect().sizeDelta.y = messageH;
-    mo->rect().anchoredPosition.y = -(static_cast<float>(titleHeight) + titleH + static_cast<float>(messagePaddingHeight) / 2);
+    mo->rect().anchoredPosition.y =
+        -(static_cast<float>(titleHeight) + titleH + static_cast<float>(messagePaddingHeight) / 2);
     float height = titleH + static_cast<float>(titleHeight) + messageH + static_cast<float>(messagePaddingHeight) +
                    static_cast<float>(buttonHeight);
     // Even whole heights keep a centred frame's edges on pixel rows.

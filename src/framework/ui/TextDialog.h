@@ -16,7 +16,7 @@ public:
     engine::Handle<engine::SceneObject> dialog;  // the frame whose height is fitted
     engine::Handle<engine::Text> titleText;
     engine::Handle<engine::Text> messageText;
-    engine::Handle<engine::Button> okButton;      // pressed by Return
+    engine::Handle<engine::Button> okButton;  // pressed by Return
     int titleHeight = 20;
     int messagePaddingHeight = 40;
     int buttonHeight = 100;

@@ -151,7 +151,10 @@ void SpineObserver::Play(const std::string& animationTag, bool, std::function<vo
 
 void SpineObserver::ReplaceSprite(const std::string& slot, std::shared_ptr<engine::Sprite> sprite) {
     for (auto& [name, s] : attachSpriteList)
-        if (name == slot) { s = std::move(sprite); return; }
+        if (name == slot) {
+            s = std::move(sprite);
+            return;
+        }
     attachSpriteList.emplace_back(slot, std::move(sprite));
 }
 

@@ -79,7 +79,8 @@ void BoidScene::OnLateUpdate() {
         obj->rect().anchoredPosition = at;
         obj->rect().localScale = {scale, scale, 1};
         // Nearer boids are brighter.
-        if (auto* img = obj->GetComponent<engine::Image>()) img->color.a = std::clamp(0.45f + (scale - 0.8f) * 1.4f, 0.35f, 1.0f);
+        if (auto* img = obj->GetComponent<engine::Image>())
+            img->color.a = std::clamp(0.45f + (scale - 0.8f) * 1.4f, 0.35f, 1.0f);
     }
     if (auto* mark = targetMark.get()) {
         float scale = 1;
@@ -109,7 +110,8 @@ engine::Vec2 BoidScene::ToCanvas(engine::Vec3 p, float* scale) const {
 
 void BoidScene::SetTarget(engine::Vec2 canvasPoint) {
     const float fx = canvasPoint.x / engine::kCanvasWidth, fy = canvasPoint.y / engine::kCanvasHeight;
-    target_ = {boxMin.x + fx * (boxMax.x - boxMin.x), boxMin.y + fy * (boxMax.y - boxMin.y), (boxMin.z + boxMax.z) * 0.5f};
+    target_ = {boxMin.x + fx * (boxMax.x - boxMin.x), boxMin.y + fy * (boxMax.y - boxMin.y),
+               (boxMin.z + boxMax.z) * 0.5f};
     for (auto& h : flock_)
         if (auto* b = h.get()) b->targetPosition = target_;
     mode_ = BoidObject::CalcType::Target;
@@ -131,8 +133,7 @@ void BoidScene::SwitchMode() {
 }
 
 void BoidScene::ShowMode() {
-    if (auto* t = modeText.get())
-        t->SetText(mode_ == BoidObject::CalcType::Boid ? "模式：群舞" : "模式：追随目标");
+    if (auto* t = modeText.get()) t->SetText(mode_ == BoidObject::CalcType::Boid ? "模式：群舞" : "模式：追随目标");
     engine::Log::Info(std::string("BoidScene mode ") + (mode_ == BoidObject::CalcType::Boid ? "Boid" : "Target"));
 }
 

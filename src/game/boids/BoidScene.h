@@ -21,7 +21,7 @@ public:
     engine::Handle<engine::SceneObject> targetMark;
     engine::Handle<engine::Text> modeText;
     int boidCount = 300;
-    float timeScale = 2.0f;   // simulated seconds per real second, so the slow flock reads on screen
+    float timeScale = 2.0f;  // simulated seconds per real second, so the slow flock reads on screen
     float Rule1Factor = 1.0f;
     float Rule2Factor = 1.0f;
     float Rule3Factor = 1.0f;

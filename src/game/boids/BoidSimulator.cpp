@@ -49,7 +49,7 @@ bool HasAvx2() {
 
 // Eight boids per instruction where the processor has it; the same sums as Accumulate.
 __attribute__((target("avx2,fma"))) Partial SeparationAvx2(const float* xs, const float* ys, const float* zs,
-                                                            const float* ms, size_t n, Vec3 p) {
+                                                           const float* ms, size_t n, Vec3 p) {
     const __m256 x = _mm256_set1_ps(p.x), y = _mm256_set1_ps(p.y), z = _mm256_set1_ps(p.z);
     const __m256 fov2 = _mm256_set1_ps(kFov2), close2 = _mm256_set1_ps(kClose2), one = _mm256_set1_ps(1.0f);
     const __m256 minusTen = _mm256_set1_ps(-10.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
@@ -332,7 +332,8 @@ Vec3 BoidSimulator::SeparationGrid(size_t self, Vec3 p) const {
                 }
     gatherM_.assign(gatherX_.size(), 1.0f);  // the cells hold active boids only
     Partial total = WallPushes(planes, p);
-    AddPartial(total, SumPushes(gatherX_.data(), gatherY_.data(), gatherZ_.data(), gatherM_.data(), gatherX_.size(), p));
+    AddPartial(total,
+               SumPushes(gatherX_.data(), gatherY_.data(), gatherZ_.data(), gatherM_.data(), gatherX_.size(), p));
     return Mean(total);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/scene/SceneContext.h"
 #include "framework/core/AdService.h"
 #include "framework/core/Dialogs.h"
+#include "framework/scene/SceneContext.h"
 #include "game/context/GameServices.h"
 #include "game/screen/ResultHooks.h"
 
@@ -45,8 +45,8 @@ public:
         std::function<void(engine::SceneObject*)> closeDialog;
         std::function<void(std::function<void()>)> loginBonus;
         std::function<void(std::function<void()>)> timeBonus;
-        std::function<void(int)> selectFooterTab;                                     // as if the player tapped it
-        std::vector<std::function<void()>> idleSteps;                                 // once the screen is idle
+        std::function<void(int)> selectFooterTab;      // as if the player tapped it
+        std::vector<std::function<void()>> idleSteps;  // once the screen is idle
     };
     MainScreen mainScreen;
 

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "framework/core/AdService.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/Utility.h"
-#include "framework/core/AdService.h"
 
 namespace Client::Game {
 
-int AdTimeController::GetRestTime(const std::string& key, int defaultIntervalTime)
-{
+int AdTimeController::GetRestTime(const std::string& key, int defaultIntervalTime) {
     // The saved start and the clock are taken as 32-bit values, as the timer always kept them.
     const auto now = static_cast<int32_t>(Framework::Utility::GetUnixTime());
     const auto last = static_cast<int32_t>(Framework::PlayerPrefsEx::GetLong(key));
@@ -18,8 +17,7 @@ int AdTimeController::GetRestTime(const std::string& key, int defaultIntervalTim
     return elapsed < defaultIntervalTime ? defaultIntervalTime - elapsed : 0;
 }
 
-std::string AdTimeController::GetRestTimeString(const std::string& key)
-{
+std::string AdTimeController::GetRestTimeString(const std::string& key) {
     const int rest = GetRestTime(key, DefaultInterval);
     if (rest <= 0) return "0:00";
     char text[24];
@@ -27,8 +25,7 @@ std::string AdTimeController::GetRestTimeString(const std::string& key)
     return text;
 }
 
-void AdTimeController::ShowVideo(Framework::IAds& ads, const std::string& key, std::function<void(bool)> onClosed)
-{
+void AdTimeController::ShowVideo(Framework::IAds& ads, const std::string& key, std::function<void(bool)> onClosed) {
     ads.LogEvent(ShowVideoEvent, key);
     Framework::PlayerPrefsEx::SetLong(key, Framework::Utility::GetUnixTime(), true);
     ads.ShowReward(std::move(onClosed));

@@ -17,8 +17,7 @@ namespace Client::Game {
 
 const char* GachaController::Key(SaveKey) { return "GachaTotalCount"; }
 
-void GachaController::Initialize()
-{
+void GachaController::Initialize() {
     master = Framework::MasterManager::Get<GachaMaster>();
     lotMaster = Framework::MasterManager::Get<GachaLotMaster>();
     if (!master || !lotMaster) engine::Log::Warning("[GachaController] the gacha tables are not loaded");
@@ -35,46 +34,43 @@ void GachaController::Initialize()
     for (const GachaModel* gacha : master->allList()) _UpdateLevel(gacha->gachaId);
 }
 
-std::vector<const GachaModel*> GachaController::GetOpenGachaList() const
-{
+std::vector<const GachaModel*> GachaController::GetOpenGachaList() const {
     if (!master) return {};
-    auto list = master->GetOpenGachaList(
-        [](const std::string& openAt, const std::string& closeAt) { return Framework::DateTimeEx::Instance()->IsOpen(openAt, closeAt); });
-    std::stable_sort(list.begin(), list.end(), [](const GachaModel* a, const GachaModel* b) { return a->dispOrder < b->dispOrder; });
+    auto list = master->GetOpenGachaList([](const std::string& openAt, const std::string& closeAt) {
+        return Framework::DateTimeEx::Instance()->IsOpen(openAt, closeAt);
+    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const GachaModel* a, const GachaModel* b) { return a->dispOrder < b->dispOrder; });
     return list;
 }
 
-std::vector<const GachaModel*> GachaController::GetGachaList() const
-{
+std::vector<const GachaModel*> GachaController::GetGachaList() const {
     return master ? master->allList() : std::vector<const GachaModel*>{};
 }
 
-int GachaController::GetStepUpLevel(int gachaId) const
-{
+int GachaController::GetStepUpLevel(int gachaId) const {
     auto found = gachaStepLevelDict.find(gachaId);
     return found == gachaStepLevelDict.end() ? 0 : found->second;
 }
 
-int GachaController::GetGachaCount(int gachaId) const
-{
+int GachaController::GetGachaCount(int gachaId) const {
     auto found = gachaCountDict.find(gachaId);
     return found == gachaCountDict.end() ? 0 : found->second;
 }
 
-int GachaController::GetStepUpCount(int gachaId) const
-{
+int GachaController::GetStepUpCount(int gachaId) const {
     const int level = GetStepUpLevel(gachaId);
     if (level < 1 || level >= static_cast<int>(StepUpCount.size())) return 0;
     return StepUpCount[static_cast<std::size_t>(level)];
 }
 
-std::vector<int> GachaController::Lot(int gachaId, int count, int level)
-{
+std::vector<int> GachaController::Lot(int gachaId, int count, int level) {
     if (count <= 0) return {};  // totals only grow
     if (level == -1) level = GetStepUpLevel(gachaId);
     const Framework::LotTable<int> table(GetLotDict(gachaId, level));
     if (table.empty()) {
-        engine::Log::Warning("[GachaController] gacha " + std::to_string(gachaId) + " has no cards to draw; nothing was drawn");
+        engine::Log::Warning("[GachaController] gacha " + std::to_string(gachaId) +
+                             " has no cards to draw; nothing was drawn");
         return {};
     }
     std::vector<int> items;
@@ -88,8 +84,7 @@ std::vector<int> GachaController::Lot(int gachaId, int count, int level)
     return items;
 }
 
-std::vector<std::pair<int, float>> GachaController::GetRarityLot(int gachaId, int level) const
-{
+std::vector<std::pair<int, float>> GachaController::GetRarityLot(int gachaId, int level) const {
     if (level == -1) level = GetStepUpLevel(gachaId);
     const auto lots = GetLotDict(gachaId, level);
     const auto* equipment = Framework::MasterManager::Get<EquipmentMaster>();
@@ -99,13 +94,16 @@ std::vector<std::pair<int, float>> GachaController::GetRarityLot(int gachaId, in
     for (const auto& [itemId, weight] : lots) {
         const EquipmentModel* card = equipment ? equipment->Get(itemId) : nullptr;
         if (!card) {
-            engine::Log::Warning("[GachaController] item " + std::to_string(itemId) + " of gacha " + std::to_string(gachaId) +
-                                 " has no card row; its weight has no rarity");
+            engine::Log::Warning("[GachaController] item " + std::to_string(itemId) + " of gacha " +
+                                 std::to_string(gachaId) + " has no card row; its weight has no rarity");
             continue;
         }
-        auto entry = std::find_if(subtotals.begin(), subtotals.end(), [&](const auto& e) { return e.first == card->rarity; });
-        if (entry == subtotals.end()) subtotals.emplace_back(card->rarity, weight);
-        else entry->second += weight;
+        auto entry =
+            std::find_if(subtotals.begin(), subtotals.end(), [&](const auto& e) { return e.first == card->rarity; });
+        if (entry == subtotals.end())
+            subtotals.emplace_back(card->rarity, weight);
+        else
+            entry->second += weight;
     }
 
     std::vector<std::pair<int, float>> shares;
@@ -114,8 +112,7 @@ std::vector<std::pair<int, float>> GachaController::GetRarityLot(int gachaId, in
     return shares;
 }
 
-Framework::LotDictionary<int> GachaController::GetLotDict(int gachaId, int level) const
-{
+Framework::LotDictionary<int> GachaController::GetLotDict(int gachaId, int level) const {
     if (!lotMaster) return {};
     std::vector<Framework::LotDictionary<int>::Entry> rows;
     for (const GachaLotModel* row : lotMaster->allList())
@@ -123,8 +120,7 @@ Framework::LotDictionary<int> GachaController::GetLotDict(int gachaId, int level
     return Framework::LotDictionary<int>::FromRows(rows);
 }
 
-GachaController::StepUpState GachaController::LevelFromTotal(int total)
-{
+GachaController::StepUpState GachaController::LevelFromTotal(int total) {
     StepUpState state{1, total};
     const int size = static_cast<int>(StepUpCount.size());
     // The -1 at the top never stops the walk by itself: the size bound does.
@@ -136,21 +132,18 @@ GachaController::StepUpState GachaController::LevelFromTotal(int total)
     return state;
 }
 
-void GachaController::_UpdateLevel(int gachaId)
-{
+void GachaController::_UpdateLevel(int gachaId) {
     const StepUpState state = LevelFromTotal(Total(gachaId));
     gachaCountDict[gachaId] = state.count;
     gachaStepLevelDict[gachaId] = state.level;
 }
 
-int GachaController::Total(int gachaId) const
-{
+int GachaController::Total(int gachaId) const {
     auto found = gachaTotalCountDict.find(std::to_string(gachaId));
     return found == gachaTotalCountDict.end() ? 0 : found->second;
 }
 
-void GachaController::SaveTotals() const
-{
+void GachaController::SaveTotals() const {
     Framework::PlayerPrefsEx::SetDict<std::string, int>(Key(SaveKey::GachaTotalCount), gachaTotalCountDict, true);
 }
 

@@ -10,8 +10,7 @@ namespace Client::Game {
 
 bool GachaDraw::CanPay() { return Framework::CoinManager::Instance()->Coins() > Price - 1; }
 
-GachaDrawResult GachaDraw::Execute(GachaController& gacha, int gachaId, int count)
-{
+GachaDrawResult GachaDraw::Execute(GachaController& gacha, int gachaId, int count) {
     GachaDrawResult result;
     if (!CanPay()) {
         engine::Log::Info("[GachaDraw] not enough coins for a draw");

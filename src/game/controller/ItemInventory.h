@@ -34,7 +34,9 @@ public:
     void AllRecieve();
 
     [[nodiscard]] const std::vector<ItemInventoryModel>& GetItemInventryList() const { return itemInventoryList; }
-    [[nodiscard]] const std::vector<ItemInventoryModel>& GetRecievedInventryList() const { return recievedInventoryList; }
+    [[nodiscard]] const std::vector<ItemInventoryModel>& GetRecievedInventryList() const {
+        return recievedInventoryList;
+    }
     void Save();
 
     // Back to the state of a fresh process (the instance lives for the whole process).

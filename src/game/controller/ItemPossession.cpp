@@ -13,8 +13,7 @@
 namespace Client::Game {
 namespace {
 
-bool ParseInt(std::string_view text, int& out)
-{
+bool ParseInt(std::string_view text, int& out) {
     if (text.empty()) return false;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc{} && end == text.data() + text.size();
@@ -24,20 +23,17 @@ bool ParseInt(std::string_view text, int& out)
 
 const char* ItemPossession::Key(SaveKey) { return "ItemPossession"; }
 
-int ItemPossession::AddItemEvent::operator+=(AddItemHandler handler)
-{
+int ItemPossession::AddItemEvent::operator+=(AddItemHandler handler) {
     const int token = _nextToken++;
     _handlers.emplace_back(token, std::move(handler));
     return token;
 }
 
-void ItemPossession::AddItemEvent::Remove(int token)
-{
+void ItemPossession::AddItemEvent::Remove(int token) {
     std::erase_if(_handlers, [token](const auto& entry) { return entry.first == token; });
 }
 
-void ItemPossession::AddItemEvent::operator()(int itemId, int count, bool save) const
-{
+void ItemPossession::AddItemEvent::operator()(int itemId, int count, bool save) const {
     // A copy: a handler may subscribe or leave while the event runs.
     const auto handlers = _handlers;
     for (const auto& [token, handler] : handlers)
@@ -46,16 +42,14 @@ void ItemPossession::AddItemEvent::operator()(int itemId, int count, bool save) 
 
 ItemPossession* ItemPossession::Instance() { return Framework::Singleton<ItemPossession>::Instance(); }
 
-void ItemPossession::Initialize()
-{
+void ItemPossession::Initialize() {
     if (!master) master = Framework::MasterManager::Get<ItemMaster>();
     if (_initialized) return;
     _initialized = true;
     _Load();
 }
 
-void ItemPossession::Add(int itemId, int count, bool save)
-{
+void ItemPossession::Add(int itemId, int count, bool save) {
     Initialize();
     auto [entry, added] = itemDict.try_emplace(itemId, count);
     if (!added) entry->second = Framework::SaturatingAdd(entry->second, count);
@@ -63,8 +57,7 @@ void ItemPossession::Add(int itemId, int count, bool save)
     if (save) Save();
 }
 
-void ItemPossession::Destory(int itemId, int count, bool save)
-{
+void ItemPossession::Destory(int itemId, int count, bool save) {
     Initialize();
     auto entry = itemDict.find(itemId);
     if (entry != itemDict.end()) {
@@ -74,15 +67,13 @@ void ItemPossession::Destory(int itemId, int count, bool save)
     if (save) Save();
 }
 
-int ItemPossession::GetItemCount(int itemId)
-{
+int ItemPossession::GetItemCount(int itemId) {
     Initialize();
     auto entry = itemDict.find(itemId);
     return entry == itemDict.end() ? 0 : entry->second;
 }
 
-bool ItemPossession::IsAllIdolGetted()
-{
+bool ItemPossession::IsAllIdolGetted() {
     Initialize();
     if (!master) return false;
     for (const ItemModel* item : master->allList()) {
@@ -93,15 +84,15 @@ bool ItemPossession::IsAllIdolGetted()
     return true;
 }
 
-void ItemPossession::Save() { Framework::PlayerPrefsEx::SetString(Key(SaveKey::ItemPossession), Serialize(itemDict), true); }
+void ItemPossession::Save() {
+    Framework::PlayerPrefsEx::SetString(Key(SaveKey::ItemPossession), Serialize(itemDict), true);
+}
 
-void ItemPossession::_Load()
-{
+void ItemPossession::_Load() {
     itemDict = Deserialize(Framework::PlayerPrefsEx::GetString(Key(SaveKey::ItemPossession)));
 }
 
-std::string ItemPossession::Serialize(const std::map<int, int>& items)
-{
+std::string ItemPossession::Serialize(const std::map<int, int>& items) {
     std::string text;
     text.reserve(items.size() * 10);
     for (const auto& [itemId, count] : items) {
@@ -113,8 +104,7 @@ std::string ItemPossession::Serialize(const std::map<int, int>& items)
     return text;
 }
 
-std::map<int, int> ItemPossession::Deserialize(const std::string& text)
-{
+std::map<int, int> ItemPossession::Deserialize(const std::string& text) {
     std::map<int, int> items;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -126,7 +116,8 @@ std::map<int, int> ItemPossession::Deserialize(const std::string& text)
         int itemId = 0, count = 0;
         if (colon == std::string_view::npos || !ParseInt(piece.substr(0, colon), itemId) ||
             !ParseInt(piece.substr(colon + 1), count)) {
-            engine::Log::Warning("[ItemPossession] skipped a malformed piece of the saved items: \"" + std::string(piece) + "\"");
+            engine::Log::Warning("[ItemPossession] skipped a malformed piece of the saved items: \"" +
+                                 std::string(piece) + "\"");
             continue;
         }
         items[itemId] = count;
@@ -134,8 +125,7 @@ std::map<int, int> ItemPossession::Deserialize(const std::string& text)
     return items;
 }
 
-void ItemPossession::Reset()
-{
+void ItemPossession::Reset() {
     onAddItem = AddItemEvent{};
     itemDict.clear();
     _initialized = false;

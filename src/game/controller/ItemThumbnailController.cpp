@@ -10,15 +10,14 @@
 namespace Client::Game {
 namespace {
 
-void WarnMissing(const char* what, int id)
-{
-    engine::Log::Warning(std::string("[ItemThumbnailController] ") + what + "[" + std::to_string(id) + "]がマスターにありません");
+void WarnMissing(const char* what, int id) {
+    engine::Log::Warning(std::string("[ItemThumbnailController] ") + what + "[" + std::to_string(id) +
+                         "]がマスターにありません");
 }
 
 }  // namespace
 
-void ItemThumbnailController::Initialize()
-{
+void ItemThumbnailController::Initialize() {
     if (initialized) return;
     auto* resources = Framework::ResourceManager::Instance();
     resources->LoadSpriteSheets({nullSheetPath});
@@ -41,30 +40,29 @@ void ItemThumbnailController::Initialize()
     initialized = true;
 }
 
-void ItemThumbnailController::LoadFrames()
-{
+void ItemThumbnailController::LoadFrames() {
     auto sheet = engine::Resources::LoadSpriteSheet(frameSheetPath);
     if (!sheet) {
         engine::Log::Warning(std::string("[ItemThumbnailController] no rarity frames at ") + frameSheetPath);
         return;
     }
-    for (int rarity = 1; rarity <= FrameCount; ++rarity) _gachaFrameSpriteList.push_back(sheet->Find("frame_" + std::to_string(rarity)));
+    for (int rarity = 1; rarity <= FrameCount; ++rarity)
+        _gachaFrameSpriteList.push_back(sheet->Find("frame_" + std::to_string(rarity)));
     // A rare card's glow takes its frame's colour at the frame's centre (see GachaItemFrameContainer):
     // those pixels are read now on a worker, or the first draw would decode the whole sheet in its frame.
     std::map<engine::Texture*, std::vector<std::pair<int, int>>> centres;
     for (const auto& frame : _gachaFrameSpriteList)
-        if (frame && frame->texture) centres[frame->texture.get()].emplace_back(frame->x + frame->w / 2, frame->y + frame->w / 2);
+        if (frame && frame->texture)
+            centres[frame->texture.get()].emplace_back(frame->x + frame->w / 2, frame->y + frame->w / 2);
     for (auto& [texture, points] : centres) texture->PrefetchPixels(points);
 }
 
-const ItemMaster* ItemThumbnailController::Items()
-{
+const ItemMaster* ItemThumbnailController::Items() {
     if (!itemMaster) itemMaster = Framework::MasterManager::Get<ItemMaster>();
     return itemMaster;
 }
 
-ItemThumbnailController::SpriteRef ItemThumbnailController::GetItemThumbnailRef(int itemId)
-{
+ItemThumbnailController::SpriteRef ItemThumbnailController::GetItemThumbnailRef(int itemId) {
     const ItemMaster* items = Items();
     const ItemModel* item = items ? items->Get(itemId) : nullptr;
     if (!item) {
@@ -78,8 +76,7 @@ ItemThumbnailController::SpriteRef ItemThumbnailController::GetItemThumbnailRef(
     return {sheet->second, item->thumbnail.empty() ? std::to_string(itemId) : item->thumbnail};
 }
 
-std::shared_ptr<engine::Sprite> ItemThumbnailController::LoadSprite(const SpriteRef& ref)
-{
+std::shared_ptr<engine::Sprite> ItemThumbnailController::LoadSprite(const SpriteRef& ref) {
     if (ref.path.empty()) return nullptr;
     auto* resources = Framework::ResourceManager::Instance();
     if (auto sprite = resources->GetSprite(ref.path, ref.name)) return sprite;
@@ -88,10 +85,11 @@ std::shared_ptr<engine::Sprite> ItemThumbnailController::LoadSprite(const Sprite
     return sheet ? sheet->Find(ref.name) : nullptr;
 }
 
-std::shared_ptr<engine::Sprite> ItemThumbnailController::GetItemThumbnail(int itemId) { return LoadSprite(GetItemThumbnailRef(itemId)); }
+std::shared_ptr<engine::Sprite> ItemThumbnailController::GetItemThumbnail(int itemId) {
+    return LoadSprite(GetItemThumbnailRef(itemId));
+}
 
-std::shared_ptr<engine::Sprite> ItemThumbnailController::GetProductThumbnail(int productId)
-{
+std::shared_ptr<engine::Sprite> ItemThumbnailController::GetProductThumbnail(int productId) {
     const ItemProduct* product = ProductController::Instance()->Get(productId);
     if (!product) {
         WarnMissing("productId", productId);
@@ -102,8 +100,7 @@ std::shared_ptr<engine::Sprite> ItemThumbnailController::GetProductThumbnail(int
     return GetItemThumbnail(product->itemDataList.front().itemId);
 }
 
-std::string ItemThumbnailController::GetProductThumbnailText(int productId)
-{
+std::string ItemThumbnailController::GetProductThumbnailText(int productId) {
     const ItemProduct* product = ProductController::Instance()->Get(productId);
     if (!product) {
         WarnMissing("productId", productId);
@@ -117,8 +114,7 @@ std::string ItemThumbnailController::GetProductThumbnailText(int productId)
     return first.count == 1 ? item->name : item->name + "x" + std::to_string(first.count);
 }
 
-std::shared_ptr<engine::Sprite> ItemThumbnailController::GetGachaFrameSprite(int rare)
-{
+std::shared_ptr<engine::Sprite> ItemThumbnailController::GetGachaFrameSprite(int rare) {
     const int index = rare < 1 ? 0 : rare - 1;
     if (index >= static_cast<int>(_gachaFrameSpriteList.size())) {
         engine::Log::Warning("[ItemThumbnailController] no frame picture for rarity " + std::to_string(rare));

@@ -44,8 +44,8 @@ public:
     [[nodiscard]] SpriteRef GetItemThumbnailRef(int itemId);
 
     std::map<ItemModel::ItemType, std::string> spriteSheetPath{{ItemModel::ItemType::Null, nullSheetPath},
-                                                                {ItemModel::ItemType::Gem, productSheetPath},
-                                                                {ItemModel::ItemType::Coin, productSheetPath}};
+                                                               {ItemModel::ItemType::Gem, productSheetPath},
+                                                               {ItemModel::ItemType::Coin, productSheetPath}};
     std::vector<std::shared_ptr<engine::Sprite>> _gachaFrameSpriteList;
     const ItemMaster* itemMaster = nullptr;
     bool initialized = false;

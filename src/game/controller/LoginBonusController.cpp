@@ -2,19 +2,17 @@
 
 #include "engine/core/Registry.h"
 #include "framework/core/DateTimeEx.h"
+#include "framework/core/Dialogs.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/server/CoinManager.h"
-#include "framework/core/Dialogs.h"
 
 namespace Client::Game {
 
-const char* LoginBonusController::Key(SaveKey key)
-{
+const char* LoginBonusController::Key(SaveKey key) {
     return key == SaveKey::LastLoginBonusDay ? "LastLoginBonusDay" : "LoginBonusIndex";
 }
 
-void LoginBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete)
-{
+void LoginBonusController::Check(Framework::IDialogs& dialogs, std::function<void()> onComplete) {
     const std::string today = Framework::DateTimeEx::Today();
     if (Framework::PlayerPrefsEx::GetString(Key(SaveKey::LastLoginBonusDay)) == today) {
         if (onComplete) onComplete();

@@ -7,10 +7,10 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/Utility.h"
+#include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
 #include "game/controller/ItemPossession.h"
-#include "framework/data/MasterManager.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/model/master/ProductMaster.h"
 
@@ -19,7 +19,9 @@ namespace {
 
 Framework::DateTime DeviceNow() { return Framework::DateTime(Framework::Utility::GetUnixTime()); }
 
-bool SoldEveryDay(const std::string& dayOfWeek) { return dayOfWeek.empty() || dayOfWeek == "all" || dayOfWeek == "All"; }
+bool SoldEveryDay(const std::string& dayOfWeek) {
+    return dayOfWeek.empty() || dayOfWeek == "all" || dayOfWeek == "All";
+}
 
 }  // namespace
 
@@ -27,14 +29,12 @@ const char* ProductController::Key(SaveKey) { return "ProductLogList"; }
 
 ProductController* ProductController::Instance() { return Framework::Singleton<ProductController>::Instance(); }
 
-void ProductController::Initialize()
-{
+void ProductController::Initialize() {
     if (!_bundlesBuilt) BuildBundles();
     LoadLog();
 }
 
-void ProductController::BuildBundles()
-{
+void ProductController::BuildBundles() {
     const auto* table = Framework::MasterManager::Get<ProductMaster>();
     if (!table) {
         engine::Log::Warning("[ProductController] the product table is not loaded");
@@ -57,8 +57,7 @@ void ProductController::BuildBundles()
     _bundlesBuilt = true;
 }
 
-void ProductController::LoadLog()
-{
+void ProductController::LoadLog() {
     productLogList = Framework::PlayerPrefsEx::GetList<ProductLog>(Key(SaveKey::ProductLogList));
     if (productLogList.size() < 2) return;
     auto when = [](const ProductLog& log) {
@@ -69,15 +68,13 @@ void ProductController::LoadLog()
                      [&](const ProductLog& a, const ProductLog& b) { return when(a) < when(b); });
 }
 
-const ItemProduct* ProductController::Get(int productId)
-{
+const ItemProduct* ProductController::Get(int productId) {
     if (!_bundlesBuilt) BuildBundles();
     auto found = productDict.find(productId);
     return found == productDict.end() ? nullptr : &found->second;
 }
 
-void ProductController::Buy(int productId)
-{
+void ProductController::Buy(int productId) {
     const ItemProduct* product = Get(productId);
     if (!product) {
         engine::Log::Warning("[ProductController] productId[" + std::to_string(productId) + "]がマスターにありません");
@@ -88,20 +85,27 @@ void ProductController::Buy(int productId)
     for (const ItemData& data : product->itemDataList) {
         const ItemModel* item = items ? items->Get(data.itemId) : nullptr;
         if (!item) {
-            engine::Log::Warning("[ProductController] itemId[" + std::to_string(data.itemId) + "]がマスターにありません");
+            engine::Log::Warning("[ProductController] itemId[" + std::to_string(data.itemId) +
+                                 "]がマスターにありません");
             continue;
         }
         switch (item->GetItemType()) {
-            case ItemModel::ItemType::Gem: Framework::GemManager::Instance()->Add(data.count, true); break;
-            case ItemModel::ItemType::Coin: Framework::CoinManager::Instance()->Add(data.count); break;
-            case ItemModel::ItemType::Idol: ItemPossession::Instance()->Add(data.itemId, data.count, true); break;
-            case ItemModel::ItemType::Null: break;
+            case ItemModel::ItemType::Gem:
+                Framework::GemManager::Instance()->Add(data.count, true);
+                break;
+            case ItemModel::ItemType::Coin:
+                Framework::CoinManager::Instance()->Add(data.count);
+                break;
+            case ItemModel::ItemType::Idol:
+                ItemPossession::Instance()->Add(data.itemId, data.count, true);
+                break;
+            case ItemModel::ItemType::Null:
+                break;
         }
     }
 }
 
-int ProductController::GetTodayBuyCount(int productId) const
-{
+int ProductController::GetTodayBuyCount(int productId) const {
     const std::string today = DeviceNow().ToString("yyyy/MM/dd");
     int count = 0;
     for (const ProductLog& log : productLogList) {
@@ -112,29 +116,27 @@ int ProductController::GetTodayBuyCount(int productId) const
     return count;
 }
 
-std::string ProductController::GetLastBuyDay(int productId) const
-{
+std::string ProductController::GetLastBuyDay(int productId) const {
     for (auto log = productLogList.rbegin(); log != productLogList.rend(); ++log)
         if (log->productId == productId) return log->createdAt;
     return {};
 }
 
-void ProductController::RegistLog(int productId)
-{
+void ProductController::RegistLog(int productId) {
     productLogList.push_back(ProductLog{productId, DeviceNow().ToString()});
     if (static_cast<int>(productLogList.size()) > MaxLogCount) productLogList.erase(productLogList.begin());
     SaveLog();
 }
 
-void ProductController::ClearRegistList()
-{
+void ProductController::ClearRegistList() {
     Framework::PlayerPrefsEx::SetList(Key(SaveKey::ProductLogList), std::vector<ProductLog>{}, true);
 }
 
-void ProductController::SaveLog() const { Framework::PlayerPrefsEx::SetList(Key(SaveKey::ProductLogList), productLogList, true); }
+void ProductController::SaveLog() const {
+    Framework::PlayerPrefsEx::SetList(Key(SaveKey::ProductLogList), productLogList, true);
+}
 
-bool ProductController::IsOnSale(const ShopModel& row, ShopModel::ShopType page) const
-{
+bool ProductController::IsOnSale(const ShopModel& row, ShopModel::ShopType page) const {
     const auto type = row.GetShopType();
     if (!type || *type != page) return false;
     const int price = page == ShopModel::ShopType::CoinShop ? row.coin : row.gem;
@@ -147,8 +149,7 @@ bool ProductController::IsOnSale(const ShopModel& row, ShopModel::ShopType page)
     return GetTodayBuyCount(row.productId) < row.count;
 }
 
-std::vector<const ShopModel*> ProductController::GetShopList(ShopModel::ShopType page)
-{
+std::vector<const ShopModel*> ProductController::GetShopList(ShopModel::ShopType page) {
     std::vector<const ShopModel*> rows;
     const auto* shop = Framework::MasterManager::Get<ShopMaster>();
     if (!shop) return rows;

@@ -60,9 +60,12 @@ void SceneDebugHost::Update() {
     scene_ = world->sceneName();
     if (world->FindObjectOfType<Framework::DebugMenuBase>(true)) return;  // the scene brings its own
     auto menu = engine::SceneObject::New("DebugMenu");
-    if (scene_ == "DungeonScene") menu->AddComponent<DungeonSceneDebug>();
-    else if (scene_ == "BootScene") menu->AddComponent<BootSceneDebug>();
-    else menu->AddComponent<Framework::CommonSceneDebug>();
+    if (scene_ == "DungeonScene")
+        menu->AddComponent<DungeonSceneDebug>();
+    else if (scene_ == "BootScene")
+        menu->AddComponent<BootSceneDebug>();
+    else
+        menu->AddComponent<Framework::CommonSceneDebug>();
 }
 
 LUMIROSE_COMPONENT(DungeonSceneDebug, "DungeonSceneDebug") { t.base<Framework::CommonSceneDebug>(); }

@@ -12,10 +12,10 @@ namespace Client::Game {
 namespace {
 
 // The four directions in a fresh uniform order (Fisher-Yates over the engine's random source).
-std::array<Dir, 4> ShuffledDirs()
-{
+std::array<Dir, 4> ShuffledDirs() {
     std::array<Dir, 4> dirs = AllDirs;
-    for (int i = 3; i > 0; --i) std::swap(dirs[static_cast<std::size_t>(i)], dirs[static_cast<std::size_t>(engine::Random::Range(0, i + 1))]);
+    for (int i = 3; i > 0; --i)
+        std::swap(dirs[static_cast<std::size_t>(i)], dirs[static_cast<std::size_t>(engine::Random::Range(0, i + 1))]);
     return dirs;
 }
 
@@ -27,14 +27,12 @@ struct DigFrame {
     int next;
 };
 
-bool Refuse(const std::string& why)
-{
+bool Refuse(const std::string& why) {
     engine::Log::Error("DigMazeAlgorithm.CreateMaze: " + why);
     return false;
 }
 
-bool CheckArguments(int mapX, int mapY, int startX, int startY, int scale, int wallId, int floorId)
-{
+bool CheckArguments(int mapX, int mapY, int startX, int startY, int scale, int wallId, int floorId) {
     if (mapX <= 0 || mapY <= 0)
         return Refuse("the maze size " + std::to_string(mapX) + " x " + std::to_string(mapY) + " is not positive");
     if (mapX > DigMazeAlgorithm::MaxMazeSide || mapY > DigMazeAlgorithm::MaxMazeSide)
@@ -46,7 +44,8 @@ bool CheckArguments(int mapX, int mapY, int startX, int startY, int scale, int w
     const int oddY = DigMazeAlgorithm::OddSize(mapY);
     const long long s = scale > 1 ? scale : 1;
     if (oddX * s * oddY * s > DigMazeAlgorithm::MaxResultCells)
-        return Refuse("the scaled maze would have more than " + std::to_string(DigMazeAlgorithm::MaxResultCells) + " cells");
+        return Refuse("the scaled maze would have more than " + std::to_string(DigMazeAlgorithm::MaxResultCells) +
+                      " cells");
     if (startX < 0 || startY < 0 || startX >= oddX || startY >= oddY)
         return Refuse("the start (" + std::to_string(startX) + ", " + std::to_string(startY) + ") is outside the " +
                       std::to_string(oddX) + " x " + std::to_string(oddY) + " maze");
@@ -57,9 +56,8 @@ bool CheckArguments(int mapX, int mapY, int startX, int startY, int scale, int w
 
 }  // namespace
 
-std::vector<int> DigMazeAlgorithm::CreateMaze(int mapX, int mapY, int startX, int startY, int scale, int wallId, int floorId,
-                                              int startId)
-{
+std::vector<int> DigMazeAlgorithm::CreateMaze(int mapX, int mapY, int startX, int startY, int scale, int wallId,
+                                              int floorId, int startId) {
     if (!CheckArguments(mapX, mapY, startX, startY, scale, wallId, floorId)) return {};
     mapX = OddSize(mapX);
     mapY = OddSize(mapY);
@@ -86,8 +84,7 @@ std::vector<int> DigMazeAlgorithm::CreateMaze(int mapX, int mapY, int startX, in
     return large.GetData();
 }
 
-void DigMazeAlgorithm::Dig(DigMazeLayer& layer, int x, int y, int wallId, int floorId)
-{
+void DigMazeAlgorithm::Dig(DigMazeLayer& layer, int x, int y, int wallId, int floorId) {
     // A wall id equal to the floor id (or to the outside value) would make the walk dig forever.
     if (wallId == floorId || wallId == -1 || layer.IsOutOfRange(x, y)) return;
     std::vector<DigFrame> stack;
@@ -109,8 +106,7 @@ void DigMazeAlgorithm::Dig(DigMazeLayer& layer, int x, int y, int wallId, int fl
     }
 }
 
-void DigMazeAlgorithm::RemoveWall(DigMazeLayer& layer, int i, int j, int scale, int floorId)
-{
+void DigMazeAlgorithm::RemoveWall(DigMazeLayer& layer, int i, int j, int scale, int floorId) {
     for (int y = 0; y < scale; ++y)
         for (int x = 0; x < scale; ++x) layer.Set(i + x, j + y, floorId);
 }

@@ -6,8 +6,7 @@
 
 namespace Client::Game {
 
-void DigMazeLayer::Create(int width, int height)
-{
+void DigMazeLayer::Create(int width, int height) {
     const bool usable = width > 0 && height > 0 && static_cast<long long>(width) * height <= MaxCells;
     if (!usable && (width != 0 || height != 0))
         engine::Log::Error("DigMazeLayer.Create: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -19,20 +18,17 @@ void DigMazeLayer::Create(int width, int height)
 
 void DigMazeLayer::Fill(int v) { _values.assign(_values.size(), v); }
 
-int DigMazeLayer::Get(int x, int y) const
-{
+int DigMazeLayer::Get(int x, int y) const {
     if (IsOutOfRange(x, y)) return _outOfRange;
     return _values[static_cast<std::size_t>(ToIdx(x, y))];
 }
 
-void DigMazeLayer::Set(int x, int y, int v)
-{
+void DigMazeLayer::Set(int x, int y, int v) {
     if (IsOutOfRange(x, y)) return;
     _values[static_cast<std::size_t>(ToIdx(x, y))] = v;
 }
 
-void DigMazeLayer::Dump() const
-{
+void DigMazeLayer::Dump() const {
     std::string text = "[Layer2D] (w,h)=(" + std::to_string(_width) + "," + std::to_string(_height) + ")\n";
     // Big grids would flood the log with rows nobody reads; their size line is enough.
     if (_values.size() > DumpRowsUpTo) {

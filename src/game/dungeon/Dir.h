@@ -16,13 +16,16 @@ struct DirStep {
     int dy = 0;
 };
 
-constexpr DirStep StepOf(Dir d)
-{
+constexpr DirStep StepOf(Dir d) {
     switch (d) {
-    case Dir::Up: return {0, -1};
-    case Dir::Right: return {1, 0};
-    case Dir::Down: return {0, 1};
-    case Dir::Left: return {-1, 0};
+        case Dir::Up:
+            return {0, -1};
+        case Dir::Right:
+            return {1, 0};
+        case Dir::Down:
+            return {0, 1};
+        case Dir::Left:
+            return {-1, 0};
     }
     return {};
 }

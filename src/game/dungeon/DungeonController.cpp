@@ -13,15 +13,13 @@ namespace Client::Game {
 
 const char* DungeonController::Key(SaveKey) { return "CurrentDungeonMapData"; }
 
-void DungeonController::Initialize()
-{
+void DungeonController::Initialize() {
     if (initialized) return;
     initialized = true;
     routeController = std::make_unique<RouteController>();
 }
 
-void DungeonController::Clear()
-{
+void DungeonController::Clear() {
     if (auto* container = mapContainer.get()) container->DeleteWorld();
     for (auto& h : mapObjects_)
         if (auto* obj = h.get()) obj->Destroy();
@@ -29,14 +27,14 @@ void DungeonController::Clear()
     routeController = std::make_unique<RouteController>();
 }
 
-bool DungeonController::CreateData(int mapX_, int mapY_, int startX_, int startY_)
-{
+bool DungeonController::CreateData(int mapX_, int mapY_, int startX_, int startY_) {
     Initialize();
     std::vector<int> maze = Framework::PlayerPrefsEx::GetList<int>(saveKey);
     mapX_ = DigMazeAlgorithm::OddSize(mapX_);
     mapY_ = DigMazeAlgorithm::OddSize(mapY_);
     // A saved maze of another size (or a damaged one) cannot be this floor's: dig a fresh one.
-    if (!maze.empty() && maze.size() != static_cast<std::size_t>(mapX_) * static_cast<std::size_t>(mapY_) * scale * scale) {
+    if (!maze.empty() &&
+        maze.size() != static_cast<std::size_t>(mapX_) * static_cast<std::size_t>(mapY_) * scale * scale) {
         engine::Log::Warning("DungeonController: the saved maze has " + std::to_string(maze.size()) + " cells, not " +
                              std::to_string(mapX_) + " x " + std::to_string(mapY_) + " scaled by 3; digging a new one");
         maze.clear();
@@ -57,8 +55,7 @@ bool DungeonController::CreateData(int mapX_, int mapY_, int startX_, int startY
     return true;
 }
 
-void DungeonController::CreateTiledMap()
-{
+void DungeonController::CreateTiledMap() {
     auto* container = mapContainer.get();
     if (!container || !routeController || routeController->tiles.empty()) return;
     auto* stage = StageInfoManager::Instance();
@@ -79,9 +76,12 @@ void DungeonController::CreateTiledMap()
     for (const Tile& tile : rc.tiles) {
         const bool wall = tile.id == rc.wallId;
         int g = 0;
-        if (tile.id == 3) g = 3;
-        else if (tile.id == 2) g = 2;
-        else if (!wall) g = stage->GetFloorLot();
+        if (tile.id == 3)
+            g = 3;
+        else if (tile.id == 2)
+            g = 2;
+        else if (!wall)
+            g = stage->GetFloorLot();
         ground.data.push_back(g);
         object.data.push_back(wall ? stage->GetWallLot() : 0);
     }
@@ -96,13 +96,13 @@ void DungeonController::CreateTiledMap()
     PlaceMapObject(routeController->goalTile, "goal_slope");
 }
 
-void DungeonController::PlaceMapObject(const Tile* tile, const char* spriteName)
-{
+void DungeonController::PlaceMapObject(const Tile* tile, const char* spriteName) {
     auto* container = mapContainer.get();
     if (!tile || !container) return;
     std::string error = "the template is missing";
     const auto tmpl = engine::Resources::LoadTemplate(MapObjectTemplate);
-    engine::SceneObject* obj = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, container->cachedSceneObject(), &error) : nullptr;
+    engine::SceneObject* obj =
+        tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, container->cachedSceneObject(), &error) : nullptr;
     if (!obj) {
         engine::Log::Error("DungeonController: " + std::string(MapObjectTemplate) + " could not be made: " + error);
         return;
@@ -118,8 +118,7 @@ void DungeonController::PlaceMapObject(const Tile* tile, const char* spriteName)
     mapObjects_.push_back(obj->handle());
 }
 
-LUMIROSE_COMPONENT(DungeonController, "DungeonController")
-{
+LUMIROSE_COMPONENT(DungeonController, "DungeonController") {
     t.base<Framework::SystemBehaviour>();
     t.field("mapContainer", &DungeonController::mapContainer);
     t.field("saveKey", &DungeonController::saveKey);

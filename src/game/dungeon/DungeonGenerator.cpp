@@ -18,30 +18,24 @@ bool InRange(int v, int from, int length) { return from <= v && v < from + lengt
 }  // namespace
 
 DungeonGenerator::Map::Map(int width, int height)
-    : _width(std::max(0, width)), _height(std::max(0, height)),
-      _cells(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0)
-{
-}
+    : _width(std::max(0, width)),
+      _height(std::max(0, height)),
+      _cells(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0) {}
 
-void DungeonGenerator::Map::Set(int x, int y, int v)
-{
+void DungeonGenerator::Map::Set(int x, int y, int v) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     _cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(_width)] = v;
 }
 
-int DungeonGenerator::Map::Get(int x, int y) const
-{
+int DungeonGenerator::Map::Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
     return _cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(_width)];
 }
 
 DungeonGenerator::Area::Area(int x_, int y_, int width_, int height_, const RoomSettings& settings)
-    : x(x_), y(y_), width(width_), height(height_), roomSettings(settings), room(GenerateRoom())
-{
-}
+    : x(x_), y(y_), width(width_), height(height_), roomSettings(settings), room(GenerateRoom()) {}
 
-DungeonGenerator::Room DungeonGenerator::Area::GenerateRoom() const
-{
+DungeonGenerator::Room DungeonGenerator::Area::GenerateRoom() const {
     const int mw = roomSettings.minWidth;
     const int mh = roomSettings.minHeight;
     const int t = roomSettings.maxWallThicknessInArea;
@@ -52,14 +46,16 @@ DungeonGenerator::Room DungeonGenerator::Area::GenerateRoom() const
     return {x + left, y + top, right - left, bottom - top};
 }
 
-std::vector<DungeonGenerator::Area> DungeonGenerator::Area::DivideOnceIfPossible() const
-{
+std::vector<DungeonGenerator::Area> DungeonGenerator::Area::DivideOnceIfPossible() const {
     const bool acrossX = IsDividableHorizontal();
     const bool acrossY = IsDividableVertical();
     bool cutX = false;
-    if (acrossX && acrossY) cutX = Range(0, 2) == 0;
-    else if (acrossX) cutX = true;
-    else if (!acrossY) return {*this};
+    if (acrossX && acrossY)
+        cutX = Range(0, 2) == 0;
+    else if (acrossX)
+        cutX = true;
+    else if (!acrossY)
+        return {*this};
 
     const int mw = roomSettings.minWidth;
     const int mh = roomSettings.minHeight;
@@ -77,8 +73,7 @@ std::vector<DungeonGenerator::Area> DungeonGenerator::Area::DivideOnceIfPossible
     return parts;
 }
 
-std::vector<DungeonGenerator::Area> DungeonGenerator::Area::Divide() const
-{
+std::vector<DungeonGenerator::Area> DungeonGenerator::Area::Divide() const {
     std::vector<Area> working{*this};
     std::vector<Area> result;
     while (true) {
@@ -97,14 +92,12 @@ std::vector<DungeonGenerator::Area> DungeonGenerator::Area::Divide() const
     }
 }
 
-void DungeonGenerator::Area::WriteToMap(Map& map) const
-{
+void DungeonGenerator::Area::WriteToMap(Map& map) const {
     for (int j = room.y; j < room.y + room.height; ++j)
         for (int i = room.x; i < room.x + room.width; ++i) map.Set(i, j, 1);
 }
 
-void DungeonGenerator::Passage::WriteToMap(Map& map, const std::vector<Area>& areaList) const
-{
+void DungeonGenerator::Passage::WriteToMap(Map& map, const std::vector<Area>& areaList) const {
     const Room& a = areaList[static_cast<std::size_t>(areas[0])].room;
     const Room& b = areaList[static_cast<std::size_t>(areas[1])].room;
     int x = Range(a.x, a.x + a.width);
@@ -115,16 +108,20 @@ void DungeonGenerator::Passage::WriteToMap(Map& map, const std::vector<Area>& ar
     while (x != bx || y != by) {
         map.Set(x, y, 1);
         bool stepX;
-        if (x == bx) stepX = false;
-        else if (y == by) stepX = true;
-        else stepX = Range(0, 2) == 0;
-        if (stepX) x += bx > x ? 1 : -1;
-        else y += by > y ? 1 : -1;
+        if (x == bx)
+            stepX = false;
+        else if (y == by)
+            stepX = true;
+        else
+            stepX = Range(0, 2) == 0;
+        if (stepX)
+            x += bx > x ? 1 : -1;
+        else
+            y += by > y ? 1 : -1;
     }
 }
 
-bool DungeonGenerator::IsAdjacently(const Area& area1, const Area& area2)
-{
+bool DungeonGenerator::IsAdjacently(const Area& area1, const Area& area2) {
     // Equal coordinates make both sides the second area, which never matches.
     const Area& left = area1.x < area2.x ? area1 : area2;
     const Area& right = area1.x > area2.x ? area1 : area2;
@@ -138,8 +135,7 @@ bool DungeonGenerator::IsAdjacently(const Area& area1, const Area& area2)
 }
 
 bool DungeonGenerator::IsAllAreaConnected(const std::vector<Area>& areas, const std::vector<Passage>& passages1,
-                                          const std::vector<Passage>& passages2)
-{
+                                          const std::vector<Passage>& passages2) {
     const std::size_t n = areas.size();
     if (n < 2) return true;
     // Joining the two ends of every passage in a disjoint-set forest reaches the same areas as a walk
@@ -167,8 +163,7 @@ bool DungeonGenerator::IsAllAreaConnected(const std::vector<Area>& areas, const 
     return groups == 1;
 }
 
-std::vector<DungeonGenerator::Passage> DungeonGenerator::GeneratePassagesByArea(const std::vector<Area>& areas)
-{
+std::vector<DungeonGenerator::Passage> DungeonGenerator::GeneratePassagesByArea(const std::vector<Area>& areas) {
     std::vector<Passage> candidates;
     const int n = static_cast<int>(areas.size());
     for (int i = 0; i < n; ++i)
@@ -185,8 +180,7 @@ std::vector<DungeonGenerator::Passage> DungeonGenerator::GeneratePassagesByArea(
     return kept;
 }
 
-std::vector<int> DungeonGenerator::Generate(int width, int height, const RoomSettings& roomSettings, Layout* layout)
-{
+std::vector<int> DungeonGenerator::Generate(int width, int height, const RoomSettings& roomSettings, Layout* layout) {
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
         engine::Log::Error("DungeonGenerator.Generate: the map size " + std::to_string(width) + " x " +
                            std::to_string(height) + " is outside 1 .. " + std::to_string(MaxSide));

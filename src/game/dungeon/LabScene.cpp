@@ -43,31 +43,34 @@ constexpr uint32_t WalkAhead = 0x8E6AC8;
 
 const char* const ViewNames[] = {"迷宫", "放大迷宫", "地牢", "路线", "楼层图块", "地图·平面", "地图·斜视"};
 
-uint32_t Pastel(int i)
-{
+uint32_t Pastel(int i) {
     const double hue = std::fmod(i * 137.508, 360.0);
     // A soft colour from the hue: HSV with low saturation and high value.
     const double s = 0.32, v = 0.93;
     const double c = v * s, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), m = v - c;
     double r = 0, g = 0, b = 0;
-    if (hue < 60) r = c, g = x;
-    else if (hue < 120) r = x, g = c;
-    else if (hue < 180) g = c, b = x;
-    else if (hue < 240) g = x, b = c;
-    else if (hue < 300) r = x, b = c;
-    else r = c, b = x;
+    if (hue < 60)
+        r = c, g = x;
+    else if (hue < 120)
+        r = x, g = c;
+    else if (hue < 180)
+        g = c, b = x;
+    else if (hue < 240)
+        g = x, b = c;
+    else if (hue < 300)
+        r = x, b = c;
+    else
+        r = c, b = x;
     auto byte = [&](double k) { return static_cast<uint32_t>(std::lround((k + m) * 255)); };
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-uint32_t Darker(uint32_t c, double t)
-{
+uint32_t Darker(uint32_t c, double t) {
     auto ch = [&](int shift) { return static_cast<uint32_t>(((c >> shift) & 0xFF) * (1 - t)) << shift; };
     return ch(16) | ch(8) | ch(0);
 }
 
-std::string Hex(uint32_t c)
-{
+std::string Hex(uint32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%06x", c & 0xFFFFFF);
     return buf;
@@ -79,8 +82,7 @@ std::string Words(const std::string& text) { return std::string("<color=") + Ink
 std::string Swatch(uint32_t c, const std::string& what) { return "<color=" + Hex(c) + ">■</color>" + Words(what); }
 
 // Writes one solid block into an RGBA32 surface.
-void Block(SDL_Surface* s, int x, int y, int w, int h, uint32_t c)
-{
+void Block(SDL_Surface* s, int x, int y, int w, int h, uint32_t c) {
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(s, &r, SDL_MapRGBA(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255));
 }
@@ -91,8 +93,7 @@ namespace {
 
 // Started straight into the lab, nothing has loaded the tables the dungeon reads.
 template <class Table>
-void LoadTableIfAbsent()
-{
+void LoadTableIfAbsent() {
     if (Framework::MasterManager::Get<Table>()) return;
     if (auto text = engine::Resources::LoadText(std::string("Texts/Master/") + Table::MasterName))
         Framework::MasterManager::CreateHeap(Table::MasterName, *text);
@@ -100,8 +101,7 @@ void LoadTableIfAbsent()
 
 }  // namespace
 
-void LabScene::EnsureMasters()
-{
+void LabScene::EnsureMasters() {
     Framework::PlayerPrefsEx::Initialize();
     LoadTableIfAbsent<DungeonMaster>();
     LoadTableIfAbsent<DungeonMapMaster>();
@@ -109,22 +109,22 @@ void LabScene::EnsureMasters()
     LoadTableIfAbsent<CharaMaster>();
 }
 
-void LabScene::Start()
-{
+void LabScene::Start() {
     EnsureMasters();
     seed_ = engine::Random::CurrentSeed();
     Rebuild();
 }
 
-void LabScene::Update()
-{
+void LabScene::Update() {
     using engine::Input;
     using engine::Key;
     // Tab moves the keyboard focus over the lab's buttons; once it is on one, the keys belong to it.
     auto* events = engine::EventSystem::Current();
     if (!(events && events->focused())) {
-        if (Input::GetKeyDown(Key::Right)) NextView();
-        else if (Input::GetKeyDown(Key::Left)) PreviousView();
+        if (Input::GetKeyDown(Key::Right))
+            NextView();
+        else if (Input::GetKeyDown(Key::Left))
+            PreviousView();
         if (Input::GetKeyDown(Key::Space)) NewSeed();
         if (Input::GetKeyDown(Key::Up)) SizeUp();
         if (Input::GetKeyDown(Key::Down)) SizeDown();
@@ -141,8 +141,7 @@ void LabScene::Update()
     DrawRoute();
 }
 
-void LabScene::ShowView(int view)
-{
+void LabScene::ShowView(int view) {
     if (view < 0 || view >= ViewCount) return;
     view_ = static_cast<View>(view);
     Rebuild();
@@ -151,8 +150,7 @@ void LabScene::ShowView(int view)
 void LabScene::NextView() { ShowView((static_cast<int>(view_) + 1) % ViewCount); }
 void LabScene::PreviousView() { ShowView((static_cast<int>(view_) + ViewCount - 1) % ViewCount); }
 
-void LabScene::NewSeed()
-{
+void LabScene::NewSeed() {
     // The lab's pictures start from their shown seed, so a run with --seed N shows picture N again.
     seed_ = static_cast<uint32_t>(engine::Random::Range(1, 1 << 30));
     Rebuild();
@@ -161,30 +159,32 @@ void LabScene::NewSeed()
 void LabScene::SizeUp() { ChangeSize(1); }
 void LabScene::SizeDown() { ChangeSize(-1); }
 
-void LabScene::ChangeSize(int delta)
-{
+void LabScene::ChangeSize(int delta) {
     switch (view_) {
-    case View::Maze:
-    case View::ScaledMaze: mazeSizeIndex_ = std::clamp(mazeSizeIndex_ + delta, 0, MazeCount - 1); break;
-    case View::Dungeon: dungeonSizeIndex_ = std::clamp(dungeonSizeIndex_ + delta, 0, DungeonCount - 1); break;
-    case View::Route:
-    case View::FloorMap: {
-        const int last = std::max(1, StageInfoManager::Instance()->goalFloor);
-        routeFloor_ = std::clamp(routeFloor_ + delta, 1, last);
-        break;
-    }
-    case View::TiledFlat:
-    case View::TiledQuarter: {
-        const int n = static_cast<int>(tiledMapPaths.size());
-        if (n > 0) tiledIndex_ = ((tiledIndex_ + delta) % n + n) % n;
-        break;
-    }
+        case View::Maze:
+        case View::ScaledMaze:
+            mazeSizeIndex_ = std::clamp(mazeSizeIndex_ + delta, 0, MazeCount - 1);
+            break;
+        case View::Dungeon:
+            dungeonSizeIndex_ = std::clamp(dungeonSizeIndex_ + delta, 0, DungeonCount - 1);
+            break;
+        case View::Route:
+        case View::FloorMap: {
+            const int last = std::max(1, StageInfoManager::Instance()->goalFloor);
+            routeFloor_ = std::clamp(routeFloor_ + delta, 1, last);
+            break;
+        }
+        case View::TiledFlat:
+        case View::TiledQuarter: {
+            const int n = static_cast<int>(tiledMapPaths.size());
+            if (n > 0) tiledIndex_ = ((tiledIndex_ + delta) % n + n) % n;
+            break;
+        }
     }
     Rebuild();
 }
 
-void LabScene::Step()
-{
+void LabScene::Step() {
     if (view_ != View::Route) {
         ShowView(static_cast<int>(View::Route));
         return;
@@ -199,8 +199,7 @@ void LabScene::Step()
 
 std::string LabScene::ViewName() const { return ViewNames[static_cast<int>(view_)]; }
 
-void LabScene::Rebuild()
-{
+void LabScene::Rebuild() {
     engine::Random::Seed(seed_);
     const bool tiled = view_ == View::TiledFlat || view_ == View::TiledQuarter || view_ == View::FloorMap;
     if (auto* controller = dungeonController.get()) controller->Clear();
@@ -212,18 +211,31 @@ void LabScene::Rebuild()
         t->cachedSceneObject()->SetActive(tiled);
     }
     switch (view_) {
-    case View::Maze: BuildMaze(false); break;
-    case View::ScaledMaze: BuildMaze(true); break;
-    case View::Dungeon: BuildDungeon(); break;
-    case View::Route: BuildRoute(); break;
-    case View::FloorMap: BuildFloorMap(); break;
-    case View::TiledFlat: BuildTiled(false); break;
-    case View::TiledQuarter: BuildTiled(true); break;
+        case View::Maze:
+            BuildMaze(false);
+            break;
+        case View::ScaledMaze:
+            BuildMaze(true);
+            break;
+        case View::Dungeon:
+            BuildDungeon();
+            break;
+        case View::Route:
+            BuildRoute();
+            break;
+        case View::FloorMap:
+            BuildFloorMap();
+            break;
+        case View::TiledFlat:
+            BuildTiled(false);
+            break;
+        case View::TiledQuarter:
+            BuildTiled(true);
+            break;
     }
 }
 
-void LabScene::ShowPicture(int gridW, int gridH, const std::vector<uint32_t>& colours, int cellPx)
-{
+void LabScene::ShowPicture(int gridW, int gridH, const std::vector<uint32_t>& colours, int cellPx) {
     auto* img = mapImage.get();
     if (!img || gridW <= 0 || gridH <= 0) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, gridW * cellPx, gridH * cellPx, 32, SDL_PIXELFORMAT_RGBA32);
@@ -239,7 +251,8 @@ void LabScene::ShowPicture(int gridW, int gridH, const std::vector<uint32_t>& co
             const int ax = walk[i - 1]->X() * cellPx + cellPx / 2, ay = walk[i - 1]->Y() * cellPx + cellPx / 2;
             const int bx = walk[i]->X() * cellPx + cellPx / 2, by = walk[i]->Y() * cellPx + cellPx / 2;
             const uint32_t c = static_cast<int>(i) <= markerIndex_ ? WalkDone : WalkAhead;
-            Block(s, std::min(ax, bx) - t / 2, std::min(ay, by) - t / 2, std::abs(bx - ax) + t, std::abs(by - ay) + t, c);
+            Block(s, std::min(ax, bx) - t / 2, std::min(ay, by) - t / 2, std::abs(bx - ax) + t, std::abs(by - ay) + t,
+                  c);
         }
     }
     texture_ = engine::Texture::FromSurface(s, "LabMap");
@@ -256,17 +269,15 @@ void LabScene::ShowPicture(int gridW, int gridH, const std::vector<uint32_t>& co
     gridH_ = gridH;
 }
 
-void LabScene::UpdateTexts(const std::string& info, const std::string& legend)
-{
+void LabScene::UpdateTexts(const std::string& info, const std::string& legend) {
     if (auto* t = titleText.get()) t->SetText("地牢实验室 · " + ViewName());
     if (auto* t = infoText.get())
-        t->SetText("视图 " + std::to_string(static_cast<int>(view_) + 1) + "/" + std::to_string(ViewCount) + " · 种子 " +
-                   std::to_string(seed_) + "\n" + info);
+        t->SetText("视图 " + std::to_string(static_cast<int>(view_) + 1) + "/" + std::to_string(ViewCount) +
+                   " · 种子 " + std::to_string(seed_) + "\n" + info);
     if (auto* t = legendText.get()) t->SetText(legend);
 }
 
-void LabScene::BuildMaze(bool scaled)
-{
+void LabScene::BuildMaze(bool scaled) {
     const int size = MazeSizes[mazeSizeIndex_];
     const int scale = scaled ? DungeonController::scale : 1;
     const std::vector<int> maze = DigMazeAlgorithm::CreateMaze(size, size, 1, 1, scale, 0, 1, 2);
@@ -275,15 +286,14 @@ void LabScene::BuildMaze(bool scaled)
     for (std::size_t i = 0; i < maze.size(); ++i) colours[i] = maze[i] == 0 ? Wall : maze[i] == 2 ? StartColour : Floor;
     ShowPicture(side, side, colours, std::max(1, static_cast<int>(MapBox) / side));
     const std::string grid = std::to_string(side) + "×" + std::to_string(side);
-    UpdateTexts("迷宫 " + std::to_string(size) + "×" + std::to_string(size) + (scaled ? " 放大 3 倍 → " + grid : " → " + grid) +
-                    " · 起点 (1, 1)",
+    UpdateTexts("迷宫 " + std::to_string(size) + "×" + std::to_string(size) +
+                    (scaled ? " 放大 3 倍 → " + grid : " → " + grid) + " · 起点 (1, 1)",
                 Swatch(Wall, "墙  ") + Swatch(Floor, "通道  ") + Swatch(StartColour, "起点") + "\n" +
                     Words(scaled ? "每个迷宫格放大为 3×3 的方块，起点在方块中心。"
-                                  : "完美迷宫：任意两格之间只有一条路，没有回环。"));
+                                 : "完美迷宫：任意两格之间只有一条路，没有回环。"));
 }
 
-void LabScene::BuildDungeon()
-{
+void LabScene::BuildDungeon() {
     const int size = DungeonSizes[dungeonSizeIndex_];
     DungeonGenerator::RoomSettings settings;
     settings.minWidth = 4;
@@ -299,24 +309,26 @@ void LabScene::BuildDungeon()
         const uint32_t tint = Pastel(static_cast<int>(a));
         for (int y = area.y; y < area.y + area.height; ++y)
             for (int x = area.x; x < area.x + area.width; ++x) {
-                const bool edge = x == area.x || y == area.y || x == area.x + area.width - 1 || y == area.y + area.height - 1;
+                const bool edge =
+                    x == area.x || y == area.y || x == area.x + area.width - 1 || y == area.y + area.height - 1;
                 colours[static_cast<std::size_t>(x + y * size)] = edge ? Darker(tint, 0.25) : tint;
             }
         const auto& r = area.room;
         for (int y = std::max(0, r.y); y < std::min(size, r.y + r.height); ++y)
-            for (int x = std::max(0, r.x); x < std::min(size, r.x + r.width); ++x) inRoom[static_cast<std::size_t>(x + y * size)] = 1;
+            for (int x = std::max(0, r.x); x < std::min(size, r.x + r.width); ++x)
+                inRoom[static_cast<std::size_t>(x + y * size)] = 1;
     }
     for (std::size_t i = 0; i < map.size(); ++i)
         if (map[i] == 1) colours[i] = inRoom[i] ? Room : Corridor;
     ShowPicture(size, size, colours, std::max(1, static_cast<int>(MapBox) / size));
-    UpdateTexts("地牢 " + std::to_string(size) + "×" + std::to_string(size) + " · " + std::to_string(layout.areas.size()) +
-                    " 个区域 · " + std::to_string(layout.passages.size()) + " 条通道",
-                Words("区域各用一种底色，深色边是区域边界") + "\n" + Swatch(Room, "房间  ") + Swatch(Corridor, "通道  ") +
-                    Swatch(Pastel(0), "区域内的墙"));
+    UpdateTexts("地牢 " + std::to_string(size) + "×" + std::to_string(size) + " · " +
+                    std::to_string(layout.areas.size()) + " 个区域 · " + std::to_string(layout.passages.size()) +
+                    " 条通道",
+                Words("区域各用一种底色，深色边是区域边界") + "\n" + Swatch(Room, "房间  ") +
+                    Swatch(Corridor, "通道  ") + Swatch(Pastel(0), "区域内的墙"));
 }
 
-bool LabScene::MakeFloor()
-{
+bool LabScene::MakeFloor() {
     auto* stage = StageInfoManager::Instance();
     if (stage->currentDungeonId != RouteDungeonId || !stage->dungeonModel) {
         // The route floor is the dungeon's own: it opens on the saved floor, and its maze stays the
@@ -337,8 +349,7 @@ bool LabScene::MakeFloor()
     return true;
 }
 
-void LabScene::BuildRoute()
-{
+void LabScene::BuildRoute() {
     if (!MakeFloor()) return;
     auto* controller = dungeonController.get();
     markerIndex_ = 0;
@@ -347,17 +358,19 @@ void LabScene::BuildRoute()
     routeBase_.assign(rc.tiles.size(), Wall);
     for (std::size_t i = 0; i < rc.tiles.size(); ++i) {
         const Tile& t = rc.tiles[i];
-        if (t.isMove) routeBase_[i] = CentreLine;
-        else if (t.id == rc.floorId && t.HasFlag(Tile::FlagBumpWall)) routeBase_[i] = BumpFloor;
-        else if (t.id != rc.wallId) routeBase_[i] = t.HasFlag(Tile::FlagRoute) ? RouteArea : Floor;
+        if (t.isMove)
+            routeBase_[i] = CentreLine;
+        else if (t.id == rc.floorId && t.HasFlag(Tile::FlagBumpWall))
+            routeBase_[i] = BumpFloor;
+        else if (t.id != rc.wallId)
+            routeBase_[i] = t.HasFlag(Tile::FlagRoute) ? RouteArea : Floor;
     }
     if (rc.startTile) routeBase_[static_cast<std::size_t>(rc.startTile->index)] = StartColour;
     if (rc.goalTile) routeBase_[static_cast<std::size_t>(rc.goalTile->index)] = Goal;
     DrawRoute();
 }
 
-void LabScene::DrawRoute()
-{
+void LabScene::DrawRoute() {
     auto* controller = dungeonController.get();
     if (!controller || !controller->routeController || routeBase_.empty()) return;
     const RouteController& rc = *controller->routeController;
@@ -367,16 +380,15 @@ void LabScene::DrawRoute()
     auto* stage = StageInfoManager::Instance();
     const int walk = static_cast<int>(rc.mainRouteTileList.size());
     const int progress = walk > 0 ? markerIndex_ / 3 : 0;
-    UpdateTexts("地牢 1 第 " + std::to_string(stage->currentFloor) + "/" + std::to_string(stage->goalFloor) + " 层 · 尺寸 " +
-                    std::to_string(stage->currentMapSize) + " → " + std::to_string(w) + "×" + std::to_string(h) + " · 步 " +
-                    std::to_string(progress) + "/" + std::to_string(rc.maxProrgess),
+    UpdateTexts("地牢 1 第 " + std::to_string(stage->currentFloor) + "/" + std::to_string(stage->goalFloor) +
+                    " 层 · 尺寸 " + std::to_string(stage->currentMapSize) + " → " + std::to_string(w) + "×" +
+                    std::to_string(h) + " · 步 " + std::to_string(progress) + "/" + std::to_string(rc.maxProrgess),
                 Swatch(CentreLine, "可走中心线  ") + Swatch(RouteArea, "路线范围  ") + Swatch(BumpFloor, "凹凸墙\n") +
-                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") + Swatch(Goal, "终点") +
-                    "\n" + Words("这一层的迷宫已存档，换种子也不会重挖"));
+                    Swatch(WalkDone, "已走  ") + Swatch(WalkAhead, "未走  ") + Swatch(StartColour, "起点  ") +
+                    Swatch(Goal, "终点") + "\n" + Words("这一层的迷宫已存档，换种子也不会重挖"));
 }
 
-void LabScene::PlaceMarker()
-{
+void LabScene::PlaceMarker() {
     auto* m = marker.get();
     auto* controller = dungeonController.get();
     auto* img = mapImage.get();
@@ -387,14 +399,14 @@ void LabScene::PlaceMarker()
     const auto* rt = &img->rectTransform();
     const float cell = rt->sizeDelta.x / static_cast<float>(gridW_);
     if (auto* mt = &m->rectTransform()) {
-        mt->anchoredPosition = {(t->X() + 0.5f) * cell - rt->sizeDelta.x / 2, rt->sizeDelta.y / 2 - (t->Y() + 0.5f) * cell};
+        mt->anchoredPosition = {(t->X() + 0.5f) * cell - rt->sizeDelta.x / 2,
+                                rt->sizeDelta.y / 2 - (t->Y() + 0.5f) * cell};
         const float side = std::max(10.0f, cell * 2.2f);
         mt->sizeDelta = {side, side};
     }
 }
 
-void LabScene::BuildTiled(bool quarter)
-{
+void LabScene::BuildTiled(bool quarter) {
     auto* container = tiledMap.get();
     if (!container || tiledMapPaths.empty()) return;
     const std::string& path = tiledMapPaths[static_cast<std::size_t>(tiledIndex_)];
@@ -425,11 +437,15 @@ void LabScene::BuildTiled(bool quarter)
         extentW = static_cast<float>(map.width * chipW);
         extentH = static_cast<float>(map.height * chipH);
     }
-    if (!quarter) offset = {-(map.width - 1) * 0.5f * chipW, ((map.height - 1) * 0.5f + Framework::Map2DLayer::DrawOffsetY) * chipH};
-    else offset = {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f};
+    if (!quarter)
+        offset = {-(map.width - 1) * 0.5f * chipW,
+                  ((map.height - 1) * 0.5f + Framework::Map2DLayer::DrawOffsetY) * chipH};
+    else
+        offset = {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f};
     FitContainer(extentW, extentH, offset);
     std::string tilesets;
-    for (const auto& ts : map.tilesets) tilesets += (tilesets.empty() ? "" : "、") + ts->name + "(" + std::to_string(ts->firstgid) + ")";
+    for (const auto& ts : map.tilesets)
+        tilesets += (tilesets.empty() ? "" : "、") + ts->name + "(" + std::to_string(ts->firstgid) + ")";
     std::string layers;
     for (const auto& l : map.layers) layers += (layers.empty() ? "" : "/") + l.name;
     const std::string file = path.substr(path.rfind('/') + 1);
@@ -438,8 +454,7 @@ void LabScene::BuildTiled(bool quarter)
                 Words("图层 " + layers + "\n图块集 " + tilesets + (quarter ? " · 斜视 64×32" : " · 平面 32×32")));
 }
 
-void LabScene::ClearStageButtons()
-{
+void LabScene::ClearStageButtons() {
     for (auto& h : stageButtons_)
         if (auto* obj = h.get()) obj->Destroy();
     stageButtons_.clear();
@@ -448,8 +463,7 @@ void LabScene::ClearStageButtons()
 
 // Stage pads of the marker layer become stage buttons, numbered in reading order: the first three open,
 // with fewer stars the further on they are.
-void LabScene::PlaceStageButtons(Framework::TiledMap& map, bool quarter)
-{
+void LabScene::PlaceStageButtons(Framework::TiledMap& map, bool quarter) {
     auto* container = tiledMap.get();
     const Framework::Layer* layer = map.GetLayer("Marker");
     if (!container || !layer) return;
@@ -469,9 +483,9 @@ void LabScene::PlaceStageButtons(Framework::TiledMap& map, bool quarter)
             chip->onTouched = [this](int stage) {
                 chosenStage_ = stage;
                 engine::Log::Info("LabScene: stage " + std::to_string(stage + 1) + " chosen");
-                if (auto* t = infoText.get()) t->SetText("视图 " + std::to_string(static_cast<int>(view_) + 1) + "/" +
-                                                         std::to_string(ViewCount) + " · 种子 " + std::to_string(seed_) +
-                                                         "\n选择了第 " + std::to_string(stage + 1) + " 关");
+                if (auto* t = infoText.get())
+                    t->SetText("视图 " + std::to_string(static_cast<int>(view_) + 1) + "/" + std::to_string(ViewCount) +
+                               " · 种子 " + std::to_string(seed_) + "\n选择了第 " + std::to_string(stage + 1) + " 关");
             };
             engine::Vec2 p{static_cast<float>(column), static_cast<float>(row)};
             if (quarter && ground) p = ground->projection.Project(p.x, p.y, 0);
@@ -481,8 +495,7 @@ void LabScene::PlaceStageButtons(Framework::TiledMap& map, bool quarter)
         }
 }
 
-void LabScene::FitContainer(float extentW, float extentH, engine::Vec2 offset)
-{
+void LabScene::FitContainer(float extentW, float extentH, engine::Vec2 offset) {
     auto* container = tiledMap.get();
     if (!container) return;
     const float scale = std::min(MapBox / extentW, MapBox / extentH);
@@ -492,8 +505,7 @@ void LabScene::FitContainer(float extentW, float extentH, engine::Vec2 offset)
     }
 }
 
-void LabScene::BuildFloorMap()
-{
+void LabScene::BuildFloorMap() {
     auto* container = tiledMap.get();
     if (!container || !MakeFloor()) return;
     container->quarterView = true;
@@ -502,7 +514,8 @@ void LabScene::BuildFloorMap()
     const RouteController& rc = *controller->routeController;
     const float chipW = DungeonController::ChipWidth, chipH = DungeonController::ChipHeight;
     const float half = (rc.Width() + rc.Height()) * 0.5f;
-    FitContainer(half * chipW, half * chipH + chipH * 2, {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f});
+    FitContainer(half * chipW, half * chipH + chipH * 2,
+                 {0, -Framework::Map2DLayer::DrawOffsetY * chipH + chipH * 0.5f});
     auto* stage = StageInfoManager::Instance();
     auto pictures = [](const std::map<int, std::string>& names, const std::vector<int>& lots) {
         std::string out;
@@ -511,16 +524,16 @@ void LabScene::BuildFloorMap()
                 out += (out.empty() ? "" : " · ") + name + " " + std::to_string(lots[static_cast<std::size_t>(index)]);
         return out;
     };
-    UpdateTexts("地牢 1 第 " + std::to_string(stage->currentFloor) + "/" + std::to_string(stage->goalFloor) + " 层 · " +
-                    std::to_string(rc.Width()) + "×" + std::to_string(rc.Height()) + " · " +
-                    std::to_string(container->LayerAt(0)->TileCount()) + " 块地面 · " +
-                    std::to_string(container->LayerAt(1)->TileCount()) + " 块墙",
-                Words("地面 " + pictures(stage->dungeonFloorSpriteNameDict, stage->dungeonFloorSpriteLotList) + "\n墙 " +
-                      pictures(stage->dungeonWallSpriteNameDict, stage->dungeonWallSpriteLotList) + " · 两端是起点和终点台阶"));
+    UpdateTexts(
+        "地牢 1 第 " + std::to_string(stage->currentFloor) + "/" + std::to_string(stage->goalFloor) + " 层 · " +
+            std::to_string(rc.Width()) + "×" + std::to_string(rc.Height()) + " · " +
+            std::to_string(container->LayerAt(0)->TileCount()) + " 块地面 · " +
+            std::to_string(container->LayerAt(1)->TileCount()) + " 块墙",
+        Words("地面 " + pictures(stage->dungeonFloorSpriteNameDict, stage->dungeonFloorSpriteLotList) + "\n墙 " +
+              pictures(stage->dungeonWallSpriteNameDict, stage->dungeonWallSpriteLotList) + " · 两端是起点和终点台阶"));
 }
 
-void LabButton::Start()
-{
+void LabButton::Start() {
     auto* obj = cachedSceneObject();
     if (!obj) return;
     if (auto* labelObj = obj->Find("Label"))
@@ -528,21 +541,28 @@ void LabButton::Start()
     auto* button = obj->GetComponent<engine::Button>();
     if (!button) return;
     // The button sits on this object and goes with it.
-    button->onClick.AddListener([this] {
-        auto* world = engine::World::Current();
-        auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
-        if (!lab) return;
-        if (action == "ShowView") lab->ShowView(arg);
-        else if (action == "NewSeed") lab->NewSeed();
-        else if (action == "SizeUp") lab->SizeUp();
-        else if (action == "SizeDown") lab->SizeDown();
-        else if (action == "Step") lab->Step();
-        else engine::Log::Warning("LabButton: unknown action " + action);
-    }).Release();
+    button->onClick
+        .AddListener([this] {
+            auto* world = engine::World::Current();
+            auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
+            if (!lab) return;
+            if (action == "ShowView")
+                lab->ShowView(arg);
+            else if (action == "NewSeed")
+                lab->NewSeed();
+            else if (action == "SizeUp")
+                lab->SizeUp();
+            else if (action == "SizeDown")
+                lab->SizeDown();
+            else if (action == "Step")
+                lab->Step();
+            else
+                engine::Log::Warning("LabButton: unknown action " + action);
+        })
+        .Release();
 }
 
-void LabButton::Update()
-{
+void LabButton::Update() {
     if (action != "ShowView") return;
     auto* world = engine::World::Current();
     auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
@@ -554,8 +574,7 @@ void LabButton::Update()
     if (auto sprite = engine::Resources::LoadSprite(selected ? selectedSprite : normalSprite)) image->sprite = sprite;
 }
 
-LUMIROSE_COMPONENT(LabScene, "LabScene")
-{
+LUMIROSE_COMPONENT(LabScene, "LabScene") {
     t.base<Framework::SystemBehaviour>();
     t.field("mapImage", &LabScene::mapImage);
     t.field("marker", &LabScene::marker);
@@ -575,8 +594,7 @@ LUMIROSE_COMPONENT(LabScene, "LabScene")
     t.op("Step", &LabScene::Step);
 }
 
-LUMIROSE_COMPONENT(LabButton, "LabButton")
-{
+LUMIROSE_COMPONENT(LabButton, "LabButton") {
     t.base<Framework::SystemBehaviour>();
     t.field("label", &LabButton::label);
     t.field("action", &LabButton::action);

@@ -2,9 +2,9 @@
 
 // The dungeon lab: a developer's scene that shows each map system at work. A dug maze and its scaled
 // form, a generated dungeon with its areas, rooms and corridors, a route floor with its walk and a
-// marker following it, the same floor laid out as quarter-view tiles, and a puzzle-stage map from the Tiled editor, flat and in quarter view. Buttons
-// and keys switch views, draw a new seed and change sizes; the seed on screen makes a picture again
-// with --seed.
+// marker following it, the same floor laid out as quarter-view tiles, and a puzzle-stage map from the Tiled editor,
+// flat and in quarter view. Buttons and keys switch views, draw a new seed and change sizes; the seed on screen makes a
+// picture again with --seed.
 
 #include <cstdint>
 #include <memory>

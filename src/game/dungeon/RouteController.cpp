@@ -20,8 +20,7 @@ constexpr int MaxNearLength = 64;
 
 int RoundCoordinate(float v) { return static_cast<int>(v > 0 ? v + 0.5f : v - 0.4f); }
 
-Dir DirBetween(const Tile& from, const Tile& to)
-{
+Dir DirBetween(const Tile& from, const Tile& to) {
     const int dx = to.X() - from.X();
     const int dy = to.Y() - from.Y();
     if (dx > 0) return Dir::Right;
@@ -30,15 +29,13 @@ Dir DirBetween(const Tile& from, const Tile& to)
     return Dir::Down;
 }
 
-bool Contains(const std::vector<Tile*>& list, const Tile* tile)
-{
+bool Contains(const std::vector<Tile*>& list, const Tile* tile) {
     return std::find(list.begin(), list.end(), tile) != list.end();
 }
 
 }  // namespace
 
-bool RouteController::CreateWorld(int width, int height, int wallId_, int floorId_, int startId_, int goalId_)
-{
+bool RouteController::CreateWorld(int width, int height, int wallId_, int floorId_, int startId_, int goalId_) {
     tiles.clear();
     mainRouteTileList.clear();
     routeBasicTileDict.clear();
@@ -59,16 +56,14 @@ bool RouteController::CreateWorld(int width, int height, int wallId_, int floorI
     return true;
 }
 
-int RouteController::MovableCount(const Tile& tile) const
-{
+int RouteController::MovableCount(const Tile& tile) const {
     int count = 0;
     for (Tile* next : tile.nextTile)
         if (next && next->isMove) ++count;
     return count;
 }
 
-bool RouteController::CreateFloor(const std::vector<int>& mazeData, RouteType routeType)
-{
+bool RouteController::CreateFloor(const std::vector<int>& mazeData, RouteType routeType) {
     const int width = Width();
     const int height = Height();
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -107,7 +102,8 @@ bool RouteController::CreateFloor(const std::vector<int>& mazeData, RouteType ro
     for (auto& tile : tiles) tile.moveNum = MovableCount(tile);
 
     if (!startTile) {
-        engine::Log::Error("RouteController.CreateFloor: the maze has no start tile (id " + std::to_string(startId) + ")");
+        engine::Log::Error("RouteController.CreateFloor: the maze has no start tile (id " + std::to_string(startId) +
+                           ")");
         return false;
     }
     _SearchRoute(routeType);
@@ -121,15 +117,13 @@ bool RouteController::CreateFloor(const std::vector<int>& mazeData, RouteType ro
     return true;
 }
 
-Dir RouteController::Heading() const
-{
+Dir RouteController::Heading() const {
     const std::size_t n = mainRouteTileList.size();
     if (n < 2) return Dir::Down;
     return DirBetween(*mainRouteTileList[n - 2], *mainRouteTileList[n - 1]);
 }
 
-Tile* RouteController::ChooseByHand(const std::vector<Tile*>& unknown, Tile* current, RouteType routeType) const
-{
+Tile* RouteController::ChooseByHand(const std::vector<Tile*>& unknown, Tile* current, RouteType routeType) const {
     if (routeType == RouteType::Depth) return nullptr;
     const Dir h = Heading();
     const std::array<Dir, 3> order = routeType == RouteType::Right ? std::array<Dir, 3>{TurnRight(h), h, TurnLeft(h)}
@@ -141,8 +135,7 @@ Tile* RouteController::ChooseByHand(const std::vector<Tile*>& unknown, Tile* cur
     return nullptr;
 }
 
-Tile* RouteController::GetMostDeepTile(const std::vector<Tile*>& movable) const
-{
+Tile* RouteController::GetMostDeepTile(const std::vector<Tile*>& movable) const {
     Tile* deepest = nullptr;
     int best = 0;
     for (Tile* t : movable) {
@@ -155,8 +148,7 @@ Tile* RouteController::GetMostDeepTile(const std::vector<Tile*>& movable) const
     return deepest;
 }
 
-void RouteController::_SearchRoute(RouteType routeType)
-{
+void RouteController::_SearchRoute(RouteType routeType) {
     tremoTileFlag.assign(tiles.size(), MarkUnknown);
     tremoTileDepth.assign(tiles.size(), 0);
     std::vector<char> unchecked(tiles.size(), 0);
@@ -251,8 +243,7 @@ void RouteController::_SearchRoute(RouteType routeType)
     }
 }
 
-void RouteController::RegistRouteTile(int progress, Tile* center)
-{
+void RouteController::RegistRouteTile(int progress, Tile* center) {
     std::array<Tile*, RouteArea> block{};
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j) {
@@ -264,8 +255,7 @@ void RouteController::RegistRouteTile(int progress, Tile* center)
     routeBasicTileDict[progress] = block;
 }
 
-void RouteController::_CreateRouteTileDict()
-{
+void RouteController::_CreateRouteTileDict() {
     routeBasicTileDict.clear();
     maxProrgess = 0;
     const int n = static_cast<int>(mainRouteTileList.size());
@@ -281,8 +271,7 @@ void RouteController::_CreateRouteTileDict()
         last->progressList.push_back(maxProrgess);
 }
 
-void RouteController::_RegistViewTile()
-{
+void RouteController::_RegistViewTile() {
     for (auto& tile : tiles) {
         tile.viewTileList.clear();
         if (!tile.HasFlag(Tile::FlagRoute)) continue;
@@ -301,8 +290,7 @@ void RouteController::_RegistViewTile()
     }
 }
 
-void RouteController::UpdateWallUnevenness()
-{
+void RouteController::UpdateWallUnevenness() {
     for (auto& tile : tiles) {
         if (tile.id != wallId) continue;
         for (Tile* n : tile.nextTile)
@@ -320,45 +308,39 @@ void RouteController::UpdateWallUnevenness()
     }
 }
 
-void RouteController::Print() const
-{
+void RouteController::Print() const {
     std::string text = "=============================\n";
     if (tiles.size() > DigMazeLayer::DumpRowsUpTo) {
-        engine::Log::Debug(text + "(" + std::to_string(Width()) + " x " + std::to_string(Height()) + " tiles not listed)");
+        engine::Log::Debug(text + "(" + std::to_string(Width()) + " x " + std::to_string(Height()) +
+                           " tiles not listed)");
         return;
     }
     for (int y = 0; y < Height(); ++y) {
-        for (int x = 0; x < Width(); ++x) text += std::to_string(tiles[static_cast<std::size_t>(x + y * Width())].id) + ",";
+        for (int x = 0; x < Width(); ++x)
+            text += std::to_string(tiles[static_cast<std::size_t>(x + y * Width())].id) + ",";
         text += "\n";
     }
     engine::Log::Debug(text);
 }
 
-Tile* RouteController::GetTile(int x, int y)
-{
+Tile* RouteController::GetTile(int x, int y) {
     if (x < 0 || y < 0 || x >= Width() || y >= Height() || tiles.empty()) return nullptr;
     return &tiles[static_cast<std::size_t>(x + y * Width())];
 }
 
-Tile* RouteController::GetTile(engine::Vec3 position)
-{
+Tile* RouteController::GetTile(engine::Vec3 position) {
     return GetTile(RoundCoordinate(position.x), RoundCoordinate(position.y));
 }
 
-int RouteController::GetTileIndex(const Tile* tile) const
-{
-    return tile ? tile->X() + tile->Y() * Width() : -1;
-}
+int RouteController::GetTileIndex(const Tile* tile) const { return tile ? tile->X() + tile->Y() * Width() : -1; }
 
-Tile* RouteController::GetRouteTile(int progress, int index)
-{
+Tile* RouteController::GetRouteTile(int progress, int index) {
     auto found = routeBasicTileDict.find(progress);
     if (found == routeBasicTileDict.end()) return nullptr;
     return found->second[static_cast<std::size_t>(((index % RouteArea) + RouteArea) % RouteArea)];
 }
 
-int RouteController::GetTileProgress(const Tile* tile, int targetProgress, bool forword) const
-{
+int RouteController::GetTileProgress(const Tile* tile, int targetProgress, bool forword) const {
     if (!tile || !tile->HasFlag(Tile::FlagRoute)) return targetProgress;
     const auto& list = tile->progressList;
     if (list.size() == 1) return list.front();
@@ -372,14 +354,12 @@ int RouteController::GetTileProgress(const Tile* tile, int targetProgress, bool 
     return -1;
 }
 
-int RouteController::GetRouteNum(int route) const
-{
+int RouteController::GetRouteNum(int route) const {
     auto found = routeNum.find(route);
     return found == routeNum.end() ? 0 : found->second;
 }
 
-void RouteController::GetNearTilesFlood(Tile* tile, int depth, int length, std::vector<NearTile>& tiles_)
-{
+void RouteController::GetNearTilesFlood(Tile* tile, int depth, int length, std::vector<NearTile>& tiles_) {
     tiles_.push_back({tile, depth});
     if (depth + 1 > length) return;
     for (Tile* n : tile->nextTile) {
@@ -391,8 +371,7 @@ void RouteController::GetNearTilesFlood(Tile* tile, int depth, int length, std::
     }
 }
 
-int RouteController::GetNearTiles(Tile* start, int length, std::vector<NearTile>& tiles_)
-{
+int RouteController::GetNearTiles(Tile* start, int length, std::vector<NearTile>& tiles_) {
     tiles_.clear();
     if (!start) return 0;
     length = std::min(length, MaxNearLength);
@@ -401,8 +380,7 @@ int RouteController::GetNearTiles(Tile* start, int length, std::vector<NearTile>
     return static_cast<int>(tiles_.size());
 }
 
-int RouteController::GetNearTilesSquare(Tile* start, int length, std::vector<Tile*>& tiles_)
-{
+int RouteController::GetNearTilesSquare(Tile* start, int length, std::vector<Tile*>& tiles_) {
     tiles_.clear();
     if (!start) return 0;
     length = std::clamp(length, 0, MaxNearLength);
@@ -413,8 +391,7 @@ int RouteController::GetNearTilesSquare(Tile* start, int length, std::vector<Til
     return static_cast<int>(tiles_.size());
 }
 
-int RouteController::GetDirTiles(Tile* current, Dir dir, int length, std::vector<Tile*>& tiles_, bool current_tile)
-{
+int RouteController::GetDirTiles(Tile* current, Dir dir, int length, std::vector<Tile*>& tiles_, bool current_tile) {
     tiles_.clear();
     if (!current) return 0;
     if (current_tile) tiles_.push_back(current);
@@ -427,8 +404,7 @@ int RouteController::GetDirTiles(Tile* current, Dir dir, int length, std::vector
     return static_cast<int>(tiles_.size());
 }
 
-int RouteController::GetMovableList(Tile* currentTile, std::vector<Tile*>& movable, int search_length)
-{
+int RouteController::GetMovableList(Tile* currentTile, std::vector<Tile*>& movable, int search_length) {
     movable.clear();
     if (!currentTile) return 0;
     for (Dir d : AllDirs) {
@@ -452,8 +428,7 @@ int RouteController::GetMovableList(Tile* currentTile, std::vector<Tile*>& movab
     return static_cast<int>(movable.size());
 }
 
-int RouteController::GetUnknownTile(std::vector<Tile*>& unknown, const std::vector<Tile*>& movable) const
-{
+int RouteController::GetUnknownTile(std::vector<Tile*>& unknown, const std::vector<Tile*>& movable) const {
     unknown.clear();
     for (Tile* t : movable)
         if (tremoTileFlag[static_cast<std::size_t>(t->index)] == MarkUnknown && !t->HasFlag(Tile::FlagCut))
@@ -461,36 +436,34 @@ int RouteController::GetUnknownTile(std::vector<Tile*>& unknown, const std::vect
     return static_cast<int>(unknown.size());
 }
 
-int RouteController::SerchFloorBlocks(std::vector<Tile*>& tiles_)
-{
+int RouteController::SerchFloorBlocks(std::vector<Tile*>& tiles_) {
     tiles_.clear();
     for (auto& t : tiles)
         if (t.isMove && t.EntryDepth() != 0) tiles_.push_back(&t);
     return static_cast<int>(tiles_.size());
 }
 
-int RouteController::SerchDeadBlocks(std::vector<Tile*>& tiles_)
-{
+int RouteController::SerchDeadBlocks(std::vector<Tile*>& tiles_) {
     tiles_.clear();
     for (auto& t : tiles)
         if (t.isMove && t.moveNum == 1) tiles_.push_back(&t);
     return static_cast<int>(tiles_.size());
 }
 
-void RouteController::SetTreasureDiscover(Tile* treasure, bool flag)
-{
+void RouteController::SetTreasureDiscover(Tile* treasure, bool flag) {
     if (!treasure) return;
     for (Dir d : AllDirs) {
         const int bits = Tile::FlagDiscover | Tile::DirFlag(Opposite(d));
         for (Tile* t = treasure->Next(d); t && t->isMove; t = t->Next(d)) {
-            if (flag) t->AddFlag(bits);
-            else t->RemoveFlag(bits);
+            if (flag)
+                t->AddFlag(bits);
+            else
+                t->RemoveFlag(bits);
         }
     }
 }
 
-void RouteController::UpdateMoveNum(Tile* checkBlock, bool around_update)
-{
+void RouteController::UpdateMoveNum(Tile* checkBlock, bool around_update) {
     if (!checkBlock) return;
     checkBlock->moveNum = MovableCount(*checkBlock);
     if (!around_update) return;

@@ -14,11 +14,11 @@ namespace {
 // The floor and start are positions on a map, so anything beyond this is damaged data.
 constexpr int MaxSavedValue = 1 << 20;
 
-int ReadSaved(const std::string& key)
-{
+int ReadSaved(const std::string& key) {
     const int v = Framework::PlayerPrefsEx::GetInt(key, 0);
     if (v < 0 || v > MaxSavedValue) {
-        engine::Log::Warning("StageInfoManager: the saved " + key + " = " + std::to_string(v) + " is out of range; read as 0");
+        engine::Log::Warning("StageInfoManager: the saved " + key + " = " + std::to_string(v) +
+                             " is out of range; read as 0");
         return 0;
     }
     return v;
@@ -26,18 +26,19 @@ int ReadSaved(const std::string& key)
 
 }  // namespace
 
-const char* StageInfoManager::Key(SaveKey key)
-{
+const char* StageInfoManager::Key(SaveKey key) {
     switch (key) {
-    case SaveKey::CurrentFloorIndex: return "CurrentFloorIndex";
-    case SaveKey::StartPositionX: return "StartPositionX";
-    case SaveKey::StartPositionY: return "StartPositionY";
+        case SaveKey::CurrentFloorIndex:
+            return "CurrentFloorIndex";
+        case SaveKey::StartPositionX:
+            return "StartPositionX";
+        case SaveKey::StartPositionY:
+            return "StartPositionY";
     }
     return "";
 }
 
-StageInfoManager::Tables StageInfoManager::ResolvedTables() const
-{
+StageInfoManager::Tables StageInfoManager::ResolvedTables() const {
     Tables t = tables_;
     if (!t.dungeons) t.dungeons = Framework::MasterManager::Get<DungeonMaster>();
     if (!t.maps) t.maps = Framework::MasterManager::Get<DungeonMapMaster>();
@@ -46,8 +47,7 @@ StageInfoManager::Tables StageInfoManager::ResolvedTables() const
     return t;
 }
 
-void StageInfoManager::Initialize(int dungeonId)
-{
+void StageInfoManager::Initialize(int dungeonId) {
     Initialize();
     currentDungeonId = dungeonId;
     const Tables t = ResolvedTables();
@@ -60,11 +60,14 @@ void StageInfoManager::Initialize(int dungeonId)
     currentFloor = floor;
     const int sx = ReadSaved(SavedKey(SaveKey::StartPositionX));
     const int sy = ReadSaved(SavedKey(SaveKey::StartPositionY));
-    if (sx == 0 || sy == 0) SetStartPosition({1, 1, 0});
-    else startPosition = {static_cast<float>(sx), static_cast<float>(sy), 0};
+    if (sx == 0 || sy == 0)
+        SetStartPosition({1, 1, 0});
+    else
+        startPosition = {static_cast<float>(sx), static_cast<float>(sy), 0};
 
     dungeonModel = t.dungeons ? t.dungeons->Get(dungeonId) : nullptr;
-    if (!dungeonModel) engine::Log::Error("StageInfoManager: dungeon " + std::to_string(dungeonId) + " is not in DungeonMaster");
+    if (!dungeonModel)
+        engine::Log::Error("StageInfoManager: dungeon " + std::to_string(dungeonId) + " is not in DungeonMaster");
 
     auto fill = [&](DungeonMapModel::TileType type, std::map<int, std::string>& names, std::vector<int>& lots) {
         names.clear();
@@ -86,18 +89,17 @@ void StageInfoManager::Initialize(int dungeonId)
     SetFloor(currentFloor);
 }
 
-int StageInfoManager::MapSizeFor(const DungeonModel& dungeon, int floor)
-{
+int StageInfoManager::MapSizeFor(const DungeonModel& dungeon, int floor) {
     const float last = dungeon.floorCount <= 0 ? 100.0f : static_cast<float>(dungeon.floorCount);
     // A dungeon of one floor has no line to follow: its only floor takes minSize.
     if (last == 1.0f) return dungeon.minSize;
-    const float size = Framework::AMath::Liner(static_cast<float>(floor), 1.0f, last, static_cast<float>(dungeon.minSize),
-                                               static_cast<float>(dungeon.maxSize));
+    const float size =
+        Framework::AMath::Liner(static_cast<float>(floor), 1.0f, last, static_cast<float>(dungeon.minSize),
+                                static_cast<float>(dungeon.maxSize));
     return static_cast<int>(std::nearbyint(size));
 }
 
-void StageInfoManager::SetFloor(int floor)
-{
+void StageInfoManager::SetFloor(int floor) {
     currentFloor = floor;
     Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::CurrentFloorIndex), floor);
     goalFloor = dungeonModel ? dungeonModel->floorCount : 0;
@@ -121,8 +123,7 @@ void StageInfoManager::SetFloor(int floor)
     for (std::size_t i = from; i < pool.size() && i < from + count; ++i) enemyCharaList.push_back(pool[i]);
 }
 
-void StageInfoManager::SetStartPosition(engine::Vec3 position)
-{
+void StageInfoManager::SetStartPosition(engine::Vec3 position) {
     startPosition = position;
     Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::StartPositionX), static_cast<int>(position.x));
     Framework::PlayerPrefsEx::SetInt(SavedKey(SaveKey::StartPositionY), static_cast<int>(position.y));
@@ -132,8 +133,7 @@ int StageInfoManager::GetFloorLot() const { return std::max(0, Framework::AMath:
 
 int StageInfoManager::GetWallLot() const { return std::max(0, Framework::AMath::Lots(dungeonWallSpriteLotList)); }
 
-int StageInfoManager::GetEnemyIdLot(bool boss) const
-{
+int StageInfoManager::GetEnemyIdLot(bool boss) const {
     if (enemyCharaList.empty()) return 0;
     if (boss) return enemyCharaList.back()->id;
     std::vector<int> lots;
@@ -143,15 +143,13 @@ int StageInfoManager::GetEnemyIdLot(bool boss) const
     return enemyCharaList[static_cast<std::size_t>(at < 0 ? 0 : at)]->id;
 }
 
-const StageInfoModel* StageInfoManager::GetInfomation(int floor) const
-{
+const StageInfoModel* StageInfoManager::GetInfomation(int floor) const {
     for (const auto& m : master)
         if (m.floor == floor) return &m;
     return nullptr;
 }
 
-LUMIROSE_COMPONENT(StageInfoManager, "StageInfoManager")
-{
+LUMIROSE_COMPONENT(StageInfoManager, "StageInfoManager") {
     t.base<Framework::SystemBehaviour>();
     t.field("savePrefix", &StageInfoManager::savePrefix);
 }

@@ -5,13 +5,11 @@
 namespace Client::Game {
 namespace {
 
-void AddOnce(std::vector<const void*>& list, const void* who)
-{
+void AddOnce(std::vector<const void*>& list, const void* who) {
     if (std::find(list.begin(), list.end(), who) == list.end()) list.push_back(who);
 }
 
-void RemoveIfPresent(std::vector<const void*>& list, const void* who)
-{
+void RemoveIfPresent(std::vector<const void*>& list, const void* who) {
     auto found = std::find(list.begin(), list.end(), who);
     if (found != list.end()) list.erase(found);
 }
@@ -23,8 +21,7 @@ void Tile::RemoveChara(const void* chara) { RemoveIfPresent(charaList, chara); }
 void Tile::AddEnemy(const void* enemy) { AddOnce(enemyList, enemy); }
 void Tile::RemoveEnemy(const void* enemy) { RemoveIfPresent(enemyList, enemy); }
 
-std::string Tile::ToString() const
-{
+std::string Tile::ToString() const {
     return "Tile[" + std::to_string(X()) + "," + std::to_string(Y()) + "] Id[" + std::to_string(id) + "] Depth[" +
            std::to_string(EntryDepth()) + "]";
 }

@@ -51,8 +51,7 @@ public:
     void AddFlag(int f) { flag |= f; }
     void RemoveFlag(int f) { flag &= ~f; }
     [[nodiscard]] Tile* Next(Dir d) const { return nextTile[static_cast<std::size_t>(d)]; }
-    [[nodiscard]] int EntryDepth() const
-    {
+    [[nodiscard]] int EntryDepth() const {
         auto found = depth.find("Entry");
         return found == depth.end() ? 0 : found->second;
     }

@@ -18,8 +18,7 @@ int Wrap(int64_t value) { return static_cast<int>(static_cast<uint32_t>(static_c
 }  // namespace
 
 IdolModelService::IdolModelService(const ItemModel* item, const EquipmentModel* equipment)
-    : itemModel(item), equipmentModel(equipment)
-{
+    : itemModel(item), equipmentModel(equipment) {
     const int id = ItemId();
     name = Framework::PlayerPrefsEx::GetString(NameKey(id));
     // A name saved before names were checked (or brought in by an import) is used only as the check
@@ -27,7 +26,8 @@ IdolModelService::IdolModelService(const ItemModel* item, const EquipmentModel* 
     if (!name.empty()) {
         auto check = engine::TextRules::CheckName(name, std::numeric_limits<int>::max());
         if (check.problem != engine::TextRules::NameCheck::Problem::None || check.cleaned != name) {
-            engine::Log::Warning("[IdolModelService] the stored name of card " + std::to_string(id) + " is not readable text; " +
+            engine::Log::Warning("[IdolModelService] the stored name of card " + std::to_string(id) +
+                                 " is not readable text; " +
                                  (check.cleaned.empty() ? "the card's own name is used" : "it is cleaned"));
             name = check.cleaned;
             if (!name.empty()) Framework::PlayerPrefsEx::SetString(NameKey(id), name, true);
@@ -40,18 +40,14 @@ IdolModelService::IdolModelService(const ItemModel* item, const EquipmentModel* 
 }
 
 IdolModelService::IdolModelService(const ItemModel* item, const EquipmentModel* equipment, NoStoredName)
-    : itemModel(item), equipmentModel(equipment), name(item ? item->name : std::string{})
-{
-}
+    : itemModel(item), equipmentModel(equipment), name(item ? item->name : std::string{}) {}
 
-void IdolModelService::SetCurrentLevel(int level)
-{
+void IdolModelService::SetCurrentLevel(int level) {
     currentLevel = level;
     UpdateLevelCountParam();
 }
 
-void IdolModelService::UpdateLevelCountParam()
-{
+void IdolModelService::UpdateLevelCountParam() {
     opened = currentLevel > 0;
     maxCount = currentLevel + 1;
     int64_t copies = ItemPossession::Instance()->GetItemCount(ItemId());
@@ -63,8 +59,7 @@ void IdolModelService::UpdateLevelCountParam()
     }
 }
 
-int IdolModelService::ExecuteLevelUp()
-{
+int IdolModelService::ExecuteLevelUp() {
     if (currentLevel > MaxCardLevel - 1) return 0;
     int gained = 0;
     while (count >= maxCount) {
@@ -78,19 +73,21 @@ int IdolModelService::ExecuteLevelUp()
     return gained;
 }
 
-int IdolModelService::EffectValue(int param, int level)
-{
+int IdolModelService::EffectValue(int param, int level) {
     // The product is taken as 32-bit, as the card values always were; only the division truncates.
     const int product = Wrap(Wrap(static_cast<int64_t>(param) * level) * int64_t{2});
     return Wrap(static_cast<int64_t>(param) + product / 10);
 }
 
-int IdolModelService::GetEffectHaveValue() const { return equipmentModel ? EffectValue(equipmentModel->param1, currentLevel) : 0; }
+int IdolModelService::GetEffectHaveValue() const {
+    return equipmentModel ? EffectValue(equipmentModel->param1, currentLevel) : 0;
+}
 
-int IdolModelService::GetEffectEquipValue() const { return equipmentModel ? EffectValue(equipmentModel->param2, currentLevel) : 0; }
+int IdolModelService::GetEffectEquipValue() const {
+    return equipmentModel ? EffectValue(equipmentModel->param2, currentLevel) : 0;
+}
 
-void IdolModelService::SetName(const std::string& newName)
-{
+void IdolModelService::SetName(const std::string& newName) {
     name = newName;
     Framework::PlayerPrefsEx::SetString(NameKey(ItemId()), name, true);
 }

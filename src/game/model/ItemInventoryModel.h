@@ -2,9 +2,8 @@
 
 // One gift-inbox entry, waiting or claimed.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace Client::Game {
 

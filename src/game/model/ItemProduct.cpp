@@ -2,13 +2,11 @@
 
 namespace Client::Game {
 
-void to_json(nlohmann::json& j, const ProductLog& log)
-{
+void to_json(nlohmann::json& j, const ProductLog& log) {
     j = nlohmann::json{{"productId", log.productId}, {"createdAt", log.createdAt}};
 }
 
-void from_json(const nlohmann::json& j, ProductLog& log)
-{
+void from_json(const nlohmann::json& j, ProductLog& log) {
     log = ProductLog{};
     if (!j.is_object()) return;
     if (auto id = j.find("productId"); id != j.end() && id->is_number_integer()) log.productId = id->get<int>();

@@ -2,10 +2,9 @@
 
 // A product bundle expanded from the product table, and the purchase log entry.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Client::Game {
 

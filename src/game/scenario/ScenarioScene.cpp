@@ -33,8 +33,10 @@ void ScenarioScene::Initialize() {
     const auto* vars = Framework::MasterManager::Get<ScriptVarMaster>();
     auto* engine = Framework::ScriptEngine::Instance();
     engine->services.addItem = [](int itemId, const std::string& target, int count) {
-        if (target == "Inventory") ItemInventory::Instance()->Add(itemId, count, "剧情中得到的道具");
-        else ItemPossession::Instance()->Add(itemId, count);
+        if (target == "Inventory")
+            ItemInventory::Instance()->Add(itemId, count, "剧情中得到的道具");
+        else
+            ItemPossession::Instance()->Add(itemId, count);
     };
     engine->Initialize(container.get(), commands ? Rows(*commands) : std::vector<Framework::ScriptData::Param>{},
                        vars ? Vars(*vars) : std::vector<Framework::ScriptData::Var>{});
@@ -62,7 +64,9 @@ void ScenarioScene::PlayStory() {
 
 void ScenarioScene::Replay() { PlayStory(); }
 
-void ScenarioScene::BackToMain() { Framework::SceneManager::Instance()->Load("DungeonScene", 0.5f, "ColorFadeTransition"); }
+void ScenarioScene::BackToMain() {
+    Framework::SceneManager::Instance()->Load("DungeonScene", 0.5f, "ColorFadeTransition");
+}
 
 LUMIROSE_COMPONENT(ScenarioScene, "ScenarioScene") {
     t.base<Framework::SceneBase>();

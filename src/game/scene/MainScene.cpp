@@ -43,8 +43,10 @@ void MainScene::OnUpdate() {
 void MainScene::OnClickFooterButton(int index) {
     engine::Log::Info("index:" + std::to_string(index));
     if (auto* open = currentDialog.get()) {
-        if (auto& close = game().mainScreen.closeDialog) close(open);
-        else open->SetActive(false);
+        if (auto& close = game().mainScreen.closeDialog)
+            close(open);
+        else
+            open->SetActive(false);
     }
     currentDialog.reset();
     currentDialogIndex_ = index;
@@ -52,8 +54,10 @@ void MainScene::OnClickFooterButton(int index) {
     auto* dialog = footerDialogList[static_cast<size_t>(index)].get();
     if (!dialog) return;
     currentDialog = dialog->handle();
-    if (auto& show = game().mainScreen.showDialog) show(dialog, [] {});
-    else dialog->SetActive(true);
+    if (auto& show = game().mainScreen.showDialog)
+        show(dialog, [] {});
+    else
+        dialog->SetActive(true);
 }
 
 void SceneInit::OnStart(std::any) { entity->StartRoutine(Flow()); }
@@ -65,26 +69,32 @@ engine::Routine SceneInit::Flow() {
     auto& main = game.mainScreen;
     for (auto& step : main.initSteps) step();
     auto* resources = Framework::ResourceManager::Instance();
-    resources->LoadTemplates(
-        {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"});
+    resources->LoadTemplates({"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame",
+                              "Prefabs/UGUI/Gacha/GachaItemFrame"});
     co_await resources->Loaded();
 
     auto* footer = entity->footerContainer.get();
     auto* tabs = footer ? footer->GetComponent<FooterContainer>() : nullptr;
-    if (main.selectFooterTab) main.selectFooterTab(1);
-    else if (tabs) tabs->OnClicked(1);
-    else entity->OnClickFooterButton(1);
+    if (main.selectFooterTab)
+        main.selectFooterTab(1);
+    else if (tabs)
+        tabs->OnClicked(1);
+    else
+        entity->OnClickFooterButton(1);
     int startCount = Framework::PlayerPrefsEx::GetInt("StartCount", 0);
     Framework::PlayerPrefsEx::SetInt("StartCount", startCount + 1);
     // The welcome is for a player who can see it; the log gets no greeting.
     if (startCount == 0 && game.dialogs().onScreen()) {
-        std::string text = "欢迎来到lumirose{0}！这个游戏是收集由图像生成AI制作的偶像{0}简单的卡牌游戏{0}{0}一味地抽取卡牌{0}收集偶像吧！";
+        std::string text =
+            "欢迎来到lumirose{0}！这个游戏是收集由图像生成AI制作的偶像{0}简单的卡牌游戏{0}{0}一味地抽取卡牌{0}"
+            "收集偶像吧！";
         for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}")) text.replace(at, 3, "\n");
         co_await game.dialogs().Ok("开始", text);
     }
 
     // A start on the cached master data (the server's answer was refused) is worth a word.
-    if (auto notice = Framework::MasterManager::Instance()->TakeStartNotice()) co_await game.dialogs().Ok(notice->title, notice->text);
+    if (auto notice = Framework::MasterManager::Instance()->TakeStartNotice())
+        co_await game.dialogs().Ok(notice->title, notice->text);
     if (main.loginBonus) co_await engine::AwaitCallback([&](auto done) { main.loginBonus(done); });
     if (main.timeBonus) co_await engine::AwaitCallback([&](auto done) { main.timeBonus(done); });
     entity->fsm()->ChangeState("Idle");

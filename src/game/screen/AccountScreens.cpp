@@ -80,7 +80,8 @@ std::string ShortFolder(const std::filesystem::path& folder) {
     const char* home = std::getenv("HOME");
     if (home && *home) {
         std::string h = home;
-        if (text.size() >= h.size() && text.compare(0, h.size(), h) == 0 && (text.size() == h.size() || text[h.size()] == '/'))
+        if (text.size() >= h.size() && text.compare(0, h.size(), h) == 0 &&
+            (text.size() == h.size() || text[h.size()] == '/'))
             text = "~" + text.substr(h.size());
     }
     return text;
@@ -97,8 +98,10 @@ std::string ShownAddress(const std::string& url) {
 void OpenAddressAndTell(engine::Engine* engine, const std::string& title, const std::string& url) {
     auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine);
     auto tell = [title, shown = ShownAddress(url)](bool opened) {
-        if (opened) Ok(title, "已在浏览器中打开：\n" + shown);
-        else Ok(title, "无法打开浏览器。\n请手动访问：\n" + shown);
+        if (opened)
+            Ok(title, "已在浏览器中打开：\n" + shown);
+        else
+            Ok(title, "无法打开浏览器。\n请手动访问：\n" + shown);
     };
     if (!opener) return tell(false);
     opener->Open(url, tell);
@@ -107,8 +110,10 @@ void OpenAddressAndTell(engine::Engine* engine, const std::string& title, const 
 void OpenFolderAndTell(engine::Engine* engine, const std::string& title, const std::filesystem::path& folder) {
     auto* opener = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(engine);
     auto tell = [title, shown = ShortFolder(folder)](bool opened) {
-        if (opened) Ok(title, "已在文件管理器中打开：\n" + shown);
-        else Ok(title, "无法打开文件管理器。\n数据文件夹在：\n" + shown);
+        if (opened)
+            Ok(title, "已在文件管理器中打开：\n" + shown);
+        else
+            Ok(title, "无法打开文件管理器。\n数据文件夹在：\n" + shown);
     };
     if (!opener) return tell(false);
     opener->OpenFolder(folder, tell);
@@ -120,10 +125,14 @@ namespace {
 std::string DisplayNameProblem(const engine::TextRules::NameCheck& check) {
     using Problem = engine::TextRules::NameCheck::Problem;
     switch (check.problem) {
-        case Problem::NotUtf8: return "名称里有无法显示的文字。";
-        case Problem::Invisible: return "名称不能包含看不见的字符。";
-        case Problem::Bidi: return "名称不能包含改变文字方向的字符。";
-        default: return "请输入1～12个字符的名称。";
+        case Problem::NotUtf8:
+            return "名称里有无法显示的文字。";
+        case Problem::Invisible:
+            return "名称不能包含看不见的字符。";
+        case Problem::Bidi:
+            return "名称不能包含改变文字方向的字符。";
+        default:
+            return "请输入1～12个字符的名称。";
     }
 }
 
@@ -162,8 +171,10 @@ void OpenDisplayNamePrompt(std::function<void()> onDone, NamePromptFrom from) {
             const auto check = LeaderBoardManager::CheckDisplayName(text);
             if (LeaderBoardManager::Instance()->SetDisplayName(text)) {
                 engine::Log::Info("[Ranking] display name set");
-                if (check.strippedControls) Ok("玩家名称", "名称里的控制字符已删除：\n" + check.cleaned, finish);
-                else finish();
+                if (check.strippedControls)
+                    Ok("玩家名称", "名称里的控制字符已删除：\n" + check.cleaned, finish);
+                else
+                    finish();
                 return;
             }
             Ok("名称不正确", DisplayNameProblem(check), [done, from] { OpenDisplayNamePrompt(*done, from); });
@@ -175,8 +186,8 @@ void OpenDisplayNamePrompt(std::function<void()> onDone, NamePromptFrom from) {
 void OpenTransferPasswordCreation() {
     if (!TransferReady()) return;
     DialogManager::Instance()->ShowYesNoDialog(
-        "发行机型变更密码", "在新手机上输入密码，即可转移用户ID和钻石。\n金币、卡牌等其他数据不会转移。\n要发行密码吗？",
-        [](int result) {
+        "发行机型变更密码",
+        "在新手机上输入密码，即可转移用户ID和钻石。\n金币、卡牌等其他数据不会转移。\n要发行密码吗？", [](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             SetLoading(true);
             Framework::DeviceChangeManager::Instance()->CreatePassword([](const std::string& password) {
@@ -185,7 +196,8 @@ void OpenTransferPasswordCreation() {
                     Ok(kTransferTitle, "无法发行密码。\n请稍后再试。");
                     return;
                 }
-                auto* dialog = LayerDialog<DeviceChangeShowPasswordDialog>("DeviceChangeShowPasswordDialog", kShowPasswordTemplate);
+                auto* dialog = LayerDialog<DeviceChangeShowPasswordDialog>("DeviceChangeShowPasswordDialog",
+                                                                           kShowPasswordTemplate);
                 if (dialog) dialog->Show(password, nullptr);
             });
         });
@@ -193,7 +205,8 @@ void OpenTransferPasswordCreation() {
 
 void OpenTransferPasswordInput() {
     if (!TransferReady()) return;
-    auto* dialog = LayerDialog<DeviceChangeInputPasswordDialog>("DeviceChangeInputPasswordDialog", kInputPasswordTemplate);
+    auto* dialog =
+        LayerDialog<DeviceChangeInputPasswordDialog>("DeviceChangeInputPasswordDialog", kInputPasswordTemplate);
     if (!dialog) return;
     dialog->Show([](const std::string& typed) {
         std::string password = typed;
@@ -225,8 +238,8 @@ void ExportSaveFile(const engine::Engine* engine) {
         return;
     }
     engine::Log::Info("[Save] exported to " + file.string());
-    Ok("导出存档", "存档已导出为 " + file.filename().string() + "\n保存在数据文件夹：\n" + ShortFolder(file.parent_path()) +
-                       "\n复制到另一台电脑的数据文件夹后\n即可导入。");
+    Ok("导出存档", "存档已导出为 " + file.filename().string() + "\n保存在数据文件夹：\n" +
+                       ShortFolder(file.parent_path()) + "\n复制到另一台电脑的数据文件夹后\n即可导入。");
 }
 
 std::filesystem::path SaveBackupPath(const engine::Engine* engine) {
@@ -240,10 +253,14 @@ namespace {
 std::string RefusalMessage(Framework::SaveArchive::Refusal refusal) {
     using Refusal = Framework::SaveArchive::Refusal;
     switch (refusal) {
-        case Refusal::NotWhole: return "这不是一份完整的存档，\n没有做任何更改。";
-        case Refusal::Unreadable: return "无法读取存档文件，\n没有做任何更改。";
-        case Refusal::Disk: return "无法写入存档，\n没有做任何更改。";
-        default: return "存档文件已损坏或不正确，\n没有做任何更改。";
+        case Refusal::NotWhole:
+            return "这不是一份完整的存档，\n没有做任何更改。";
+        case Refusal::Unreadable:
+            return "无法读取存档文件，\n没有做任何更改。";
+        case Refusal::Disk:
+            return "无法写入存档，\n没有做任何更改。";
+        default:
+            return "存档文件已损坏或不正确，\n没有做任何更改。";
     }
 }
 
@@ -303,7 +320,8 @@ void RestoreSaveBackup(const engine::Engine* engine) {
         return;
     }
     DialogManager::Instance()->ShowYesNoDialog(
-        "恢复存档", "恢复最近一次导入前的存档，\n当前的存档将被替换，\n重新启动游戏后生效。\n要恢复吗？", [backup](int result) {
+        "恢复存档", "恢复最近一次导入前的存档，\n当前的存档将被替换，\n重新启动游戏后生效。\n要恢复吗？",
+        [backup](int result) {
             if (result != static_cast<int>(DialogManager::Result::Yes)) return;
             // The backup stays as it is, so the same save can be restored again.
             ReplaceSave(backup, {}, "恢复存档", "已恢复导入前的存档。\n请重新启动游戏。\n重新启动前的进度不会被保存。");

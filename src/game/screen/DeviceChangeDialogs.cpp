@@ -11,7 +11,8 @@ void DeviceChangeShowPasswordDialog::Show(const std::string& password, std::func
     TextDialog::Show(std::move(closed));
 }
 
-void DeviceChangeInputPasswordDialog::Show(std::function<void(const std::string&)> decide, std::function<void()> cancel) {
+void DeviceChangeInputPasswordDialog::Show(std::function<void(const std::string&)> decide,
+                                           std::function<void()> cancel) {
     InputTextDialog::Show(std::string(), std::move(decide), std::move(cancel));
 }
 

@@ -7,10 +7,14 @@
 namespace Client::Game {
 
 bool GachaBannerContainer::ParseButtonType(const std::string& key, ButtonType& type) {
-    if (key == "Ads") type = ButtonType::Ads;
-    else if (key == "Gem10") type = ButtonType::Gem10;
-    else if (key == "Gem33") type = ButtonType::Gem33;
-    else return false;
+    if (key == "Ads")
+        type = ButtonType::Ads;
+    else if (key == "Gem10")
+        type = ButtonType::Gem10;
+    else if (key == "Gem33")
+        type = ButtonType::Gem33;
+    else
+        return false;
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     engine::Handle<engine::Image> bannerSprite;
     engine::Handle<engine::Text> stepupLevel;
     engine::Handle<GaugeContainer> gauge;
-    engine::Handle<engine::Text> nameText;    // the gacha's name, shown when it has no picture
+    engine::Handle<engine::Text> nameText;       // the gacha's name, shown when it has no picture
     engine::Handle<engine::SceneObject> notice;  // the band that says why the buttons are off
     engine::Handle<engine::Text> noticeText;
     engine::Handle<engine::Button> gem10Button;

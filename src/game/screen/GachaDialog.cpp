@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/LayoutGroup.h"
 #include "framework/core/AMath.h"
@@ -16,15 +17,14 @@
 #include "framework/server/CoinManager.h"
 #include "game/controller/GachaDraw.h"
 #include "game/controller/GachaHistory.h"
-#include "game/screen/ScreenServices.h"
 #include "game/controller/TimeBonusController.h"
 #include "game/model/master/EquipmentMaster.h"
 #include "game/model/master/GachaMaster.h"
 #include "game/model/master/ItemMaster.h"
-#include "engine/core/World.h"
 #include "game/screen/FooterContainer.h"
 #include "game/screen/GaugeContainer.h"
 #include "game/screen/ResultDialogContainer.h"
+#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -34,7 +34,8 @@ constexpr int kHistoryCardsPerLine = 2;
 constexpr const char* kRowText = "#5a4a58";
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -99,7 +100,8 @@ std::vector<std::pair<int, int>> GachaDialog::CardOdds(const Framework::LotDicti
         given += scaled / total;
         parts.push_back({odds.size() - 1, scaled % total});
     }
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.remainder > b.remainder; });
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part& a, const Part& b) { return a.remainder > b.remainder; });
     for (size_t i = 0; given < 10000 && i < parts.size(); ++i, ++given) odds[parts[i].index].second += 1;
     return odds;
 }
@@ -112,12 +114,13 @@ std::string GachaDialog::Percent2(int hundredths) {
 
 std::string GachaDialog::HistoryText(const GachaHistoryEntry& entry) {
     std::string text = std::string("<color=") + kRowText + "><b>" + entry.time + "</b>  " + GachaName(entry.gachaId) +
-                       "  Lv" + std::to_string(entry.stepUpLevel) + "  " + std::to_string(entry.cards.size()) + "张</color>";
+                       "  Lv" + std::to_string(entry.stepUpLevel) + "  " + std::to_string(entry.cards.size()) +
+                       "张</color>";
     for (size_t i = 0; i < entry.cards.size(); ++i) {
         const auto& card = entry.cards[i];
         text += i % kHistoryCardsPerLine == 0 ? "\n" : "  ";
-        text += std::string("<color=") + RarityColour(card.rarity) + ">★" + std::to_string(card.rarity) + "</color> <color=" +
-                kRowText + ">" + ItemName(card.itemId) + "</color>";
+        text += std::string("<color=") + RarityColour(card.rarity) + ">★" + std::to_string(card.rarity) +
+                "</color> <color=" + kRowText + ">" + ItemName(card.itemId) + "</color>";
     }
     return text;
 }
@@ -166,7 +169,8 @@ void GachaDialog::BuildBanners() {
         const std::string& art = gacha->bannerTextureName;
         if (!art.empty() && art.find_first_of("/\\.#") == std::string::npos)
             picture = engine::Resources::LoadSprite(BannerSheetFolder + art + "#" + art);
-        if (!picture) engine::Log::Warning("GachaDialog: gacha " + std::to_string(id) + " has no banner picture '" + art + "'");
+        if (!picture)
+            engine::Log::Warning("GachaDialog: gacha " + std::to_string(id) + " has no banner picture '" + art + "'");
         banner->SetBanner(picture, GachaName(id));
         banner->SetPoolEmpty(_gachaController.GetLotDict(id, 1).empty());
         banner->UpdateStepUpLevel(_gachaController.GetStepUpLevel(id));
@@ -192,9 +196,10 @@ void GachaDialog::_OnClickBanner(int gachaId, ButtonType buttonType) {
             _ShowRewardAds();
             return;
         }
-        ScreenDialogs(engine()).ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？", [this](int answer) {
-            if (answer == 1) _ShowRewardAds();
-        });
+        ScreenDialogs(engine()).ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？",
+                                                [this](int answer) {
+                                                    if (answer == 1) _ShowRewardAds();
+                                                });
         return;
     }
     if (Framework::CoinManager::Instance()->Coins() <= GachaDraw::Price - 1) {
@@ -265,7 +270,8 @@ void GachaDialog::_ShowRewardAds() {
 }
 
 void GachaDialog::_OnClickRarityLot(int gachaId) {
-    std::string text = RarityLotText(_gachaController.GetStepUpLevel(gachaId), _gachaController.GetRarityLot(gachaId, -1));
+    std::string text =
+        RarityLotText(_gachaController.GetStepUpLevel(gachaId), _gachaController.GetRarityLot(gachaId, -1));
     engine::Log::Info(text);
     ShowOdds(gachaId);
 }
@@ -299,7 +305,8 @@ void GachaDialog::ShowOdds(int gachaId) {
     // The per-rarity shares exactly as the draw engine gives them, the next level's beside.
     auto now = _gachaController.GetRarityLot(gachaId, level);
     std::vector<std::pair<int, float>> then = next ? _gachaController.GetRarityLot(gachaId, next) : decltype(now){};
-    std::string summary = "卡牌等级：" + std::to_string(level) + (next ? "　（下一级 Lv" + std::to_string(next) + "）" : "　（最高等级）");
+    std::string summary = "卡牌等级：" + std::to_string(level) +
+                          (next ? "　（下一级 Lv" + std::to_string(next) + "）" : "　（最高等级）");
     for (const auto& [rarity, share] : now) {
         char value[32];
         std::snprintf(value, sizeof value, "%.4f%%", static_cast<double>(share));
@@ -314,7 +321,8 @@ void GachaDialog::ShowOdds(int gachaId) {
 
     ClearRows(root);
     auto cur = CardOdds(_gachaController.GetLotDict(gachaId, level));
-    std::vector<std::pair<int, int>> nxt = next ? CardOdds(_gachaController.GetLotDict(gachaId, next)) : decltype(cur){};
+    std::vector<std::pair<int, int>> nxt =
+        next ? CardOdds(_gachaController.GetLotDict(gachaId, next)) : decltype(cur){};
     auto setText = [](engine::SceneObject* row, const char* path, const std::string& text) {
         if (auto* o = row->Find(path))
             if (auto* t = o->GetComponent<engine::Text>()) t->SetText(text);
@@ -329,8 +337,9 @@ void GachaDialog::ShowOdds(int gachaId) {
         if (!row) break;
         int id = cur[i].first;
         int rarity = Rarity(id);
-        setText(row, "Name", std::string("<color=") + RarityColour(rarity) + ">★" + std::to_string(rarity) + "</color> <color=" +
-                                 kRowText + ">" + ItemName(id) + "</color>");
+        setText(row, "Name",
+                std::string("<color=") + RarityColour(rarity) + ">★" + std::to_string(rarity) +
+                    "</color> <color=" + kRowText + ">" + ItemName(id) + "</color>");
         setText(row, "Current", Percent2(cur[i].second));
         setText(row, "Next", i < nxt.size() ? Percent2(nxt[i].second) : "");
     }

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Ads.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
@@ -74,8 +74,10 @@ void ShowHouseVideo(engine::Engine& engine, std::function<void(bool)> onClosed) 
         };
         v->ad->Load();
     };
-    if (network->initialized()) load();
-    else network->Initialize([load](const std::vector<engine::sdk::AdapterStatus>&) { load(); });
+    if (network->initialized())
+        load();
+    else
+        network->Initialize([load](const std::vector<engine::sdk::AdapterStatus>&) { load(); });
 }
 
 // The engine's house network as the game's advert service, until the advert controller takes the slot.

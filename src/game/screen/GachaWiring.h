@@ -3,7 +3,7 @@
 namespace engine {
 class Engine;
 class ScriptRunner;
-}
+}  // namespace engine
 
 namespace Client::Game {
 

@@ -27,7 +27,8 @@ std::string InventoryButtonList::ItemLabel(const std::string& itemName, int coun
     return count > 1 ? itemName + "x" + std::to_string(count) : itemName;
 }
 
-void InventoryButtonList::SetText(const std::string& itemName, int count, const std::string& comment, const std::string& time) {
+void InventoryButtonList::SetText(const std::string& itemName, int count, const std::string& comment,
+                                  const std::string& time) {
     SetLabel(itemText, ItemLabel(itemName, count));
     SetLabel(commentText, comment);
     SetLabel(restDayText, time);
@@ -74,7 +75,8 @@ void InventoryDialog::CreateButtonList() {
         if (auto* b = row.get()) pool->DestroyPool(b->sceneObject());
     buttonList.clear();
     auto* inventory = ItemInventory::Instance();
-    const auto& list = dispType == DispType::NonRecieve ? inventory->GetItemInventryList() : inventory->GetRecievedInventryList();
+    const auto& list =
+        dispType == DispType::NonRecieve ? inventory->GetItemInventryList() : inventory->GetRecievedInventryList();
     const std::string& path = dispType == DispType::NonRecieve ? nonRecieveTemplate : recievedTemplate;
     auto tmpl = engine::Resources::LoadTemplate(path);
     auto* root = scrollRoot.get();
@@ -88,7 +90,8 @@ void InventoryDialog::CreateButtonList() {
         // all. The rest come into view as these are claimed.
         const size_t shown = std::min(list.size(), MaxRows);
         if (shown < list.size())
-            engine::Log::Info("InventoryDialog: showing the first " + std::to_string(shown) + " of " + std::to_string(list.size()) + " gifts");
+            engine::Log::Info("InventoryDialog: showing the first " + std::to_string(shown) + " of " +
+                              std::to_string(list.size()) + " gifts");
         for (size_t i = 0; i < shown; ++i) {
             const ItemInventoryModel& entry = list[i];
             auto* obj = pool->CreateObject(*tmpl);
@@ -123,18 +126,19 @@ void InventoryDialog::OnClickRow(int index, const std::string& text) {
     if (index < 0 || index >= static_cast<int>(inventory->GetItemInventryList().size())) return;
     // The entry itself is remembered, so a list that changed meanwhile cannot make the claim take another.
     ItemInventoryModel entry = inventory->GetItemInventryList()[static_cast<size_t>(index)];
-    Framework::DialogManager::Instance()->ShowYesNoDialog("领取确认", text + "收到吗？", [self, index, entry, text](int result) {
-        if (result != 1) return;
-        auto* inv = ItemInventory::Instance();
-        const auto& waiting = inv->GetItemInventryList();
-        bool same = index < static_cast<int>(waiting.size()) && waiting[static_cast<size_t>(index)] == entry;
-        bool claimed = same && inv->Recieve(index, true);
-        if (auto* d = self.get()) d->CreateButtonList();
-        if (claimed)
-            Framework::DialogManager::Instance()->ShowOkDialog("领取完毕", text + "已经收到");
-        else
-            Framework::DialogManager::Instance()->ShowOkDialog("无法领取", "这个物品已经不存在，无法领取");
-    });
+    Framework::DialogManager::Instance()->ShowYesNoDialog(
+        "领取确认", text + "收到吗？", [self, index, entry, text](int result) {
+            if (result != 1) return;
+            auto* inv = ItemInventory::Instance();
+            const auto& waiting = inv->GetItemInventryList();
+            bool same = index < static_cast<int>(waiting.size()) && waiting[static_cast<size_t>(index)] == entry;
+            bool claimed = same && inv->Recieve(index, true);
+            if (auto* d = self.get()) d->CreateButtonList();
+            if (claimed)
+                Framework::DialogManager::Instance()->ShowOkDialog("领取完毕", text + "已经收到");
+            else
+                Framework::DialogManager::Instance()->ShowOkDialog("无法领取", "这个物品已经不存在，无法领取");
+        });
 }
 
 void InventoryDialog::OnClickAllRecieve() {
@@ -149,7 +153,8 @@ void InventoryDialog::OnClickAllRecieve() {
         if (auto* d = self.get()) d->CreateButtonList();
         std::string text = "已经领取所有物品";
         if (left > 0 && left <= before)
-            text = "已经领取" + std::to_string(before - left) + "个物品。\n" + std::to_string(left) + "个物品已经不存在，无法领取";
+            text = "已经领取" + std::to_string(before - left) + "个物品。\n" + std::to_string(left) +
+                   "个物品已经不存在，无法领取";
         Framework::DialogManager::Instance()->ShowOkDialog("领取完毕", text);
     });
 }

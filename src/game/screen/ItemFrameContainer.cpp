@@ -65,8 +65,10 @@ engine::Color GachaItemFrameContainer::CentreColour() const {
 void GachaItemFrameContainer::SetNewItem(bool active) {
     auto* badge = _newObject.get();
     if (!badge) return;
-    if (auto* icon = badge->GetComponent<NewIconContainer>()) icon->SetActive(active);
-    else badge->SetActive(active);
+    if (auto* icon = badge->GetComponent<NewIconContainer>())
+        icon->SetActive(active);
+    else
+        badge->SetActive(active);
 }
 
 void GachaItemFrameContainer::SetText(const std::string& text) {

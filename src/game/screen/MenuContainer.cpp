@@ -1,12 +1,10 @@
 #include "game/screen/MenuContainer.h"
 
-#include "game/screen/AccountScreens.h"
-
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -15,6 +13,7 @@
 #include "framework/server/UserIdManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/DialogManager.h"
+#include "game/screen/AccountScreens.h"
 #include "game/screen/MenuDialog.h"
 
 namespace Client::Game {
@@ -52,7 +51,8 @@ void MenuContainer::Refresh() {
     auto& volume = Framework::SoundManager::Instance()->volume;
     Write(ButtonType::BGM, "BGM : [" + MenuDialog::VolumeText(volume.BGM()) + "]");
     Write(ButtonType::SE, "SE : [" + MenuDialog::VolumeText(volume.SE()) + "]");
-    Write(ButtonType::Vibration, std::string("振动 : [") + (PlayerPrefsEx::GetInt(kVibration, 0) == 1 ? "ON" : "OFF") + "]");
+    Write(ButtonType::Vibration,
+          std::string("振动 : [") + (PlayerPrefsEx::GetInt(kVibration, 0) == 1 ? "ON" : "OFF") + "]");
     int power = std::clamp(PlayerPrefsEx::GetInt(kPower, 0), 0, 4);
     Write(ButtonType::HitDispOFF, "振动力度 : [" + std::to_string(power + 1) + "]");
 }
@@ -78,21 +78,26 @@ void MenuContainer::OnClick(int index) {
     switch (static_cast<ButtonType>(index)) {
         case ButtonType::DebugReset:
             // Erasing the save cannot be undone, so it asks first.
-            Framework::DialogManager::Instance()->ShowRiskyYesNoDialog("开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
-                if (result != 1) return;
-                engine::Log::Warning("MenuContainer: the developer reset erases every saved preference");
-                PlayerPrefsEx::DeleteAll();
-                PlayerPrefsEx::Save();
-                Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition");
-            });
+            Framework::DialogManager::Instance()->ShowRiskyYesNoDialog(
+                "开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
+                    if (result != 1) return;
+                    engine::Log::Warning("MenuContainer: the developer reset erases every saved preference");
+                    PlayerPrefsEx::DeleteAll();
+                    PlayerPrefsEx::Save();
+                    Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition");
+                });
             return;
         case ButtonType::Cancel:
             if (auto* root = menuRoot.get()) root->SetActive(false);
             if (auto* c = gameCanvas.get()) c->SetActive(true);
             if (onClicked) onClicked(1);
             return;
-        case ButtonType::BGM: volume.SetBGM(MenuDialog::NextVolume(volume.BGM())); break;
-        case ButtonType::SE: volume.SetSE(MenuDialog::NextVolume(volume.SE())); break;
+        case ButtonType::BGM:
+            volume.SetBGM(MenuDialog::NextVolume(volume.BGM()));
+            break;
+        case ButtonType::SE:
+            volume.SetSE(MenuDialog::NextVolume(volume.SE()));
+            break;
         case ButtonType::Vibration: {
             int next = PlayerPrefsEx::GetInt(kVibration, 0) == 0 ? 1 : 0;
             PlayerPrefsEx::SetInt(kVibration, next);
@@ -101,7 +106,8 @@ void MenuContainer::OnClick(int index) {
             break;
         }
         case ButtonType::Report:
-            OpenAddressAndTell(engine(), "改善要求和错误报告", ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
+            OpenAddressAndTell(engine(), "改善要求和错误报告",
+                               ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
             return;
         case ButtonType::HitDispOFF: {
             int power = PlayerPrefsEx::GetInt(kPower, 0);
@@ -111,7 +117,8 @@ void MenuContainer::OnClick(int index) {
             native->Vibration(Framework::NativeManager::VibrationType::Short);
             break;
         }
-        default: return;
+        default:
+            return;
     }
     Refresh();
 }

@@ -12,8 +12,18 @@ namespace Client::Game {
 
 class MenuContainer : public Framework::SystemBehaviour {
 public:
-    enum class ButtonType { DebugReset = 0, Cancel = 1, BGM = 2, SE = 3, Vibration = 4, Language = 5, Report = 6,
-                            RemoveAds = 7, Restore = 8, HitDispOFF = 9 };
+    enum class ButtonType {
+        DebugReset = 0,
+        Cancel = 1,
+        BGM = 2,
+        SE = 3,
+        Vibration = 4,
+        Language = 5,
+        Report = 6,
+        RemoveAds = 7,
+        Restore = 8,
+        HitDispOFF = 9
+    };
     std::function<void()> onClickMenuButton = [] {};
     std::function<void(int)> onClicked = [](int) {};
     engine::Handle<engine::SceneObject> gameCanvas;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/sdk/Sdk.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/UrlOpener.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/core/GameConfig.h"
@@ -69,7 +69,8 @@ float MenuDialog::NextVolume(float volume) {
 
 std::string MenuDialog::FeedbackURL(const std::string& version, const std::string& userId) {
     std::string url = engine::Settings::GetString(
-        "menu.formURL", "https://lumirose.example/feedback?entry.platform={0}&entry.version={1}&entry.user={2}&entry.text=");
+        "menu.formURL",
+        "https://lumirose.example/feedback?entry.platform={0}&entry.version={1}&entry.user={2}&entry.text=");
     return FillLink(std::move(url), version, userId);
 }
 
@@ -133,10 +134,13 @@ void MenuDialog::Initialize() {
     buttonList.push_back({Review, "评价", [self] {
                               if (auto* d = self.get()) OpenAddressAndTell(d->engine(), "评价", GameConfig::StoreURL());
                           }});
-    if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0) buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
+    if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0)
+        buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
     buttonList.push_back({Music, "选择背景音乐", [self] {
-                              if (auto* d = self.get(); d && d->openMusicList) d->openMusicList();
-                              else OpenMusicDialog();
+                              if (auto* d = self.get(); d && d->openMusicList)
+                                  d->openMusicList();
+                              else
+                                  OpenMusicDialog();
                           }});
     buttonList.push_back({Settings, "振动和其他设置", [self] {
                               if (auto* d = self.get())
@@ -172,13 +176,20 @@ void MenuDialog::Initialize() {
         auto* label = labelObj ? labelObj->GetComponent<engine::Text>() : nullptr;
         if (!label) continue;
         switch (entry.index) {
-            case BGM: bgmText = label->handleAs<engine::Text>(); UpdateSoundText(label, entry.name, volume.BGM()); break;
-            case SE: seText = label->handleAs<engine::Text>(); UpdateSoundText(label, entry.name, volume.SE()); break;
+            case BGM:
+                bgmText = label->handleAs<engine::Text>();
+                UpdateSoundText(label, entry.name, volume.BGM());
+                break;
+            case SE:
+                seText = label->handleAs<engine::Text>();
+                UpdateSoundText(label, entry.name, volume.SE());
+                break;
             case EffectMode:
                 effectModeText = label->handleAs<engine::Text>();
                 label->text = Replace(entry.name, "{0}", PlayerPrefsEx::GetInt(kEffectKey, 0) != 0 ? "ON" : "OFF");
                 break;
-            default: label->text = entry.name;
+            default:
+                label->text = entry.name;
         }
     }
     isActive = true;
@@ -217,8 +228,10 @@ void MenuDialog::OnClickClose() {
 void MenuDialog::ToggleEffectMode() {
     bool on = PlayerPrefsEx::GetInt(kEffectKey, 0) != 0;
     auto* dialogs = Framework::DialogManager::Instance();
-    if (on) dialogs->ShowOkDialog("低画质处理 [关]", "已经变成了通常模式。");
-    else dialogs->ShowOkDialog("低画质处理 [开]", "可以转换到低画质模式。游戏画面出现卡顿时请使用。");
+    if (on)
+        dialogs->ShowOkDialog("低画质处理 [关]", "已经变成了通常模式。");
+    else
+        dialogs->ShowOkDialog("低画质处理 [开]", "可以转换到低画质模式。游戏画面出现卡顿时请使用。");
     PlayerPrefsEx::SetInt(kEffectKey, on ? 0 : 1);
     if (auto* t = effectModeText.get()) t->text = std::string("低画质处理 ") + (on ? "OFF" : "ON");
 }

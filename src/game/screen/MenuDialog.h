@@ -22,9 +22,23 @@ public:
         std::string name;
         std::function<void()> onExecute = [] {};
     };
-    enum Entry { BGM = 0, SE = 1, EffectMode = 2, Feedback = 3, Review = 4, Promotion = 5, Music = 6, Settings = 7, DataFolder = 8,
-                 DisplayName = 9, TransferCreate = 10, TransferInput = 11, SaveExport = 12, SaveImport = 13,
-                 SaveRestore = 14 };
+    enum Entry {
+        BGM = 0,
+        SE = 1,
+        EffectMode = 2,
+        Feedback = 3,
+        Review = 4,
+        Promotion = 5,
+        Music = 6,
+        Settings = 7,
+        DataFolder = 8,
+        DisplayName = 9,
+        TransferCreate = 10,
+        TransferInput = 11,
+        SaveExport = 12,
+        SaveImport = 13,
+        SaveRestore = 14
+    };
     static constexpr int Yoyaku10ProductId = 100;
 
     engine::Handle<engine::ScrollRect> scroll;

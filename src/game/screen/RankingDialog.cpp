@@ -50,7 +50,8 @@ void RankingDialog::Show(const std::string& dialogAnimationName, std::function<v
 void RankingDialog::Begin() {
     auto* equipment = EquipmentManager::Instance();
     std::vector<int> ids;
-    for (int slot = 0; slot < EquipmentManager::EquipmentCount; ++slot) ids.push_back(equipment->GetCurrentEquipmentItemId(slot));
+    for (int slot = 0; slot < EquipmentManager::EquipmentCount; ++slot)
+        ids.push_back(equipment->GetCurrentEquipmentItemId(slot));
     board_.currentRankingType = RankingBoard::Top;
     UpdateTabs();
     SetStatus("");
@@ -91,7 +92,8 @@ void RankingDialog::UpdatePlayerTexts() {
     // The board counts the group power undivided; the members tab shows it ÷ 100 under its own name.
     auto* cards = EquipmentManager::Instance();
     if (auto* t = powerText.get())
-        t->text = "战力 " + std::to_string(cards->GetEffectValue()) + "\n组合综合能力 " + cards->GetEffectValuePerString();
+        t->text =
+            "战力 " + std::to_string(cards->GetEffectValue()) + "\n组合综合能力 " + cards->GetEffectValuePerString();
 }
 
 void RankingDialog::UpdateTabs() {
@@ -149,8 +151,10 @@ void RankingDialog::ShowRows(const std::vector<RankingBoard::Row>& rows) {
         playerMarked = playerMarked || isMe;
         banner->SetPlayer(isMe);
     }
-    if (rows.empty()) SetStatus(board_.offline ? OfflineText : EmptyText);
-    else SetStatus("");
+    if (rows.empty())
+        SetStatus(board_.offline ? OfflineText : EmptyText);
+    else
+        SetStatus("");
     engine::Log::Info("RankingDialog: " + std::to_string(rows.size()) + " rows from rank " +
                       std::to_string(board_.firstRank + 1) + (board_.offline ? " (offline)" : ""));
 }

@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
-#include "engine/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/sound/SoundManager.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/screen/ScreenServices.h"
 #include "game/controller/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/screen/ItemFrameContainer.h"
 #include "game/screen/ResultHooks.h"
+#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -115,8 +115,10 @@ void ResultDialogContainer::SetGachaResult(const std::vector<int>& itemIdList, c
     }
     if (shake) _ShakeFrame();
     vibration_ = StartRoutine(VibrationLoop(VibrationPlan(marks_)));
-    if (entries_.empty()) _CompletionStep();
-    else if (AlwaysSkip()) Skip();
+    if (entries_.empty())
+        _CompletionStep();
+    else if (AlwaysSkip())
+        Skip();
 }
 
 void ResultDialogContainer::SetLvUpResult(const std::vector<std::pair<int, int>>& itemIdList,
@@ -200,8 +202,10 @@ void ResultDialogContainer::Land(Entry& entry, bool animate) {
         if (auto* e = engine()) e->tweens().Kill(obj);
         obj->rect().localScale = {1, 1, 1};
         obj->rect().anchoredPosition = entry.cell;
-        if (auto* gacha = dynamic_cast<GachaItemFrameContainer*>(frame)) gacha->ShowRevealed();
-        else frame->StartAnimation(0);
+        if (auto* gacha = dynamic_cast<GachaItemFrameContainer*>(frame))
+            gacha->ShowRevealed();
+        else
+            frame->StartAnimation(0);
         return;
     }
     auto* sound = Framework::SoundManager::Instance();
@@ -217,9 +221,10 @@ void ResultDialogContainer::Land(Entry& entry, bool animate) {
         pop = engine::Tween::ScaleTo(obj, 1.0f, 0.1f);
     }
     if (entry.enlarged) obj->SetAsLastSibling();  // an enlarged card shows over its neighbours
-    if (last) pop.OnComplete([this, gen = generation_] {
-        if (gen == generation_) _CompletionStep();
-    });
+    if (last)
+        pop.OnComplete([this, gen = generation_] {
+            if (gen == generation_) _CompletionStep();
+        });
     pop.SetTarget(obj);
     std::move(pop).Play();
 }
@@ -282,9 +287,9 @@ void ResultDialogContainer::_CompleteFunction(int stepUpLevel) {
     } else {
         _Vibration(VibrationType::Middle);
         ScreenDialogs(engine()).ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
-                                  [this, gen = generation_] {
-                                      if (gen == generation_) _CheckAllItemGet();
-                                  });
+                                             [this, gen = generation_] {
+                                                 if (gen == generation_) _CheckAllItemGet();
+                                             });
     }
     _SetActiveButton(activeButton.get(), true);
     completed_ = true;

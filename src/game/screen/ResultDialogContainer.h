@@ -40,10 +40,10 @@ public:
     static constexpr float CellPitch = 125;
     static constexpr int Columns = 5;
 
-    std::function<void(int index)> onClick;   // repeat buttons: a gacha banner button type
-    std::function<void()> onClickMembers;     // the gacha result's "to the members" button
-    std::function<void()> onClickSlideShow;   // the level-up result's slideshow button
-    std::function<void()> onClosed;           // after OnClose
+    std::function<void(int index)> onClick;  // repeat buttons: a gacha banner button type
+    std::function<void()> onClickMembers;    // the gacha result's "to the members" button
+    std::function<void()> onClickSlideShow;  // the level-up result's slideshow button
+    std::function<void()> onClosed;          // after OnClose
 
     engine::Handle<engine::Text> titleText;
     engine::Handle<engine::SceneObject> leftUpPoint;

@@ -16,14 +16,12 @@ const ResultHooks& Doors(engine::Engine* engine) {
 }
 }  // namespace
 
-bool ResultHooks::ReviewExecute(engine::Engine* engine, int count)
-{
+bool ResultHooks::ReviewExecute(engine::Engine* engine, int count) {
     if (auto& execute = Doors(engine).reviewExecute) return execute(count);
     return ReviewDialog::ExecuteAt(count);
 }
 
-void ResultHooks::ShowInterstitial(engine::Engine* engine, std::function<void()> onClosed)
-{
+void ResultHooks::ShowInterstitial(engine::Engine* engine, std::function<void()> onClosed) {
     if (auto& show = Doors(engine).showInterstitial) {
         show(std::move(onClosed));
         return;
@@ -36,8 +34,7 @@ void ResultHooks::ShowInterstitial(engine::Engine* engine, std::function<void()>
     if (onClosed) onClosed();
 }
 
-std::shared_ptr<void> ResultHooks::HoldBusy(engine::Engine* engine, const std::string& reason)
-{
+std::shared_ptr<void> ResultHooks::HoldBusy(engine::Engine* engine, const std::string& reason) {
     if (auto& hold = Doors(engine).holdBusy) return hold(reason);
     return Framework::AdMob::Hold(reason);
 }

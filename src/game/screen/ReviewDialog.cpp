@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "engine/sdk/Sdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/sdk/StoreReview.h"
 #include "engine/sdk/UrlOpener.h"
 #include "framework/core/GameConfig.h"
@@ -94,9 +94,12 @@ void EvaluateDialog::Close(Result result) {
 
 const char* EvaluateController::Key(SaveKey key) {
     switch (key) {
-        case SaveKey::EvaluateCount: return "EvaluateCount";
-        case SaveKey::EvaluateResult: return "EvaluateResult";
-        case SaveKey::EvaluateIndex: return "EvaluateIndex";
+        case SaveKey::EvaluateCount:
+            return "EvaluateCount";
+        case SaveKey::EvaluateResult:
+            return "EvaluateResult";
+        case SaveKey::EvaluateIndex:
+            return "EvaluateIndex";
     }
     return "";
 }
@@ -117,7 +120,9 @@ void EvaluateController::Check() {
     PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateCount), c + 1);
     int i = PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateIndex), 0);
     if (i < 0 || i >= static_cast<int>(dispCountList.size())) {
-        if (i != -1) engine::Log::Warning("EvaluateController: saved position " + std::to_string(i) + " is outside the list; no more prompts");
+        if (i != -1)
+            engine::Log::Warning("EvaluateController: saved position " + std::to_string(i) +
+                                 " is outside the list; no more prompts");
         return;
     }
     if (c < dispCountList[static_cast<size_t>(i)]) return;
@@ -132,7 +137,8 @@ void EvaluateController::Check() {
         if (result == EvaluateDialog::Result::Later) return;
         PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateResult), r);
         if (result == EvaluateDialog::Result::Evaluate)
-            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(host)) o->Open(Framework::GameConfig::StoreURL());
+            if (auto* o = engine::sdk::ServiceOf<engine::sdk::UrlOpener>(host))
+                o->Open(Framework::GameConfig::StoreURL());
     });
 }
 

@@ -5,9 +5,7 @@
 
 namespace Client::Game {
 
-GameContext* ScreenContext(engine::Engine* engine) {
-    return engine ? GameContext::Of(*engine) : nullptr;
-}
+GameContext* ScreenContext(engine::Engine* engine) { return engine ? GameContext::Of(*engine) : nullptr; }
 
 Framework::IDialogs& ScreenDialogs(engine::Engine* engine) {
     if (auto* context = ScreenContext(engine)) return context->dialogs();

@@ -26,10 +26,13 @@ std::string ShopConfirmDialog::Sentence(const ShopModel& model) {
     return "「" + name + "」x" + std::to_string(count) + "进行" + word + std::to_string(price) + "个购买？";
 }
 
-void ShopConfirmDialog::Show(const ShopModel& model, std::function<void()> onClickedYes, std::function<void()> onClickedNo) {
+void ShopConfirmDialog::Show(const ShopModel& model, std::function<void()> onClickedYes,
+                             std::function<void()> onClickedNo) {
     if (!ProductController::Instance()->Get(model.productId))
-        engine::Log::Warning("ShopConfirmDialog: product " + std::to_string(model.productId) + " is not in the product table");
-    if (auto* img = thumbnail.get()) img->sprite = ItemThumbnailController::Instance()->GetProductThumbnail(model.productId);
+        engine::Log::Warning("ShopConfirmDialog: product " + std::to_string(model.productId) +
+                             " is not in the product table");
+    if (auto* img = thumbnail.get())
+        img->sprite = ItemThumbnailController::Instance()->GetProductThumbnail(model.productId);
     if (auto* c = comment.get()) c->text = Sentence(model);
     onClickedYesButton = std::move(onClickedYes);
     onClickedNoButton = std::move(onClickedNo);

@@ -37,7 +37,8 @@ std::string ShopItemButton::RestDayText(int saleCount, bool alldays) {
     return alldays ? "无论何时" : "仅限本日";
 }
 
-void ShopItemButton::SetText(const std::string& itemName, int count, int saleCount, const std::string& comment, bool alldays) {
+void ShopItemButton::SetText(const std::string& itemName, int count, int saleCount, const std::string& comment,
+                             bool alldays) {
     std::string name = itemName;
     if (count > 1) name += "x" + std::to_string(count);
     SetLabel(itemText, name);
@@ -58,7 +59,8 @@ void ShopItemButton::SetGemPrice(int price) {
 }
 
 void ShopItemButton::SetRemain(int left, int saleCount) {
-    SetLabel(remainText, saleCount >= 1 && saleCount <= 100 ? "今日还剩" + std::to_string(std::max(0, left)) + "个" : "");
+    SetLabel(remainText,
+             saleCount >= 1 && saleCount <= 100 ? "今日还剩" + std::to_string(std::max(0, left)) + "个" : "");
 }
 
 void ShopItemButton::OnClick() {
@@ -122,7 +124,8 @@ void ShopDialog::CreateShopItemButtonList() {
         const ShopModel& row = *rows[i];
         const ItemProduct* product = products->Get(row.productId);
         if (!product || product->itemDataList.empty()) {
-            engine::Log::Warning("[ItemInvetory] productId[" + std::to_string(row.productId) + "]がマスターにありません");
+            engine::Log::Warning("[ItemInvetory] productId[" + std::to_string(row.productId) +
+                                 "]がマスターにありません");
             continue;
         }
         if (!products->IsOnSale(row, currentShopType)) continue;
@@ -140,8 +143,10 @@ void ShopDialog::CreateShopItemButtonList() {
         std::string name = !product->name.empty() ? product->name : item ? item->name : std::string();
         std::string comment = item && !item->comment.empty() ? item->comment : product->comment;
         button->SetText(name, first.count, row.count, comment, row.dayOfWeek == "all" || row.dayOfWeek == "All");
-        if (currentShopType == ShopModel::ShopType::CoinShop) button->SetCoinPrice(row.coin);
-        else button->SetGemPrice(row.gem);
+        if (currentShopType == ShopModel::ShopType::CoinShop)
+            button->SetCoinPrice(row.coin);
+        else
+            button->SetGemPrice(row.gem);
         button->SetRemain(row.count - products->GetTodayBuyCount(row.productId), row.count);
         offered += (offered.empty() ? "" : ",") + std::to_string(row.id);
         auto self = handleAs<ShopDialog>();
@@ -150,8 +155,9 @@ void ShopDialog::CreateShopItemButtonList() {
         };
         buttonList.push_back(button->handleAs<ShopItemButton>());
     }
-    engine::Log::Info(std::string("ShopDialog: ") + (currentShopType == ShopModel::ShopType::CoinShop ? "CoinShop" : "GemShop") +
-                      " offers " + (offered.empty() ? "nothing" : offered));
+    engine::Log::Info(std::string("ShopDialog: ") +
+                      (currentShopType == ShopModel::ShopType::CoinShop ? "CoinShop" : "GemShop") + " offers " +
+                      (offered.empty() ? "nothing" : offered));
 }
 
 void ShopDialog::Message(const std::string& title, const std::string& text) {
@@ -198,8 +204,10 @@ void ShopDialog::OnClickButtons(int shopId) {
             auto* d = self.get();
             if (!d) return;
             ProductController::Instance()->Buy(row.productId);
-            if (coins) Framework::CoinManager::Instance()->Add(-row.coin);
-            else Framework::GemManager::Instance()->Add(-row.gem);
+            if (coins)
+                Framework::CoinManager::Instance()->Add(-row.coin);
+            else
+                Framework::GemManager::Instance()->Add(-row.gem);
             d->RefreshWallet();
             d->CreateShopItemButtonList();
             d->Message("购买完成", "已经购买完成");

@@ -65,7 +65,9 @@ public:
     void OnClickCoinShopTab();
     void OnClickButtons(int shopId);
     void OnClickCancel();
-    void OnBackKey() override { if (!openDialog) OnClickCancel(); }
+    void OnBackKey() override {
+        if (!openDialog) OnClickCancel();
+    }
 
     // The note under the list: when today's limits start again.
     [[nodiscard]] static std::string ResetNote();

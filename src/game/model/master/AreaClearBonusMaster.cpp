@@ -2,16 +2,14 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<AreaClearBonusModel>& AreaClearBonusModel::Columns()
-{
+const Framework::ColumnSet<AreaClearBonusModel>& AreaClearBonusModel::Columns() {
     using M = AreaClearBonusModel;
     static const Framework::ColumnSet<M> columns{
         {"areaId", &M::areaId}, {"level", &M::level}, {"productId", &M::productId}};
     return columns;
 }
 
-const AreaClearBonusModel* AreaClearBonusMaster::Get(int areaId, int level) const
-{
+const AreaClearBonusModel* AreaClearBonusMaster::Get(int areaId, int level) const {
     return FindFirst([&](const AreaClearBonusModel& row) { return row.areaId == areaId && row.level == level; });
 }
 

@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<BattleParamModel>& BattleParamModel::Columns()
-{
+const Framework::ColumnSet<BattleParamModel>& BattleParamModel::Columns() {
     using M = BattleParamModel;
     static const Framework::ColumnSet<M> columns{
         {"charaType", &M::charaType},
@@ -18,14 +17,10 @@ const Framework::ColumnSet<BattleParamModel>& BattleParamModel::Columns()
     return columns;
 }
 
-std::optional<BattleParamModel::CharaType> BattleParamModel::GetCharaType() const
-{
+std::optional<BattleParamModel::CharaType> BattleParamModel::GetCharaType() const {
     return Framework::ParseMemberName(charaType, CharaTypeNames);
 }
 
-const BattleParamModel* BattleParamMaster::Get(int charaId) const
-{
-    return FindById(charaId);
-}
+const BattleParamModel* BattleParamMaster::Get(int charaId) const { return FindById(charaId); }
 
 }  // namespace Client::Game

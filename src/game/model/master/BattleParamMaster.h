@@ -16,8 +16,8 @@ public:
 
     static constexpr int StrongScale = 15;
     static constexpr int WeakScale = 5;
-    static constexpr std::array<Framework::NamedMember<CharaType>, 2> CharaTypeNames{{
-        {"Chara", CharaType::Chara}, {"Enemy", CharaType::Enemy}}};
+    static constexpr std::array<Framework::NamedMember<CharaType>, 2> CharaTypeNames{
+        {{"Chara", CharaType::Chara}, {"Enemy", CharaType::Enemy}}};
 
     std::string charaType;
     // Texts, because late-game values outgrow any integer column.

@@ -14,8 +14,8 @@ class CharaModel : public Framework::ColumnModel<CharaModel> {
 public:
     enum class CharaType { Human = 0, Enemy = 1 };
 
-    static constexpr std::array<Framework::NamedMember<CharaType>, 2> CharaTypeNames{{
-        {"Human", CharaType::Human}, {"Enemy", CharaType::Enemy}}};
+    static constexpr std::array<Framework::NamedMember<CharaType>, 2> CharaTypeNames{
+        {{"Human", CharaType::Human}, {"Enemy", CharaType::Enemy}}};
 
     std::string charaType;
     std::string attackType;

@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<DungeonEnemyGroupModel>& DungeonEnemyGroupModel::Columns()
-{
+const Framework::ColumnSet<DungeonEnemyGroupModel>& DungeonEnemyGroupModel::Columns() {
     using M = DungeonEnemyGroupModel;
     static const Framework::ColumnSet<M> columns{
         {"dungeonId", &M::dungeonId}, {"enemyGroupId", &M::enemyGroupId}, {"level", &M::level},
@@ -13,13 +12,11 @@ const Framework::ColumnSet<DungeonEnemyGroupModel>& DungeonEnemyGroupModel::Colu
     return columns;
 }
 
-std::vector<const DungeonEnemyGroupModel*> DungeonEnemyGroupMaster::GetList(int dungeonId) const
-{
+std::vector<const DungeonEnemyGroupModel*> DungeonEnemyGroupMaster::GetList(int dungeonId) const {
     return FindAll([&](const DungeonEnemyGroupModel& row) { return row.dungeonId == dungeonId; });
 }
 
-const DungeonEnemyGroupModel* DungeonEnemyGroupMaster::Get(int dungeonId, int floor) const
-{
+const DungeonEnemyGroupModel* DungeonEnemyGroupMaster::Get(int dungeonId, int floor) const {
     return FindFirst([&](const DungeonEnemyGroupModel& row) {
         return row.dungeonId == dungeonId && row.minFloor <= floor && floor <= row.maxFloor;
     });

@@ -15,8 +15,8 @@ class DungeonMapModel : public Framework::ColumnModel<DungeonMapModel> {
 public:
     enum class TileType { Ground = 0, Wall = 1 };
 
-    static constexpr std::array<Framework::NamedMember<TileType>, 2> TileTypeNames{{
-        {"Ground", TileType::Ground}, {"Wall", TileType::Wall}}};
+    static constexpr std::array<Framework::NamedMember<TileType>, 2> TileTypeNames{
+        {{"Ground", TileType::Ground}, {"Wall", TileType::Wall}}};
 
     int dungeonId = 0;
     std::string tileType;

@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<DungeonModel>& DungeonModel::Columns()
-{
+const Framework::ColumnSet<DungeonModel>& DungeonModel::Columns() {
     using M = DungeonModel;
     static const Framework::ColumnSet<M> columns{
         {"minSize", &M::minSize},
@@ -16,9 +15,6 @@ const Framework::ColumnSet<DungeonModel>& DungeonModel::Columns()
     return columns;
 }
 
-const DungeonModel* DungeonMaster::Get(int dungeonId) const
-{
-    return FindById(dungeonId);
-}
+const DungeonModel* DungeonMaster::Get(int dungeonId) const { return FindById(dungeonId); }
 
 }  // namespace Client::Game

@@ -15,9 +15,13 @@ class EnemyGroupModel : public Framework::ColumnModel<EnemyGroupModel> {
 public:
     enum class RoleType { Normal = 0, Boss = 1, Rare50 = 2, Rare25 = 3, Rare10 = 4, Rare5 = 5, Rare1 = 6 };
 
-    static constexpr std::array<Framework::NamedMember<RoleType>, 7> RoleTypeNames{{
-        {"Normal", RoleType::Normal}, {"Boss", RoleType::Boss},   {"Rare50", RoleType::Rare50}, {"Rare25", RoleType::Rare25},
-        {"Rare10", RoleType::Rare10}, {"Rare5", RoleType::Rare5}, {"Rare1", RoleType::Rare1}}};
+    static constexpr std::array<Framework::NamedMember<RoleType>, 7> RoleTypeNames{{{"Normal", RoleType::Normal},
+                                                                                    {"Boss", RoleType::Boss},
+                                                                                    {"Rare50", RoleType::Rare50},
+                                                                                    {"Rare25", RoleType::Rare25},
+                                                                                    {"Rare10", RoleType::Rare10},
+                                                                                    {"Rare5", RoleType::Rare5},
+                                                                                    {"Rare1", RoleType::Rare1}}};
 
     int groupId = 0;
     int enemyId = 0;

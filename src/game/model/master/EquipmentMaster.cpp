@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<EquipmentModel>& EquipmentModel::Columns()
-{
+const Framework::ColumnSet<EquipmentModel>& EquipmentModel::Columns() {
     static const Framework::ColumnSet<EquipmentModel> columns{
         {"subItemType", &EquipmentModel::subItemType},
         {"rarity", &EquipmentModel::rarity},
@@ -13,15 +12,13 @@ const Framework::ColumnSet<EquipmentModel>& EquipmentModel::Columns()
     return columns;
 }
 
-EquipmentModel::SubItemType EquipmentModel::GetSubItemType() const
-{
+EquipmentModel::SubItemType EquipmentModel::GetSubItemType() const {
     if (auto byName = Framework::ParseMemberName(subItemType, SubItemTypeNames)) return *byName;
     if (subItemType == "0") return SubItemType::Idol;
     return SubItemType::Num;
 }
 
-const EquipmentModel* EquipmentMaster::Get(int itemId) const
-{
+const EquipmentModel* EquipmentMaster::Get(int itemId) const {
     if (itemId == 0) return nullptr;
     return FindById(itemId);
 }

@@ -16,8 +16,8 @@ public:
     enum class ItemType { Equipment = 0, Magic = 1, Ring = 2 };
 
     static constexpr int MaxLevel = 20;
-    static constexpr std::array<Framework::NamedMember<SubItemType>, 2> SubItemTypeNames{{
-        {"Idol", SubItemType::Idol}, {"Num", SubItemType::Num}}};
+    static constexpr std::array<Framework::NamedMember<SubItemType>, 2> SubItemTypeNames{
+        {{"Idol", SubItemType::Idol}, {"Num", SubItemType::Num}}};
 
     std::string subItemType;
     int rarity = 0;

@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<GachaLotModel>& GachaLotModel::Columns()
-{
+const Framework::ColumnSet<GachaLotModel>& GachaLotModel::Columns() {
     using M = GachaLotModel;
     static const Framework::ColumnSet<M> columns{
         {"gachaId", &M::gachaId}, {"itemId", &M::itemId}, {"lot1", &M::lot1}, {"lot2", &M::lot2},
@@ -13,24 +12,32 @@ const Framework::ColumnSet<GachaLotModel>& GachaLotModel::Columns()
     return columns;
 }
 
-int GachaLotModel::Lot(int level) const
-{
+int GachaLotModel::Lot(int level) const {
     switch (level) {
-    case 2: return lot2;
-    case 3: return lot3;
-    case 4: return lot4;
-    case 5: return lot5;
-    case 6: return lot6;
-    case 7: return lot7;
-    case 8: return lot8;
-    case 9: return lot9;
-    case 10: return lot10;
-    default: return lot1;
+        case 2:
+            return lot2;
+        case 3:
+            return lot3;
+        case 4:
+            return lot4;
+        case 5:
+            return lot5;
+        case 6:
+            return lot6;
+        case 7:
+            return lot7;
+        case 8:
+            return lot8;
+        case 9:
+            return lot9;
+        case 10:
+            return lot10;
+        default:
+            return lot1;
     }
 }
 
-std::vector<const GachaLotModel*> GachaLotMaster::GetList(int gachaId) const
-{
+std::vector<const GachaLotModel*> GachaLotMaster::GetList(int gachaId) const {
     return FindAll([&](const GachaLotModel& row) { return row.gachaId == gachaId; });
 }
 

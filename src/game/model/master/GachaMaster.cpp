@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<GachaModel>& GachaModel::Columns()
-{
+const Framework::ColumnSet<GachaModel>& GachaModel::Columns() {
     static const Framework::ColumnSet<GachaModel> columns{
         {"gachaId", &GachaModel::gachaId},
         {"dispOrder", &GachaModel::dispOrder},
@@ -15,14 +14,12 @@ const Framework::ColumnSet<GachaModel>& GachaModel::Columns()
     return columns;
 }
 
-std::vector<const GachaModel*> GachaMaster::GetOpenGachaList(const IsOpenFunction& isOpen) const
-{
+std::vector<const GachaModel*> GachaMaster::GetOpenGachaList(const IsOpenFunction& isOpen) const {
     if (!isOpen) return {};
     return FindAll([&](const GachaModel& row) { return isOpen(row.openAt, row.closeAt); });
 }
 
-const GachaModel* GachaMaster::Get(int gachaId) const
-{
+const GachaModel* GachaMaster::Get(int gachaId) const {
     return FindFirst([&](const GachaModel& row) { return row.gachaId == gachaId; });
 }
 

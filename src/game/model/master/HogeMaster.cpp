@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<HogeModel>& HogeModel::Columns()
-{
+const Framework::ColumnSet<HogeModel>& HogeModel::Columns() {
     static const Framework::ColumnSet<HogeModel> columns{{"Param", &HogeModel::Param}, {"Value", &HogeModel::Value}};
     return columns;
 }

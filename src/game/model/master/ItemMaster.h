@@ -19,8 +19,8 @@ public:
     std::string thumbnail;
 
     [[nodiscard]] static const Framework::ColumnSet<ItemModel>& Columns();
-    static constexpr std::array<Framework::NamedMember<ItemType>, 4> ItemTypeNames{{
-        {"Gem", ItemType::Gem}, {"Coin", ItemType::Coin}, {"Idol", ItemType::Idol}, {"Null", ItemType::Null}}};
+    static constexpr std::array<Framework::NamedMember<ItemType>, 4> ItemTypeNames{
+        {{"Gem", ItemType::Gem}, {"Coin", ItemType::Coin}, {"Idol", ItemType::Idol}, {"Null", ItemType::Null}}};
 
     // `type` matched exactly. A loaded table only holds rows whose type names a member or is
     // absent (Null); a row made in memory with another text reads as Null.

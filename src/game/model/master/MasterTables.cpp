@@ -27,8 +27,7 @@
 
 namespace Client::Game {
 
-void RegisterMasterTables(Framework::MasterCatalog& catalog)
-{
+void RegisterMasterTables(Framework::MasterCatalog& catalog) {
     catalog.Register<ItemMaster>();
     catalog.Register<EquipmentMaster>();
     catalog.Register<GachaMaster>();

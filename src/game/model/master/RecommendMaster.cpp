@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<RecommendModel>& RecommendModel::Columns()
-{
+const Framework::ColumnSet<RecommendModel>& RecommendModel::Columns() {
     using M = RecommendModel;
     static const Framework::ColumnSet<M> columns{
         {"bundle_id", &M::bundle_id}, {"ios_url", &M::ios_url},     {"android_url", &M::android_url},

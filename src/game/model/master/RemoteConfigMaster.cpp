@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<RemoteConfigModel>& RemoteConfigModel::Columns()
-{
+const Framework::ColumnSet<RemoteConfigModel>& RemoteConfigModel::Columns() {
     using M = RemoteConfigModel;
     static const Framework::ColumnSet<M> columns{
         {"key", &M::key},
@@ -15,21 +14,18 @@ const Framework::ColumnSet<RemoteConfigModel>& RemoteConfigModel::Columns()
     return columns;
 }
 
-std::optional<RemoteConfigModel::ValueType> RemoteConfigModel::GetValueType() const
-{
+std::optional<RemoteConfigModel::ValueType> RemoteConfigModel::GetValueType() const {
     return Framework::ParseMemberName(valueType, ValueTypeNames, true);
 }
 
-std::string RemoteConfigModel::ToString() const
-{
+std::string RemoteConfigModel::ToString() const {
     return "id:" + std::to_string(id) + " key:" + key + " value:" + value + " type:" + valueType +
            " initialVersion:" + initialVersion + " comment:" + comment;
 }
 
 RemoteConfigModel RemoteConfigModelService::Create(int id, const std::string& key, const std::string& defaultValue,
                                                    RemoteConfigModel::ValueType valueType,
-                                                   const std::string& initial_version, const std::string& comment)
-{
+                                                   const std::string& initial_version, const std::string& comment) {
     RemoteConfigModel row;
     row.id = id;
     row.key = key;
@@ -40,8 +36,7 @@ RemoteConfigModel RemoteConfigModelService::Create(int id, const std::string& ke
     return row;
 }
 
-const RemoteConfigModel* RemoteConfigMaster::Get(const std::string& key) const
-{
+const RemoteConfigModel* RemoteConfigMaster::Get(const std::string& key) const {
     return FindFirst([&](const RemoteConfigModel& row) { return row.key == key; });
 }
 

@@ -14,8 +14,10 @@ class RemoteConfigModel : public Framework::ColumnModel<RemoteConfigModel> {
 public:
     enum class ValueType { String = 0, Bool = 1, Int = 2, Float = 3 };
 
-    static constexpr std::array<Framework::NamedMember<ValueType>, 4> ValueTypeNames{{
-        {"String", ValueType::String}, {"Bool", ValueType::Bool}, {"Int", ValueType::Int}, {"Float", ValueType::Float}}};
+    static constexpr std::array<Framework::NamedMember<ValueType>, 4> ValueTypeNames{{{"String", ValueType::String},
+                                                                                      {"Bool", ValueType::Bool},
+                                                                                      {"Int", ValueType::Int},
+                                                                                      {"Float", ValueType::Float}}};
 
     std::string key;
     std::string value;

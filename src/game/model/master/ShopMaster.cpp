@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<ShopModel>& ShopModel::Columns()
-{
+const Framework::ColumnSet<ShopModel>& ShopModel::Columns() {
     using M = ShopModel;
     static const Framework::ColumnSet<M> columns{
         {"shopType", &M::shopType}, {"productId", &M::productId}, {"gem", &M::gem},
@@ -12,14 +11,10 @@ const Framework::ColumnSet<ShopModel>& ShopModel::Columns()
     return columns;
 }
 
-std::optional<ShopModel::ShopType> ShopModel::GetShopType() const
-{
+std::optional<ShopModel::ShopType> ShopModel::GetShopType() const {
     return Framework::ParseMemberName(shopType, ShopTypeNames);
 }
 
-const ShopModel* ShopMaster::Get(int shopId) const
-{
-    return FindById(shopId);
-}
+const ShopModel* ShopMaster::Get(int shopId) const { return FindById(shopId); }
 
 }  // namespace Client::Game

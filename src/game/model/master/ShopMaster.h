@@ -14,8 +14,8 @@ class ShopModel : public Framework::ColumnModel<ShopModel> {
 public:
     enum class ShopType { GemShop = 0, CoinShop = 1 };
 
-    static constexpr std::array<Framework::NamedMember<ShopType>, 2> ShopTypeNames{{
-        {"GemShop", ShopType::GemShop}, {"CoinShop", ShopType::CoinShop}}};
+    static constexpr std::array<Framework::NamedMember<ShopType>, 2> ShopTypeNames{
+        {{"GemShop", ShopType::GemShop}, {"CoinShop", ShopType::CoinShop}}};
 
     std::string shopType;
     int productId = 0;

@@ -2,8 +2,7 @@
 
 namespace Client::Game {
 
-const Framework::ColumnSet<TestModel>& TestModel::Columns()
-{
+const Framework::ColumnSet<TestModel>& TestModel::Columns() {
     static const Framework::ColumnSet<TestModel> columns{{"Data1", &TestModel::Data1}, {"Data2", &TestModel::Data2}};
     return columns;
 }

@@ -23,13 +23,16 @@
 namespace Client::Game {
 namespace {
 
-void ShortVibration() { Framework::NativeManager::Instance()->Vibration(Framework::NativeManager::VibrationType::Short); }
+void ShortVibration() {
+    Framework::NativeManager::Instance()->Vibration(Framework::NativeManager::VibrationType::Short);
+}
 
 template <class E>
 E SavedChoice(const char* key, E count) {
     const int v = Framework::PlayerPrefsEx::GetInt(key, 0);
     if (v < 0 || v >= static_cast<int>(count)) {
-        engine::Log::Warning(std::string("[EquipmentDialog] saved ") + key + " " + std::to_string(v) + " is no choice; showing the first");
+        engine::Log::Warning(std::string("[EquipmentDialog] saved ") + key + " " + std::to_string(v) +
+                             " is no choice; showing the first");
         return static_cast<E>(0);
     }
     return static_cast<E>(v);
@@ -41,8 +44,12 @@ E SavedChoice(const char* key, E count) {
 
 Members::SortKey IdolHeaderContainer::sortKey() const { return SavedChoice(SortKeyName, Members::SortKey::COUNT); }
 Members::Filter IdolHeaderContainer::filter() const { return SavedChoice(FilterKeyName, Members::Filter::COUNT); }
-void IdolHeaderContainer::SetSortKey(Members::SortKey key) { Framework::PlayerPrefsEx::SetInt(SortKeyName, static_cast<int>(key)); }
-void IdolHeaderContainer::SetFilter(Members::Filter f) { Framework::PlayerPrefsEx::SetInt(FilterKeyName, static_cast<int>(f)); }
+void IdolHeaderContainer::SetSortKey(Members::SortKey key) {
+    Framework::PlayerPrefsEx::SetInt(SortKeyName, static_cast<int>(key));
+}
+void IdolHeaderContainer::SetFilter(Members::Filter f) {
+    Framework::PlayerPrefsEx::SetInt(FilterKeyName, static_cast<int>(f));
+}
 
 void IdolHeaderContainer::Initialize(engine::SceneObject* root) {
     auto* manager = EquipmentManager::Instance();
@@ -98,8 +105,10 @@ void IdolHeaderContainer::_CreateAllItemFrame(engine::SceneObject* root) {
             }
             obj->SetParent(root);
             obj->rect().localScale = {1, 1, 1};
-            if (i < pool_.size()) pool_[i] = frame->handleAs<EquipmentItemFrameContainer>();
-            else pool_.push_back(frame->handleAs<EquipmentItemFrameContainer>());
+            if (i < pool_.size())
+                pool_[i] = frame->handleAs<EquipmentItemFrameContainer>();
+            else
+                pool_.push_back(frame->handleAs<EquipmentItemFrameContainer>());
         }
         auto* obj = frame->sceneObject();
         obj->setName("Card" + std::to_string(cards[i]->ItemId()));
@@ -139,7 +148,8 @@ EquipmentItemFrameContainer* IdolHeaderContainer::FrameOf(int itemId) {
 void IdolHeaderContainer::UpdateHeaderParam() {
     auto* manager = EquipmentManager::Instance();
     if (auto* t = _totalParamText.get()) t->text = "组合综合能力：" + manager->GetEffectValuePerString();
-    if (auto* t = rankingScoreText.get()) t->text = std::string(RankingScoreLabel) + " " + std::to_string(manager->GetEffectValue());
+    if (auto* t = rankingScoreText.get())
+        t->text = std::string(RankingScoreLabel) + " " + std::to_string(manager->GetEffectValue());
 }
 
 void IdolHeaderContainer::UpdateItemFrame(int itemId) {
@@ -276,7 +286,8 @@ void IdolHeaderContainer::_OnClickZoomFrameDetail(int itemId) {
     auto* card = EquipmentManager::Instance()->GetEquipmentModelService(itemId);
     if (!card) return;
     auto* items = ItemPossession::Instance();
-    auto list = Members::IdolVariantList(itemId, card->Rarity(), [items](int id) { return items->GetItemCount(id) > 0; });
+    auto list =
+        Members::IdolVariantList(itemId, card->Rarity(), [items](int id) { return items->GetItemCount(id) > 0; });
     // Each picture says whose it is, its rarity and where it stands; a card not yet owned shows as its
     // silhouette, so the show never opens on a bare card back.
     // A card's name is the idol's name, then "·" and the variant's own title.
@@ -326,22 +337,24 @@ void IdolHeaderContainer::OnClickChangeName() {
     if (!card) return;
     const int itemId = card->ItemId();
     auto self = handleAs<IdolHeaderContainer>();
-    Framework::DialogManager::Instance()->ShowInputDialog("名字更改", card->GetName(), [self, itemId](int result, const std::string& text) {
-        auto* h = self.get();
-        if (!h || result != 1) return;
-        std::string cleaned;
-        bool stripped = false;
-        const std::string problem = Members::NameProblem(text, cleaned, &stripped);
-        if (!problem.empty()) {
-            h->ShowRenameProblem(problem, text);
-            return;
-        }
-        if (auto* c = EquipmentManager::Instance()->GetEquipmentModelService(itemId)) c->SetName(cleaned);
-        engine::Log::Info("[IdolHeaderContainer] card " + std::to_string(itemId) + " renamed " + cleaned);
-        h->RefreshZoomTexts();
-        h->ShowNamesOf(itemId);
-        if (stripped) Framework::DialogManager::Instance()->ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned);
-    });
+    Framework::DialogManager::Instance()->ShowInputDialog(
+        "名字更改", card->GetName(), [self, itemId](int result, const std::string& text) {
+            auto* h = self.get();
+            if (!h || result != 1) return;
+            std::string cleaned;
+            bool stripped = false;
+            const std::string problem = Members::NameProblem(text, cleaned, &stripped);
+            if (!problem.empty()) {
+                h->ShowRenameProblem(problem, text);
+                return;
+            }
+            if (auto* c = EquipmentManager::Instance()->GetEquipmentModelService(itemId)) c->SetName(cleaned);
+            engine::Log::Info("[IdolHeaderContainer] card " + std::to_string(itemId) + " renamed " + cleaned);
+            h->RefreshZoomTexts();
+            h->ShowNamesOf(itemId);
+            if (stripped)
+                Framework::DialogManager::Instance()->ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned);
+        });
 }
 
 // ---- Dialog
@@ -435,7 +448,8 @@ void EquipmentDialog::OnClickLevelup() {
     auto* manager = EquipmentManager::Instance();
     auto* header = _idolHeaderContainer.get();
     auto cards = manager->GetEquipmentModelServiceList();
-    std::stable_sort(cards.begin(), cards.end(), [](IdolModelService* a, IdolModelService* b) { return a->Rarity() > b->Rarity(); });
+    std::stable_sort(cards.begin(), cards.end(),
+                     [](IdolModelService* a, IdolModelService* b) { return a->Rarity() > b->Rarity(); });
     std::vector<std::pair<int, int>> levels;
     for (auto* card : cards) {
         if (!card || !card->IsLevelUp()) continue;
@@ -472,8 +486,10 @@ void EquipmentDialog::OnClickGroupSlideShow() {
     for (size_t i = 0; i < list.size(); ++i) {
         auto* member = list[i] == -1 ? nullptr : manager->GetEquipmentModelService(list[i]);
         std::string place = std::to_string(i + 1) + "/" + std::to_string(list.size());
-        if (!member || !member->itemModel) captions.push_back(place);
-        else captions.push_back(member->itemModel->name + "  ★" + std::to_string(member->Rarity()) + "  " + place);
+        if (!member || !member->itemModel)
+            captions.push_back(place);
+        else
+            captions.push_back(member->itemModel->name + "  ★" + std::to_string(member->Rarity()) + "  " + place);
     }
     GalleryManager::Instance()->Show(list, std::move(captions));
 }
@@ -482,7 +498,8 @@ void EquipmentDialog::OnClickSort() {
     ShortVibration();
     auto* header = _idolHeaderContainer.get();
     if (!header) return;
-    header->SetSortKey(static_cast<Members::SortKey>((static_cast<int>(header->sortKey()) + 1) % static_cast<int>(Members::SortKey::COUNT)));
+    header->SetSortKey(static_cast<Members::SortKey>((static_cast<int>(header->sortKey()) + 1) %
+                                                     static_cast<int>(Members::SortKey::COUNT)));
     OnClickType(currentIndex);
 }
 
@@ -490,7 +507,8 @@ void EquipmentDialog::OnClickFilter() {
     ShortVibration();
     auto* header = _idolHeaderContainer.get();
     if (!header) return;
-    header->SetFilter(static_cast<Members::Filter>((static_cast<int>(header->filter()) + 1) % static_cast<int>(Members::Filter::COUNT)));
+    header->SetFilter(static_cast<Members::Filter>((static_cast<int>(header->filter()) + 1) %
+                                                   static_cast<int>(Members::Filter::COUNT)));
     OnClickType(currentIndex);
 }
 

@@ -20,8 +20,10 @@ namespace Client::Game {
 
 void GalleryManager::AnimationTypeData::Set(AnimationType type, float hold) {
     effectList.clear();
-    if (type == AnimationType::CrossFade) CrossFade(hold);
-    else Default(hold);
+    if (type == AnimationType::CrossFade)
+        CrossFade(hold);
+    else
+        Default(hold);
 }
 
 namespace {
@@ -41,13 +43,20 @@ void GalleryManager::AnimationTypeData::CrossFade(float hold) { Build(effectList
 
 const char* GalleryManager::EffectName(EffectType type) {
     switch (type) {
-        case EffectType::SetSprite: return "SetSprite";
-        case EffectType::IncrementSprite: return "IncrementSprite";
-        case EffectType::FadeIn: return "FadeIn";
-        case EffectType::CrossFade: return "CrossFade";
-        case EffectType::SlideInFromLeft: return "SlideInFromLeft";
-        case EffectType::SlideOutToLeft: return "SlideOutToLeft";
-        default: return "FadeOut";
+        case EffectType::SetSprite:
+            return "SetSprite";
+        case EffectType::IncrementSprite:
+            return "IncrementSprite";
+        case EffectType::FadeIn:
+            return "FadeIn";
+        case EffectType::CrossFade:
+            return "CrossFade";
+        case EffectType::SlideInFromLeft:
+            return "SlideInFromLeft";
+        case EffectType::SlideOutToLeft:
+            return "SlideOutToLeft";
+        default:
+            return "FadeOut";
     }
 }
 
@@ -55,7 +64,9 @@ float GalleryManager::HoldSeconds() {
     const double v = engine::Settings::GetDouble("slideshowInterval", 2.0);
     if (!(v >= 0.5 && v <= 30)) {
         static bool told = false;
-        if (!told) engine::Log::Warning("[GalleryManager] slideshowInterval " + std::to_string(v) + " is outside 0.5 to 30 s; holding 2 s");
+        if (!told)
+            engine::Log::Warning("[GalleryManager] slideshowInterval " + std::to_string(v) +
+                                 " is outside 0.5 to 30 s; holding 2 s");
         told = true;
         return 2.0f;
     }
@@ -67,7 +78,9 @@ float GalleryManager::HoldSeconds() {
 void GalleryManager::Initialize() {
     SceneSingleton<GalleryManager>::Initialize();
     if (auto* in = fadeInImage.get()) home_ = in->sceneObject()->rect().anchoredPosition;
-    if (!_UnopenedTexture) _UnopenedTexture = Framework::ResourceManager::Instance()->GetSprite(ItemThumbnailController::nullSheetPath, "unopened");
+    if (!_UnopenedTexture)
+        _UnopenedTexture =
+            Framework::ResourceManager::Instance()->GetSprite(ItemThumbnailController::nullSheetPath, "unopened");
     if (auto* bg = bgObject.get()) bg->SetActive(false);
     if (auto* bar = buttonObject.get()) bar->SetActive(false);
 }
@@ -80,7 +93,8 @@ bool GalleryManager::IsShowing() const {
 void GalleryManager::ShowSilhouettes() {
     for (auto* layer : {fadeInImage.get(), fadeOutImage.get()}) {
         if (!layer) continue;
-        bool dark = layer->sprite && std::find(silhouettes_.begin(), silhouettes_.end(), layer->sprite) != silhouettes_.end();
+        bool dark =
+            layer->sprite && std::find(silhouettes_.begin(), silhouettes_.end(), layer->sprite) != silhouettes_.end();
         layer->tint = dark ? silhouetteTint : engine::Color::White();
     }
 }
@@ -140,7 +154,8 @@ void GalleryManager::OnClickLoop(bool type) {
 }
 
 void GalleryManager::OnClickType() {
-    currentAnimationType = static_cast<AnimationType>((static_cast<int>(currentAnimationType) + 1) % static_cast<int>(AnimationType::TYPE_MAX));
+    currentAnimationType = static_cast<AnimationType>((static_cast<int>(currentAnimationType) + 1) %
+                                                      static_cast<int>(AnimationType::TYPE_MAX));
     fadeAnimation.Set(currentAnimationType, HoldSeconds());
     if (auto* t = _galleryTypeText.get()) t->text = "类型" + std::to_string(static_cast<int>(currentAnimationType) + 1);
 }
@@ -157,8 +172,10 @@ void GalleryManager::OnClickClose() {
 void GalleryManager::OnClickPause() {
     if (!IsShowing()) return;
     paused_ = !paused_;
-    if (paused_) transition_.Pause();
-    else transition_.Play();
+    if (paused_)
+        transition_.Pause();
+    else
+        transition_.Play();
     engine::Log::Info(std::string("[GalleryManager] ") + (paused_ ? "paused" : "playing"));
     ShowLoopState();
 }
@@ -193,7 +210,8 @@ void GalleryManager::Step(int direction) {
 }
 
 std::shared_ptr<engine::Sprite> GalleryManager::SpriteAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(_spriteList.size()) || !_spriteList[static_cast<size_t>(index)]) return _UnopenedTexture;
+    if (index < 0 || index >= static_cast<int>(_spriteList.size()) || !_spriteList[static_cast<size_t>(index)])
+        return _UnopenedTexture;
     return _spriteList[static_cast<size_t>(index)];
 }
 
@@ -207,13 +225,27 @@ void GalleryManager::_ExecuteMethod(int index) {
     engine::Log::Info(std::string("Execute Method[") + EffectName(effect.effectType) + "]");
     auto arg = [&effect](size_t i) { return i < effect.objects.size() ? effect.objects[i] : 0.0f; };
     switch (effect.effectType) {
-        case EffectType::SetSprite: SetSprite(static_cast<int>(arg(0)), static_cast<int>(arg(1))); break;
-        case EffectType::IncrementSprite: IncrementSprite(); break;
-        case EffectType::FadeIn: FadeIn(arg(0), arg(1)); break;
-        case EffectType::CrossFade: CrossFade(arg(0), arg(1)); break;
-        case EffectType::SlideInFromLeft: SlideInFromLeft(arg(0), arg(1)); break;
-        case EffectType::SlideOutToLeft: SlideOutToLeft(arg(0), arg(1)); break;
-        default: _OnComplete(); break;
+        case EffectType::SetSprite:
+            SetSprite(static_cast<int>(arg(0)), static_cast<int>(arg(1)));
+            break;
+        case EffectType::IncrementSprite:
+            IncrementSprite();
+            break;
+        case EffectType::FadeIn:
+            FadeIn(arg(0), arg(1));
+            break;
+        case EffectType::CrossFade:
+            CrossFade(arg(0), arg(1));
+            break;
+        case EffectType::SlideInFromLeft:
+            SlideInFromLeft(arg(0), arg(1));
+            break;
+        case EffectType::SlideOutToLeft:
+            SlideOutToLeft(arg(0), arg(1));
+            break;
+        default:
+            _OnComplete();
+            break;
     }
 }
 
@@ -237,8 +269,10 @@ void GalleryManager::Update() {
     if (IsShowing() && !(events && events->focused())) {
         using engine::Input;
         using engine::Key;
-        if (Input::GetKeyDown(Key::Right)) Step(1);
-        else if (Input::GetKeyDown(Key::Left)) Step(-1);
+        if (Input::GetKeyDown(Key::Right))
+            Step(1);
+        else if (Input::GetKeyDown(Key::Left))
+            Step(-1);
         if (Input::GetKeyDown(Key::Space)) OnClickPause();
     }
     ShowSilhouettes();
@@ -347,7 +381,7 @@ void GalleryManager::CrossFade(float t, float wait) {
                                     1.0f, t)
                       .SetEase(engine::Ease::Linear)
                       .SetTarget(sceneObject())
-                        .OnComplete([self, run, wait, outH] {
+                      .OnComplete([self, run, wait, outH] {
                           auto* g = self.get();
                           if (!g || g->generation_ != run || g->animationIndex < 0) return;
                           // The outgoing layer goes once the hold is over.

@@ -23,7 +23,15 @@ namespace Client::Game {
 class GalleryManager : public Framework::SceneSingleton<GalleryManager> {
 public:
     struct AnimationEffectData {
-        enum class EffectType { SetSprite = 0, IncrementSprite = 1, FadeIn = 2, CrossFade = 3, SlideInFromLeft = 4, SlideOutToLeft = 5, FadeOut = 6 };
+        enum class EffectType {
+            SetSprite = 0,
+            IncrementSprite = 1,
+            FadeIn = 2,
+            CrossFade = 3,
+            SlideInFromLeft = 4,
+            SlideOutToLeft = 5,
+            FadeOut = 6
+        };
         EffectType effectType = EffectType::SetSprite;
         std::vector<float> objects;  // two indexes for SetSprite, two times in seconds for the timed effects
     };

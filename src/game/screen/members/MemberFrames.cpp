@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Time.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -116,7 +116,10 @@ void EquipmentItemFrameContainer::UpdateParam() {
     if (!card) return;
     if (auto* t = TextAt("LevelText")) t->text = "Lv" + std::to_string(card->currentLevel);
     if (auto* fill = ImageAt("Gauge/Fill"))
-        fill->fillAmount = card->maxCount > 0 ? std::clamp(static_cast<float>(card->count) / static_cast<float>(card->maxCount), 0.0f, 1.0f) : 0.0f;
+        fill->fillAmount =
+            card->maxCount > 0
+                ? std::clamp(static_cast<float>(card->count) / static_cast<float>(card->maxCount), 0.0f, 1.0f)
+                : 0.0f;
     if (auto* t = TextAt("CountText")) t->text = std::to_string(card->count) + "/" + std::to_string(card->maxCount);
     SetChildActive("NewIcon", card->IsLevelUp());
     SetChildActive("LockFrame", card->currentLevel == 0);
@@ -197,7 +200,8 @@ void EquipmentScrollViewContainer::Initialize() {
     auto* root = _scrollContainerRoot.get();
     if (!grid || !root) return;
     if (!scrollRect)
-        if (auto* own = sceneObject()->GetComponent<engine::ScrollRect>()) scrollRect = own->handleAs<engine::ScrollRect>();
+        if (auto* own = sceneObject()->GetComponent<engine::ScrollRect>())
+            scrollRect = own->handleAs<engine::ScrollRect>();
     float width = root->rect().sizeDelta.x;
     if (auto* scroll = scrollRect.get())
         if (scroll->viewBounds().w >= 1) width = scroll->viewBounds().w;
@@ -210,7 +214,8 @@ void EquipmentScrollViewContainer::SetScrollPosIndex(int index) {
     auto* grid = _layoutGroup.get();
     auto* root = _scrollContainerRoot.get();
     if (!grid || !root || index < 0) return;
-    const float y = std::floor(static_cast<float>(index / std::max(columns_, 1))) * (grid->cellSize.y + grid->spacing.y);
+    const float y =
+        std::floor(static_cast<float>(index / std::max(columns_, 1))) * (grid->cellSize.y + grid->spacing.y);
     if (auto* scroll = scrollRect.get()) scroll->StopMovement();
     root->rect().anchoredPosition.y = y;
 }
@@ -258,11 +263,14 @@ void GroupPanelFold::LateUpdate() {
     // Scrolling down first folds the panel, scrolling back at the top first opens it; the rest
     // scrolls the grid.
     const float before = folded_;
-    if (scrolled > 0 && folded_ < foldHeight) Apply(folded_ + std::min(scrolled, foldHeight - folded_), true);
-    else if (scrolled < 0 && folded_ > 0) Apply(folded_ - std::min(-scrolled, folded_), true);
+    if (scrolled > 0 && folded_ < foldHeight)
+        Apply(folded_ + std::min(scrolled, foldHeight - folded_), true);
+    else if (scrolled < 0 && folded_ > 0)
+        Apply(folded_ - std::min(-scrolled, folded_), true);
     // A panel left half folded, with the grid at rest at its top, settles open or folded, whichever
     // is nearer, rather than staying cut at the body's edge.
-    const bool still = !scroll->dragging() && scroll->velocity().y == 0 && folded_ == before && std::fabs(scrolled) < 0.5f;
+    const bool still =
+        !scroll->dragging() && scroll->velocity().y == 0 && folded_ == before && std::fabs(scrolled) < 0.5f;
     idle_ = still ? idle_ + engine::Time::unscaledDeltaTime() : 0;
     if (idle_ >= settleDelay && folded_ > 0 && folded_ < foldHeight) {
         const float target = folded_ * 2 >= foldHeight ? foldHeight : 0;

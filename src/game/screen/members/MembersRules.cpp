@@ -73,20 +73,29 @@ std::vector<int> IdolVariantList(int itemId, int rarity, const std::function<boo
 
 const char* SortLabel(SortKey key) {
     switch (key) {
-        case SortKey::Rarity: return "稀有度";
-        case SortKey::Level: return "等级";
-        case SortKey::Value: return "能力";
-        case SortKey::Newest: return "最新";
-        default: return "编号";
+        case SortKey::Rarity:
+            return "稀有度";
+        case SortKey::Level:
+            return "等级";
+        case SortKey::Value:
+            return "能力";
+        case SortKey::Newest:
+            return "最新";
+        default:
+            return "编号";
     }
 }
 
 const char* FilterLabel(Filter filter) {
     switch (filter) {
-        case Filter::Owned: return "已拥有";
-        case Filter::NotOwned: return "未拥有";
-        case Filter::CanLevelUp: return "可升级";
-        default: return "全部";
+        case Filter::Owned:
+            return "已拥有";
+        case Filter::NotOwned:
+            return "未拥有";
+        case Filter::CanLevelUp:
+            return "可升级";
+        default:
+            return "全部";
     }
 }
 
@@ -102,16 +111,24 @@ std::vector<IdolModelService*> SortAndFilter(const std::vector<IdolModelService*
         if (keep) out.push_back(card);
     }
     auto by = [&](auto value) {
-        std::stable_sort(out.begin(), out.end(), [&](IdolModelService* a, IdolModelService* b) { return value(a) > value(b); });
+        std::stable_sort(out.begin(), out.end(),
+                         [&](IdolModelService* a, IdolModelService* b) { return value(a) > value(b); });
     };
     switch (key) {
-        case SortKey::Rarity: by([](IdolModelService* c) { return c->Rarity(); }); break;
-        case SortKey::Level: by([](IdolModelService* c) { return c->currentLevel; }); break;
-        case SortKey::Value: by([](IdolModelService* c) { return c->opened ? c->GetEffectEquipValue() : -1; }); break;
+        case SortKey::Rarity:
+            by([](IdolModelService* c) { return c->Rarity(); });
+            break;
+        case SortKey::Level:
+            by([](IdolModelService* c) { return c->currentLevel; });
+            break;
+        case SortKey::Value:
+            by([](IdolModelService* c) { return c->opened ? c->GetEffectEquipValue() : -1; });
+            break;
         case SortKey::Newest:
             by([&](IdolModelService* c) { return getOrder ? getOrder(c->ItemId()) : 0; });
             break;
-        default: break;
+        default:
+            break;
     }
     return out;
 }
@@ -122,12 +139,18 @@ std::string NameProblem(const std::string& text, std::string& cleaned, bool* str
     cleaned = check.cleaned;
     if (strippedControls) *strippedControls = check.strippedControls;
     switch (check.problem) {
-        case Problem::NotUtf8: return "名字里有无法显示的文字。";
-        case Problem::Empty: return check.strippedControls ? "名字不能只有控制字符。" : "名字不能为空。";
-        case Problem::Invisible: return "名字里没有看得见的文字。";
-        case Problem::Bidi: return "名字不能包含改变文字方向的字符。";
-        case Problem::TooLong: return "名字最多" + std::to_string(NameLimit) + "个字。";
-        case Problem::None: break;
+        case Problem::NotUtf8:
+            return "名字里有无法显示的文字。";
+        case Problem::Empty:
+            return check.strippedControls ? "名字不能只有控制字符。" : "名字不能为空。";
+        case Problem::Invisible:
+            return "名字里没有看得见的文字。";
+        case Problem::Bidi:
+            return "名字不能包含改变文字方向的字符。";
+        case Problem::TooLong:
+            return "名字最多" + std::to_string(NameLimit) + "个字。";
+        case Problem::None:
+            break;
     }
     // Rich-text tags would turn into colours and sizes on the frames.
     if (cleaned.find_first_of("<>") != std::string::npos) {
