@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench debug clean scenefmt check-window check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package bench-board
+.PHONY: all deps configure build run test bench debug clean scenefmt format check-format check-window check-asan fuzz fuzz-run monkey server ranking-server ranking-server-stop package bench-board
 
 all: build
 
@@ -27,6 +27,13 @@ package: build
 	@rm -f $(BUILD)/packages/*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake > cpack.log || { cat cpack.log; exit 1; }
 	@ls -1 $(BUILD)/packages/*.deb
+
+# The sources keep the layout of .clang-format: check-format fails on a file that departs, format rewrites.
+SOURCES = $(shell find src -name '*.cpp' -o -name '*.h')
+format: deps
+	@clang-format -i $(SOURCES)
+check-format: deps
+	@clang-format --dry-run --Werror $(SOURCES) && echo "check-format: $(words $(SOURCES)) files keep the layout"
 
 # The end-to-end scripts that cover every screen, played again in a real window under Xvfb; each
 # window screenshot is compared with the headless one of the same frame (tests/window/run.sh).
