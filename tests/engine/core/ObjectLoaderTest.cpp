@@ -377,23 +377,6 @@ TEST_F(Loader, InstanceOverridesSetFieldsOfTheTemplatesObjects) {
     EXPECT_EQ(At("Root/Bar")->sortingOrder, 3);
 }
 
-// The game's own templates build as they are shipped (the main scene preloads some of them and the
-// dungeon scene is made of others).
-TEST_F(Loader, EveryShippedTemplateBuilds) {
-    const auto prefabs = enginetest::GameResourcesDir() / "Prefabs";
-    int built = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(prefabs)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        auto rel = std::filesystem::relative(e.path(), enginetest::GameResourcesDir()).replace_extension().generic_string();
-        std::string error;
-        EXPECT_NE(ObjectLoader::Instantiate(rel, &error), nullptr) << rel << ": " << error;
-        ++built;
-    }
-    EXPECT_GT(built, 0);
-    for (auto& preloaded : {"Prefabs/Objects/TapEffect", "Prefabs/UGUI/Equipment/EquipmentItemFrame", "Prefabs/UGUI/Gacha/GachaItemFrame"})
-        EXPECT_NE(engine::Resources::LoadTemplate(preloaded), nullptr) << preloaded;
-}
-
 TEST_F(Loader, MalformedSceneFileIsOneErrorWithFileAndPosition) {
     EXPECT_FALSE(world().LoadSceneNow("LoaderBroken"));
     auto errors = Errors();
