@@ -34,9 +34,7 @@ void CoinManager::CompensationCheck(std::function<void(int)> onComplete) {
     if (onComplete) onComplete(0);
 }
 
-void CoinManager::Changed() {
-    if (onChangeValueFunction) onChangeValueFunction(_coins);
-}
+void CoinManager::Changed() { onChangeValue.Emit(_coins); }
 
 LUMIROSE_COMPONENT(CoinManager, "CoinManager") {
     t.base<SystemBehaviour>();

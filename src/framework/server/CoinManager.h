@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Signal.h"
 #include "framework/core/AMath.h"
 #include "framework/core/Singleton.h"
 
@@ -17,7 +18,7 @@ public:
     [[nodiscard]] static const char* Key(SaveKey key);
 
     using GameSingleton<CoinManager>::Initialize;
-    // Loads the balance once per process and shows it through onChangeValueFunction.
+    // Loads the balance once per process and raises onChangeValue with it.
     void Initialize(const std::string& bundleId);
 
     [[nodiscard]] int Coins() const { return _coins; }
@@ -30,7 +31,8 @@ public:
     // The coin wallet is owed nothing: 0 at once once initialised, no answer before.
     void CompensationCheck(std::function<void(int)> onComplete);
 
-    std::function<void(int)> onChangeValueFunction = [](int) {};
+    // Raised with the balance whenever it changes (the header's coin text follows it).
+    engine::Signal<int> onChangeValue;
     bool initialized = false;
     int compenationValue = 0;
     std::string bundleId;

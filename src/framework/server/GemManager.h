@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Signal.h"
 #include "framework/core/Singleton.h"
 #include "framework/server/ServerApi.h"
 
@@ -32,7 +33,8 @@ public:
     // server to forget the debt. Every failure answers 0; before initialisation there is no answer.
     void CompensationCheck(std::function<void(int)> onComplete);
 
-    std::function<void(int)> onChangeValueFunction = [](int) {};
+    // Raised with the total whenever it changes (the header's gem text follows it).
+    engine::Signal<int> onChangeValue;
     // The player's id for the API; the saved local user id unless the user-id service says otherwise.
     std::function<std::string()> userIdProvider;
     bool initialized = false;

@@ -55,7 +55,7 @@ std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine) {
     main.beforeInit = [] { EquipmentManager::Instance()->Initialize(); };
     main.initSteps.push_back([ctx] {
         auto* coins = Framework::CoinManager::Instance();
-        coins->onChangeValueFunction = [ctx](int value) { ctx->header().ShowCoins(value); };
+        ctx->coinsShown = coins->onChangeValue.Connect([ctx](int value) { ctx->header().ShowCoins(value); });
         ItemThumbnailController::Instance()->Initialize();
         // The wallet reports its balance only when it is first read; a main screen made again (back
         // from another scene) has a new header that must be told the balance itself.

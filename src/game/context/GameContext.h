@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "framework/core/AdService.h"
 #include "framework/core/Dialogs.h"
 #include "framework/scene/SceneContext.h"
@@ -54,6 +55,8 @@ public:
     ResultHooks result;
     // Whether a rewarded video is playing (the review prompt waits while one is); none when empty.
     std::function<bool()> videoPlaying;
+    // The header following the wallets; made again by each main screen, let go with the context.
+    engine::Connection coinsShown, gemsShown;
 
     // The game context installed on the engine, or null.
     [[nodiscard]] static GameContext* Of(engine::Engine& engine);

@@ -126,7 +126,7 @@ void AddGachaServices(GameContext& context, engine::Engine& engine) {
     GameContext* ctx = &context;
     context.mainScreen.initSteps.push_back([ctx] {
         auto* gems = Framework::GemManager::Instance();
-        gems->onChangeValueFunction = [ctx](int value) { ctx->header().ShowGems(value); };
+        ctx->gemsShown = gems->onChangeValue.Connect([ctx](int value) { ctx->header().ShowGems(value); });
         ctx->header().ShowGems(gems->Gems());
     });
 }
