@@ -79,9 +79,14 @@ start() {
   mkdir -p "$dir"
   dir="$(cd "$dir" && pwd)"
   stop
-  if [ ! -f "$app/node_modules/parse-server/package.json" ] || [ "$app/package-lock.json" -nt "$app/node_modules/.package-lock.json" ]; then
-    (cd "$app" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-  fi
+  # Several stores start at once on a fresh checkout (the suite's tests run side by side): one of them
+  # installs Parse Server, the others wait for it instead of installing over it.
+  (
+    flock 9
+    if [ ! -f "$app/node_modules/parse-server/package.json" ] || [ "$app/package-lock.json" -nt "$app/node_modules/.package-lock.json" ]; then
+      cd "$app" && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+    fi
+  ) 9>"$app/.install.lock"
 
   # The cluster's owner must be able to pass through the folder; nobody else may list it.
   chmod 711 "$dir"
