@@ -36,6 +36,7 @@ void ItemInventory::Initialize() {
         recievedInventoryList.erase(recievedInventoryList.begin(),
                                     recievedInventoryList.end() - static_cast<std::ptrdiff_t>(kept));
     }
+    RaiseUpdate();
 }
 
 void ItemInventory::Add(int productId, const std::string& overrideComment, int periodDay, bool save) {
@@ -116,10 +117,13 @@ void ItemInventory::Save() {
     Framework::PlayerPrefsEx::SetList(Key(SaveKey::RecievedItemInventoryList), recievedInventoryList, true);
 }
 
-void ItemInventory::RaiseUpdate() {
-    if (onUpdateInventory) onUpdateInventory(static_cast<int>(itemInventoryList.size()));
-}
+void ItemInventory::RaiseUpdate() { onUpdateInventory.Emit(static_cast<int>(itemInventoryList.size())); }
 
-void ItemInventory::Reset() { *this = ItemInventory{}; }
+void ItemInventory::Reset() {
+    itemInventoryList.clear();
+    recievedInventoryList.clear();
+    master = nullptr;
+    onUpdateInventory.DisconnectAll();
+}
 
 }  // namespace Client::Game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "game/model/ItemInventoryModel.h"
 
 namespace Client::Game {
@@ -42,7 +43,8 @@ public:
     // Back to the state of a fresh process (the instance lives for the whole process).
     void Reset();
 
-    std::function<void(int waitingCount)> onUpdateInventory = [](int) {};
+    // Raised with the number of waiting gifts whenever it may have changed (loaded, added, claimed).
+    engine::Signal<int> onUpdateInventory;
     std::vector<ItemInventoryModel> itemInventoryList;
     std::vector<ItemInventoryModel> recievedInventoryList;
     const ItemMaster* master = nullptr;

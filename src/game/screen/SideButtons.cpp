@@ -50,10 +50,14 @@ void SideButtons::OnIdle() {
     if (auto* e = evaluateController.get()) e->Check();
 }
 
-void SideButtons::Update() {
-    size_t waiting = ItemInventory::Instance()->GetItemInventryList().size();
-    if (waiting == shown_) return;
-    shown_ = waiting;
+void SideButtons::Start() {
+    auto* inventory = ItemInventory::Instance();
+    waiting_ = inventory->onUpdateInventory.Connect(
+        [this](int waiting) { ShowWaiting(static_cast<size_t>(std::max(0, waiting))); });
+    ShowWaiting(inventory->GetItemInventryList().size());
+}
+
+void SideButtons::ShowWaiting(size_t waiting) {
     if (auto* b = badge.get()) b->SetActive(waiting > 0);
     if (auto* t = badgeText.get()) t->text = BadgeText(waiting);
 }

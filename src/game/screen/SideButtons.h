@@ -2,6 +2,7 @@
 // The main screen's side controls: shop, gift inbox (with the number of waiting gifts) and menu, and
 // the dialogs they open.
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/Text.h"
 #include "framework/core/SystemBehaviour.h"
 
@@ -28,14 +29,15 @@ public:
     void OpenMenu();
     // The main screen is idle: the rating prompt may come now.
     void OnIdle();
-    void Update() override;
+    void Start() override;
 
     // The badge's text for a number of waiting gifts ("99+" above 99), empty for none.
     [[nodiscard]] static std::string BadgeText(size_t waiting);
 
 private:
     [[nodiscard]] bool Busy() const;
-    size_t shown_ = static_cast<size_t>(-1);
+    void ShowWaiting(size_t waiting);
+    engine::Connection waiting_;  // the badge following the inbox
 };
 
 }  // namespace Client::Game

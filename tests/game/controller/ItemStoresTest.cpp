@@ -88,7 +88,7 @@ TEST_F(ItemStoresTest, ClaimingMovesEachKindIntoItsStore)
 {
     auto& inbox = Inbox();
     std::vector<int> waiting;
-    inbox.onUpdateInventory = [&](int count) { waiting.push_back(count); };
+    auto counts = inbox.onUpdateInventory.Connect([&](int count) { waiting.push_back(count); });
     inbox.Add(100, "预约特典", 7);
     ASSERT_EQ(inbox.GetItemInventryList().size(), 3u);
     EXPECT_EQ(inbox.GetItemInventryList()[0].comment, "预约特典");
@@ -153,7 +153,7 @@ TEST_F(ItemStoresTest, UnknownItemsAndProductsAreRefused)
 
     inbox.Add(5555, 2, "来自未来的礼物");
     int updates = 0;
-    inbox.onUpdateInventory = [&](int) { ++updates; };
+    auto counted = inbox.onUpdateInventory.Connect([&](int) { ++updates; });
     EXPECT_FALSE(inbox.Recieve(0));
     EXPECT_FALSE(inbox.Recieve(7));
     EXPECT_EQ(inbox.GetItemInventryList().size(), 1u);
