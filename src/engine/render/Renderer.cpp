@@ -487,7 +487,9 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
         if (!texture) return;
     }
     // Quads of one call share their texture level: the first one chooses it.
-    int level = texture && texture->fromFile() ? levelFor(texture, vertices, PixelsPerUnit()) : 0;
+    // The renderer's scale is read once for the level and the pixel grid.
+    const PixelGrid grid(renderer_);
+    int level = texture && texture->fromFile() ? levelFor(texture, vertices, std::max(grid.scaleX, grid.scaleY)) : 0;
     SDL_Texture* tex = texture ? texture->sdlTexture(renderer_, level) : nullptr;
     if (texture && !tex && texture->broken()) {
         // Found broken just now (its file went): this frame already draws the missing picture.
@@ -499,7 +501,6 @@ void Renderer::DrawNow(Texture* texture, const Vertex* vertices, int quadCount) 
     thread_local std::vector<int> indices;
     verts.clear();
     indices.clear();
-    const PixelGrid grid(renderer_);
     auto flush = [&] {
         if (verts.empty()) return;
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
