@@ -19,9 +19,9 @@
 #include "framework/server/CoinManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/GachaController.h"
-#include "game/controller/GachaDraw.h"
-#include "game/controller/GachaHistory.h"
-#include "game/controller/ItemPossession.h"
+#include "game/gacha/GachaDraw.h"
+#include "game/gacha/GachaHistory.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/GachaLotMaster.h"
 
 namespace {

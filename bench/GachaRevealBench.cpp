@@ -18,8 +18,8 @@
 #include "engine/resources/Resources.h"
 #include "framework/server/CoinManager.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/controller/ItemPossession.h"
-#include "game/screen/GachaDialog.h"
+#include "game/model/ItemPossession.h"
+#include "game/gacha/GachaDialog.h"
 #include "game/screen/ResultDialogContainer.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
-#include "game/screen/members/EquipmentDialog.h"
-#include "game/screen/members/GalleryManager.h"
+#include "game/members/EquipmentDialog.h"
+#include "game/members/GalleryManager.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
-#include "game/DialogWiring.h"
-#include "game/MembersWiring.h"
-#include "game/RankingWiring.h"
+#include "game/screen/DialogWiring.h"
+#include "game/members/MembersWiring.h"
+#include "game/ranking/RankingWiring.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
-#include "game/screen/GachaWiring.h"
+#include "game/gacha/GachaWiring.h"
 
 namespace lumirose {
 

@@ -9,7 +9,7 @@
 #include "framework/server/UserIdManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemInventory.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/controller/LoginBonusController.h"
 #include "game/controller/TimeBonusController.h"

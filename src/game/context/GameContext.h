@@ -9,7 +9,7 @@
 #include "framework/core/Dialogs.h"
 #include "framework/scene/SceneContext.h"
 #include "game/context/GameServices.h"
-#include "game/screen/ResultHooks.h"
+#include "game/context/ResultHooks.h"
 
 namespace engine {
 class SceneObject;

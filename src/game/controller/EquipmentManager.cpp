@@ -7,7 +7,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/controller/SavedValues.h"
 #include "game/model/master/ItemMaster.h"
 

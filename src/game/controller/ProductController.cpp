@@ -10,7 +10,7 @@
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/model/master/ProductMaster.h"
 

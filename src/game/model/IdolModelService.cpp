@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextRules.h"
 #include "framework/core/PlayerPrefsEx.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/EquipmentMaster.h"
 #include "game/model/master/ItemMaster.h"
 

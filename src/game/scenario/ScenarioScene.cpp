@@ -6,7 +6,7 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/scripts/ScriptEngine.h"
 #include "game/controller/ItemInventory.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/ScriptCommandMaster.h"
 #include "game/model/master/ScriptVarMaster.h"
 

@@ -5,11 +5,11 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/ui/DialogManager.h"
 #include "game/controller/ItemInventory.h"
-#include "game/screen/InventoryDialog.h"
-#include "game/screen/MenuContainer.h"
-#include "game/screen/MenuDialog.h"
-#include "game/screen/ReviewDialog.h"
-#include "game/screen/ShopDialog.h"
+#include "game/inbox/InventoryDialog.h"
+#include "game/menu/MenuContainer.h"
+#include "game/menu/MenuDialog.h"
+#include "game/review/ReviewDialog.h"
+#include "game/shop/ShopDialog.h"
 
 namespace Client::Game {
 

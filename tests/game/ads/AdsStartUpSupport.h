@@ -21,7 +21,7 @@
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 
 namespace Client::Game::Testing {
 

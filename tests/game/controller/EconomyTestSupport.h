@@ -21,7 +21,7 @@
 #include "framework/data/MasterManager.h"
 #include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
-#include "game/controller/ItemPossession.h"
+#include "game/model/ItemPossession.h"
 #include "game/controller/ProductController.h"
 
 namespace Client::Game::Testing {

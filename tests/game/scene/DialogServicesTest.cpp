@@ -6,7 +6,7 @@
 #include "engine/core/Routine.h"
 #include "framework/HeadlessGame.h"
 #include "framework/ui/DialogManager.h"
-#include "game/DialogWiring.h"
+#include "game/screen/DialogWiring.h"
 #include "game/context/GameContext.h"
 
 using namespace Client;

@@ -19,10 +19,10 @@
 #include "framework/server/CoinManager.h"
 #include "game/controller/EconomyTestSupport.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/controller/ItemPossession.h"
-#include "game/screen/GachaDialog.h"
+#include "game/model/ItemPossession.h"
+#include "game/gacha/GachaDialog.h"
 #include "game/screen/ResultDialogContainer.h"
-#include "game/screen/ResultHooks.h"
+#include "game/context/ResultHooks.h"
 
 namespace Client::Game::Testing {
 
