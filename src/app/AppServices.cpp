@@ -11,12 +11,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/store/PrefStore.h"
-#include "game/screen/DialogWiring.h"
-#include "game/members/MembersWiring.h"
-#include "game/ranking/RankingWiring.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/gacha/GachaWiring.h"
+#include "game/members/MembersWiring.h"
+#include "game/ranking/RankingWiring.h"
+#include "game/screen/DialogWiring.h"
 
 namespace lumirose {
 

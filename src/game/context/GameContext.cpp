@@ -9,10 +9,10 @@
 #include "framework/server/UserIdManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemInventory.h"
-#include "game/model/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/controller/LoginBonusController.h"
 #include "game/controller/TimeBonusController.h"
+#include "game/model/ItemPossession.h"
 #include "game/screen/HeaderContainer.h"
 
 namespace Client::Game {

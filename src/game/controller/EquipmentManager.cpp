@@ -7,8 +7,8 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
-#include "game/model/ItemPossession.h"
 #include "game/controller/SavedValues.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 
 namespace Client::Game {

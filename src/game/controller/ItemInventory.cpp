@@ -8,8 +8,8 @@
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
-#include "game/model/ItemPossession.h"
 #include "game/controller/ProductController.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 
 namespace Client::Game {

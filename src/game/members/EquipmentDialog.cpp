@@ -13,12 +13,12 @@
 #include "framework/platform/NativeManager.h"
 #include "framework/ui/DialogManager.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/model/ItemPossession.h"
+#include "game/members/GalleryManager.h"
 #include "game/model/IdolModelService.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/EquipmentMaster.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/screen/ResultDialogContainer.h"
-#include "game/members/GalleryManager.h"
 
 namespace Client::Game {
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/ui/Text.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemThumbnailController.h"
+#include "game/members/MembersRules.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/ItemMaster.h"
-#include "game/members/MembersRules.h"
 
 namespace Client::Game {
 namespace {

@@ -9,10 +9,10 @@
 #include "framework/ui/DialogManager.h"
 #include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/model/ItemPossession.h"
-#include "game/model/master/ItemMaster.h"
 #include "game/members/EquipmentDialog.h"
 #include "game/members/MembersRules.h"
+#include "game/model/ItemPossession.h"
+#include "game/model/master/ItemMaster.h"
 
 namespace Client::Game {
 namespace {

@@ -13,8 +13,8 @@
 #include "framework/server/UserIdManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/DialogManager.h"
-#include "game/screen/AccountScreens.h"
 #include "game/menu/MenuDialog.h"
+#include "game/screen/AccountScreens.h"
 
 namespace Client::Game {
 namespace {

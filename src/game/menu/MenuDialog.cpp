@@ -19,10 +19,10 @@
 #include "framework/server/UserIdManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/DialogManager.h"
-#include "game/screen/DialogWiring.h"
 #include "game/controller/ItemInventory.h"
-#include "game/screen/AccountScreens.h"
 #include "game/menu/MenuContainer.h"
+#include "game/screen/AccountScreens.h"
+#include "game/screen/DialogWiring.h"
 
 namespace Client::Game {
 namespace {

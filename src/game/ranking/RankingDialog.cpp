@@ -9,8 +9,8 @@
 #include "framework/ui/DialogManager.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemThumbnailController.h"
-#include "game/screen/AccountScreens.h"
 #include "game/ranking/RankingBanner.h"
+#include "game/screen/AccountScreens.h"
 
 namespace Client::Game {
 namespace {

@@ -11,13 +11,13 @@
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/sound/SoundManager.h"
+#include "game/context/ResultHooks.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/model/ItemPossession.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/model/IdolModelService.h"
+#include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/screen/ItemFrameContainer.h"
-#include "game/context/ResultHooks.h"
 #include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
