@@ -11,6 +11,10 @@
 
 #include "engine/core/Routine.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace Client::Framework {
 
 // What an input dialog answers: 1 and the text entered for Decide, 0 and the default text for Cancel.
@@ -31,8 +35,19 @@ public:
     // onClicked gets 1 and the text for Decide, 0 for Cancel.
     virtual void ShowInputDialog(const std::string& title, const std::string& defaultText,
                                  std::function<void(int, std::string)> onClicked) = 0;
+    // A question whose Yes deletes or spends: Return answers No and Yes is drawn as a warning. A service
+    // without that look asks it as a plain question.
+    virtual void ShowRiskyYesNoDialog(const std::string& title, const std::string& message,
+                                      std::function<void(int)> onClicked) {
+        ShowYesNoDialog(title, message, std::move(onClicked));
+    }
     // False for a service the player cannot see (messages that only greet are then left out).
     [[nodiscard]] virtual bool onScreen() const { return true; }
+    // Whether a message box is open: a screen ignores its own buttons meanwhile.
+    [[nodiscard]] virtual bool IsActive() const { return false; }
+    // The layer the message boxes are drawn on, where a screen opens dialogs of its own (the music list,
+    // the account dialogs); null for a service with nothing on screen.
+    [[nodiscard]] virtual engine::SceneObject* layer() const { return nullptr; }
 
     // The same for a frame routine: `co_await dialogs.Ok(title, text);`.
     [[nodiscard]] engine::Completion<> Ok(const std::string& title, const std::string& message) {
@@ -43,6 +58,11 @@ public:
     [[nodiscard]] engine::Completion<int> YesNo(const std::string& title, const std::string& message) {
         engine::Completion<int> done;
         ShowYesNoDialog(title, message, done.Callback());
+        return done;
+    }
+    [[nodiscard]] engine::Completion<int> RiskyYesNo(const std::string& title, const std::string& message) {
+        engine::Completion<int> done;
+        ShowRiskyYesNoDialog(title, message, done.Callback());
         return done;
     }
     [[nodiscard]] engine::Completion<InputAnswer> Input(const std::string& title, const std::string& defaultText) {

@@ -6,9 +6,19 @@
 namespace Client::Framework {
 
 SceneContext::~SceneContext() {
+    if (handedOver_) return;
     // The boot and the one-time set-up ran for this context; the next one starts them again.
     Boot::Instance()->isInitialized = false;
     SceneBase::ResetForTests();
+}
+
+void SceneContext::TakeOver(SceneContext& plain) {
+    oneTimeSetUp = std::move(plain.oneTimeSetUp);
+    firstLaunchDefaults = std::move(plain.firstLaunchDefaults);
+    analytics = std::move(plain.analytics);
+    pauseAll = std::move(plain.pauseAll);
+    restartAll = std::move(plain.restartAll);
+    plain.handedOver_ = true;
 }
 
 SceneContext& SceneContext::Of(engine::Engine& engine) {

@@ -33,6 +33,14 @@ public:
 
     // The context installed on the engine; a plain one is installed when there is none yet.
     [[nodiscard]] static SceneContext& Of(engine::Engine& engine);
+
+protected:
+    // Takes the place of the plain context the scenes installed before this one: its steps and its
+    // analytics stage move here, and the boot's state stays as it is (the boot already ran for it).
+    void TakeOver(SceneContext& plain);
+
+private:
+    bool handedOver_ = false;
 };
 
 }  // namespace Client::Framework

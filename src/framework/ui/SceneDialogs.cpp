@@ -4,6 +4,8 @@
 
 namespace Client::Framework {
 
+void SceneDialogs::Prepare() { DialogManager::Instance(); }
+
 void SceneDialogs::ShowOkDialog(const std::string& title, const std::string& message, std::function<void()> onClicked) {
     DialogManager::Instance()->ShowOkDialog(title, message, std::move(onClicked));
 }
@@ -12,6 +14,15 @@ void SceneDialogs::ShowYesNoDialog(const std::string& title, const std::string& 
                                    std::function<void(int)> onClicked) {
     DialogManager::Instance()->ShowYesNoDialog(title, message, std::move(onClicked));
 }
+
+void SceneDialogs::ShowRiskyYesNoDialog(const std::string& title, const std::string& message,
+                                        std::function<void(int)> onClicked) {
+    DialogManager::Instance()->ShowRiskyYesNoDialog(title, message, std::move(onClicked));
+}
+
+bool SceneDialogs::IsActive() const { return DialogManager::Instance()->IsActive(); }
+
+engine::SceneObject* SceneDialogs::layer() const { return DialogManager::Instance()->sceneObject(); }
 
 void SceneDialogs::ShowInputDialog(const std::string& title, const std::string& defaultText,
                                    std::function<void(int, std::string)> onClicked) {

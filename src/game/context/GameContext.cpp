@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "framework/core/GameConfig.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
@@ -13,26 +14,14 @@
 #include "game/controller/LoginBonusController.h"
 #include "game/controller/TimeBonusController.h"
 #include "game/model/ItemPossession.h"
-#include "game/screen/HeaderContainer.h"
 
 namespace Client::Game {
 
-// ---- Plain services --------------------------------------------------------------------------------
-
-void SceneHeaderDisplay::ShowCoins(int coins) {
-    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetCoins(coins);
-}
-
-void SceneHeaderDisplay::ShowGems(int gems) {
-    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetGems(gems);
-}
-
-// ---- The context -----------------------------------------------------------------------------------
-
 GameContext::GameContext(engine::Engine& engine)
-    : dialogs_(std::make_unique<LogDialogs>()),
+    : engine_(engine),
+      dialogs_(std::make_unique<LogDialogs>()),
       ads_(std::make_unique<NoAds>()),
-      header_(std::make_unique<SceneHeaderDisplay>(engine)) {}
+      header_(std::make_unique<NoHeaderDisplay>()) {}
 
 void GameContext::SetDialogs(std::unique_ptr<IDialogs> dialogs) {
     dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<LogDialogs>();
@@ -42,7 +31,17 @@ void GameContext::SetHeader(std::unique_ptr<IHeaderDisplay> header) {
     if (header) header_ = std::move(header);
 }
 
-GameContext* GameContext::Of(engine::Engine& engine) { return dynamic_cast<GameContext*>(engine.context()); }
+void GameContext::Run(engine::Routine flow) { engine_.world().routines().Start(std::move(flow), nullptr); }
+
+GameContext& GameContext::Of(engine::Engine& engine) {
+    auto* installed = engine.context();
+    if (auto* game = dynamic_cast<GameContext*>(installed)) return *game;
+    auto plain = std::make_unique<GameContext>(engine);
+    if (auto* scenes = dynamic_cast<Framework::SceneContext*>(installed)) plain->TakeOver(*scenes);
+    auto& made = *plain;
+    engine.SetContext(std::move(plain));
+    return made;
+}
 
 std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine) {
     auto context = std::make_unique<GameContext>(engine);

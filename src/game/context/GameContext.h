@@ -28,8 +28,11 @@ using Framework::NoAds;
 // reach dialogs, adverts and the header through it; tests build one and put fakes in its slots.
 class GameContext : public Framework::SceneContext {
 public:
-    // Plain services: logged dialogs, no adverts, the loaded scene's header.
+    // Plain services: logged dialogs, no adverts, no header.
     explicit GameContext(engine::Engine& engine);
+
+    // The engine the context was made for (and is installed on).
+    [[nodiscard]] engine::Engine& engine() const { return engine_; }
 
     [[nodiscard]] IDialogs& dialogs() const { return *dialogs_; }
     [[nodiscard]] IAds& ads() const { return *ads_; }
@@ -37,6 +40,11 @@ public:
     void SetDialogs(std::unique_ptr<IDialogs> dialogs);
     void SetAds(std::unique_ptr<IAds> ads);
     void SetHeader(std::unique_ptr<IHeaderDisplay> header);
+
+    // Runs a flow that asks and waits (`co_await dialogs().YesNo(...)`, then a request, then a message)
+    // on the engine's world, frame by frame until it ends; no object owns it, so it ends its own way
+    // even when the screen that started it closes.
+    void Run(engine::Routine flow);
 
     // The main screen's start and its footer, as later layers fill them in.
     struct MainScreen {
@@ -58,10 +66,13 @@ public:
     // The header following the wallets; made again by each main screen, let go with the context.
     engine::Connection coinsShown, gemsShown;
 
-    // The game context installed on the engine, or null.
-    [[nodiscard]] static GameContext* Of(engine::Engine& engine);
+    // The game context installed on the engine: the one way scenes and screens reach the services
+    // (`GameContext::Of(*engine()).dialogs()`). An engine without one gets a plain one, which also takes
+    // over a plain scene context the scenes installed before (a scene started without the game's set-up).
+    [[nodiscard]] static GameContext& Of(engine::Engine& engine);
 
 private:
+    engine::Engine& engine_;
     std::unique_ptr<IDialogs> dialogs_;
     std::unique_ptr<IAds> ads_;
     std::unique_ptr<IHeaderDisplay> header_;

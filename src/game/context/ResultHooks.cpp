@@ -4,15 +4,13 @@
 #include "framework/ads/AdMob.h"
 #include "game/context/GameContext.h"
 #include "game/review/ReviewDialog.h"
-#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 
 namespace {
 const ResultHooks& Doors(engine::Engine* engine) {
     static const ResultHooks none;
-    auto* context = ScreenContext(engine);
-    return context ? context->result : none;
+    return engine ? GameContext::Of(*engine).result : none;
 }
 }  // namespace
 

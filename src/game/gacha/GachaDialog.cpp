@@ -15,6 +15,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/TimeBonusController.h"
 #include "game/gacha/GachaDraw.h"
 #include "game/gacha/GachaHistory.h"
@@ -24,7 +25,6 @@
 #include "game/screen/FooterContainer.h"
 #include "game/screen/GaugeContainer.h"
 #include "game/screen/ResultDialogContainer.h"
-#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -196,17 +196,17 @@ void GachaDialog::_OnClickBanner(int gachaId, ButtonType buttonType) {
             _ShowRewardAds();
             return;
         }
-        ScreenDialogs(engine()).ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？",
-                                                [this](int answer) {
-                                                    if (answer == 1) _ShowRewardAds();
-                                                });
+        GameContext::Of(*engine()).dialogs().ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？",
+                                                             [this](int answer) {
+                                                                 if (answer == 1) _ShowRewardAds();
+                                                             });
         return;
     }
     if (Framework::CoinManager::Instance()->Coins() <= GachaDraw::Price - 1) {
         int minutes = TimeBonusController::Instance()->RestTime();
         std::string message = "金币不够。需要看广告视频获得金币吗？{0}（下一轮奖金在{1}分钟后）";
         message = ReplaceAll(ReplaceAll(message, "{0}", "\n"), "{1}", std::to_string(minutes));
-        ScreenDialogs(engine()).ShowYesNoDialog("金币不足", message, [this, gachaId](int answer) {
+        GameContext::Of(*engine()).dialogs().ShowYesNoDialog("金币不足", message, [this, gachaId](int answer) {
             if (answer == 1) _OnClickBanner(gachaId, ButtonType::Ads);
         });
         return;
@@ -258,13 +258,14 @@ void GachaDialog::_OnResultButtonClick(int index) {
 
 void GachaDialog::_ShowRewardAds() {
     Framework::PlayerPrefsEx::SetInt(AdsCountKey, Framework::PlayerPrefsEx::GetInt(AdsCountKey, 0) + 1);
-    ScreenAds(engine()).ShowReward([host = engine()](bool success) {
+    GameContext::Of(*engine()).ads().ShowReward([host = engine()](bool success) {
         if (success) {
             int reward = Framework::AMath::Rand(400, 600);
             Framework::CoinManager::Instance()->Add(reward);
-            ScreenDialogs(host).ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！", {});
+            GameContext::Of(*host).dialogs().ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！",
+                                                          {});
         } else {
-            ScreenDialogs(host).ShowOkDialog("视频播放失败", "视频广告播放失败", {});
+            GameContext::Of(*host).dialogs().ShowOkDialog("视频播放失败", "视频广告播放失败", {});
         }
     });
 }

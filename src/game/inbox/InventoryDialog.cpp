@@ -7,7 +7,7 @@
 #include "engine/resources/Resources.h"
 #include "framework/core/ObjectPool.h"
 #include "framework/data/MasterManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/model/master/ItemMaster.h"
@@ -19,7 +19,7 @@ void SetLabel(engine::Handle<engine::Text>& handle, const std::string& text) {
     if (auto* t = handle.get()) t->text = text;
 }
 
-bool DialogOpen() { return Framework::DialogManager::Instance()->IsActive(); }
+constexpr int kYes = 1;
 
 }  // namespace
 
@@ -120,47 +120,53 @@ void InventoryDialog::CreateButtonList() {
 }
 
 void InventoryDialog::OnClickRow(int index, const std::string& text) {
-    if (dispType != DispType::NonRecieve || DialogOpen() || closing()) return;
-    auto self = handleAs<InventoryDialog>();
+    auto& game = GameContext::Of(*engine());
+    if (dispType != DispType::NonRecieve || game.dialogs().IsActive() || closing()) return;
     auto* inventory = ItemInventory::Instance();
     if (index < 0 || index >= static_cast<int>(inventory->GetItemInventryList().size())) return;
     // The entry itself is remembered, so a list that changed meanwhile cannot make the claim take another.
     ItemInventoryModel entry = inventory->GetItemInventryList()[static_cast<size_t>(index)];
-    Framework::DialogManager::Instance()->ShowYesNoDialog(
-        "领取确认", text + "收到吗？", [self, index, entry, text](int result) {
-            if (result != 1) return;
-            auto* inv = ItemInventory::Instance();
-            const auto& waiting = inv->GetItemInventryList();
-            bool same = index < static_cast<int>(waiting.size()) && waiting[static_cast<size_t>(index)] == entry;
-            bool claimed = same && inv->Recieve(index, true);
-            if (auto* d = self.get()) d->CreateButtonList();
-            if (claimed)
-                Framework::DialogManager::Instance()->ShowOkDialog("领取完毕", text + "已经收到");
-            else
-                Framework::DialogManager::Instance()->ShowOkDialog("无法领取", "这个物品已经不存在，无法领取");
-        });
+    game.Run(ClaimOne(engine(), handleAs<InventoryDialog>(), index, entry, text));
+}
+
+engine::Routine InventoryDialog::ClaimOne(engine::Engine* host, engine::Handle<InventoryDialog> self, int index,
+                                          ItemInventoryModel entry, std::string text) {
+    auto& dialogs = GameContext::Of(*host).dialogs();
+    if (co_await dialogs.YesNo("领取确认", text + "收到吗？") != kYes) co_return;
+    auto* inv = ItemInventory::Instance();
+    const auto& waiting = inv->GetItemInventryList();
+    bool same = index < static_cast<int>(waiting.size()) && waiting[static_cast<size_t>(index)] == entry;
+    bool claimed = same && inv->Recieve(index, true);
+    if (auto* d = self.get()) d->CreateButtonList();
+    if (claimed)
+        dialogs.ShowOkDialog("领取完毕", text + "已经收到", {});
+    else
+        dialogs.ShowOkDialog("无法领取", "这个物品已经不存在，无法领取", {});
 }
 
 void InventoryDialog::OnClickAllRecieve() {
-    if (DialogOpen() || closing()) return;
-    auto self = handleAs<InventoryDialog>();
-    Framework::DialogManager::Instance()->ShowYesNoDialog("全部领取", "是否领取所有物品？", [self](int result) {
-        if (result != 1) return;
-        auto* inv = ItemInventory::Instance();
-        size_t before = inv->GetItemInventryList().size();
-        inv->AllRecieve();
-        size_t left = inv->GetItemInventryList().size();
-        if (auto* d = self.get()) d->CreateButtonList();
-        std::string text = "已经领取所有物品";
-        if (left > 0 && left <= before)
-            text = "已经领取" + std::to_string(before - left) + "个物品。\n" + std::to_string(left) +
-                   "个物品已经不存在，无法领取";
-        Framework::DialogManager::Instance()->ShowOkDialog("领取完毕", text);
-    });
+    auto& game = GameContext::Of(*engine());
+    if (game.dialogs().IsActive() || closing()) return;
+    game.Run(ClaimAll(engine(), handleAs<InventoryDialog>()));
+}
+
+engine::Routine InventoryDialog::ClaimAll(engine::Engine* host, engine::Handle<InventoryDialog> self) {
+    auto& dialogs = GameContext::Of(*host).dialogs();
+    if (co_await dialogs.YesNo("全部领取", "是否领取所有物品？") != kYes) co_return;
+    auto* inv = ItemInventory::Instance();
+    size_t before = inv->GetItemInventryList().size();
+    inv->AllRecieve();
+    size_t left = inv->GetItemInventryList().size();
+    if (auto* d = self.get()) d->CreateButtonList();
+    std::string text = "已经领取所有物品";
+    if (left > 0 && left <= before)
+        text = "已经领取" + std::to_string(before - left) + "个物品。\n" + std::to_string(left) +
+               "个物品已经不存在，无法领取";
+    dialogs.ShowOkDialog("领取完毕", text, {});
 }
 
 void InventoryDialog::OnClickCancel() {
-    if (DialogOpen()) return;
+    if (GameContext::Of(*engine()).dialogs().IsActive()) return;
     Close();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -63,6 +64,10 @@ public:
 
 private:
     void CreateButtonList();
+    // The claims: asked, taken, and said, reading top to bottom; the list is drawn again after the take.
+    static engine::Routine ClaimOne(engine::Engine* host, engine::Handle<InventoryDialog> self, int index,
+                                    ItemInventoryModel entry, std::string text);
+    static engine::Routine ClaimAll(engine::Engine* host, engine::Handle<InventoryDialog> self);
 };
 
 }  // namespace Client::Game

@@ -11,7 +11,7 @@
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/platform/NativeManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/members/GalleryManager.h"
 #include "game/model/IdolModelService.h"
@@ -325,7 +325,7 @@ void IdolHeaderContainer::OnClickZoomScreen() {
 void IdolHeaderContainer::ShowRenameProblem(const std::string& problem, const std::string& typed) {
     engine::Log::Info("[IdolHeaderContainer] rename refused: " + problem);
     auto self = handleAs<IdolHeaderContainer>();
-    Framework::DialogManager::Instance()->ShowOkDialog("名字更改", problem, [self] {
+    GameContext::Of(*engine()).dialogs().ShowOkDialog("名字更改", problem, [self] {
         if (auto* h = self.get())
             if (h->zoomModelService) h->OnClickChangeName();
     });
@@ -337,7 +337,7 @@ void IdolHeaderContainer::OnClickChangeName() {
     if (!card) return;
     const int itemId = card->ItemId();
     auto self = handleAs<IdolHeaderContainer>();
-    Framework::DialogManager::Instance()->ShowInputDialog(
+    GameContext::Of(*engine()).dialogs().ShowInputDialog(
         "名字更改", card->GetName(), [self, itemId](int result, const std::string& text) {
             auto* h = self.get();
             if (!h || result != 1) return;
@@ -353,7 +353,9 @@ void IdolHeaderContainer::OnClickChangeName() {
             h->RefreshZoomTexts();
             h->ShowNamesOf(itemId);
             if (stripped)
-                Framework::DialogManager::Instance()->ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned);
+                GameContext::Of(*h->engine())
+                    .dialogs()
+                    .ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned, {});
         });
 }
 
@@ -465,7 +467,7 @@ void EquipmentDialog::OnClickLevelup() {
         };
         result->SetLvUpResult(levels, itemFrameTemplate, "升级");
     } else if (auto& show = ShowLevelUpResult()) {
-        show(levels, "升级");
+        show(GameContext::Of(*engine()).dialogs(), levels, "升级");
     }
     if (auto* icon = _levelUpIcon.get()) icon->SetActive(false);
     canLevelUp = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "framework/core/Dialogs.h"
 #include "framework/ui/AnimationDialog.h"
 #include "game/members/MemberFrames.h"
 #include "game/members/MembersRules.h"
@@ -111,8 +112,9 @@ public:
     bool canLevelUp = false;
 
     // Shows a level-up batch (item id → levels gained, in the order levelled) under a title when the
-    // layout has no result view.
-    using LevelUpResult = std::function<void(const std::vector<std::pair<int, int>>& levels, const std::string& title)>;
+    // layout has no result view, through the dialogs of the screen's context.
+    using LevelUpResult = std::function<void(Framework::IDialogs& dialogs,
+                                             const std::vector<std::pair<int, int>>& levels, const std::string& title)>;
     static LevelUpResult& ShowLevelUpResult();
 
     using AnimationDialog::Show;

@@ -6,7 +6,6 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "framework/data/MasterManager.h"
-#include "framework/ui/DialogManager.h"
 #include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/members/EquipmentDialog.h"
@@ -24,7 +23,8 @@ bool IsIdol(int itemId) {
 }
 
 // Until the draw-result view shows level-up batches, a message lists them.
-void ShowLevelUpList(const std::vector<std::pair<int, int>>& levels, const std::string& title) {
+void ShowLevelUpList(Framework::IDialogs& dialogs, const std::vector<std::pair<int, int>>& levels,
+                     const std::string& title) {
     std::string text;
     auto* manager = EquipmentManager::Instance();
     int lines = 0;
@@ -40,7 +40,7 @@ void ShowLevelUpList(const std::vector<std::pair<int, int>>& levels, const std::
     }
     if (text.empty()) text = "没有可以升级的偶像。\n";
     text += "组合综合能力：" + manager->GetEffectValuePerString();
-    Framework::DialogManager::Instance()->ShowOkDialog(title, text);
+    dialogs.ShowOkDialog(title, text, {});
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/server/UserIdManager.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/menu/MenuDialog.h"
 #include "game/screen/AccountScreens.h"
 
@@ -72,20 +72,21 @@ void MenuContainer::OnMenuButton() {
 }
 
 void MenuContainer::OnClick(int index) {
-    if (!IsActive() || Framework::DialogManager::Instance()->IsActive()) return;
+    if (!IsActive()) return;
+    auto& dialogs = GameContext::Of(*engine()).dialogs();
+    if (dialogs.IsActive()) return;
     auto& volume = Framework::SoundManager::Instance()->volume;
     auto* native = Framework::NativeManager::Instance();
     switch (static_cast<ButtonType>(index)) {
         case ButtonType::DebugReset:
             // Erasing the save cannot be undone, so it asks first.
-            Framework::DialogManager::Instance()->ShowRiskyYesNoDialog(
-                "开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
-                    if (result != 1) return;
-                    engine::Log::Warning("MenuContainer: the developer reset erases every saved preference");
-                    PlayerPrefsEx::DeleteAll();
-                    PlayerPrefsEx::Save();
-                    Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition");
-                });
+            dialogs.ShowRiskyYesNoDialog("开发者重置", "删除所有存档数据，从头开始吗？", [](int result) {
+                if (result != 1) return;
+                engine::Log::Warning("MenuContainer: the developer reset erases every saved preference");
+                PlayerPrefsEx::DeleteAll();
+                PlayerPrefsEx::Save();
+                Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition");
+            });
             return;
         case ButtonType::Cancel:
             if (auto* root = menuRoot.get()) root->SetActive(false);
@@ -106,7 +107,7 @@ void MenuContainer::OnClick(int index) {
             break;
         }
         case ButtonType::Report:
-            OpenAddressAndTell(engine(), "改善要求和错误报告",
+            OpenAddressAndTell(*engine(), "改善要求和错误报告",
                                ReportURL(native->GetVersion(), Framework::UserIdManager::Instance()->userId));
             return;
         case ButtonType::HitDispOFF: {

@@ -18,7 +18,7 @@
 #include "framework/scene/SceneManager.h"
 #include "framework/server/UserIdManager.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/menu/MenuContainer.h"
 #include "game/screen/AccountScreens.h"
@@ -37,8 +37,6 @@ std::string Replace(std::string text, const std::string& token, const std::strin
         text.replace(at, token.size(), value);
     return text;
 }
-
-bool DialogOpen() { return Framework::DialogManager::Instance()->IsActive(); }
 
 }  // namespace
 
@@ -82,13 +80,12 @@ std::string MenuDialog::FillLink(std::string url, const std::string& version, co
 
 std::string MenuDialog::PromotionCode() { return engine::Settings::GetString("menu.promotionCode", "0510"); }
 
-void MenuDialog::RedeemPromotionCode(const std::string& input) {
-    auto* dialogs = Framework::DialogManager::Instance();
+void MenuDialog::RedeemPromotionCode(Framework::IDialogs& dialogs, const std::string& input) {
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) != 0 || input != PromotionCode()) {
-        dialogs->ShowOkDialog("错误", "IDが違います");
+        dialogs.ShowOkDialog("错误", "IDが違います", {});
         return;
     }
-    dialogs->ShowOkDialog("成功输入优惠ID", "已经获得了「优惠物品」套装", [] {
+    dialogs.ShowOkDialog("成功输入优惠ID", "已经获得了「优惠物品」套装", [] {
         // Taken at most once per save: a second close or a second code cannot grant again.
         if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) != 0) return;
         PlayerPrefsEx::SetInt(kYoyakuKey, 1);
@@ -129,10 +126,11 @@ void MenuDialog::Initialize() {
     buttonList.push_back({Feedback, "改善要求和错误报告", [self] {
                               std::string id = Framework::UserIdManager::Instance()->userId;
                               std::string url = FeedbackURL(Framework::NativeManager::Instance()->GetVersion(), id);
-                              if (auto* d = self.get()) OpenAddressAndTell(d->engine(), "改善要求和错误报告", url);
+                              if (auto* d = self.get()) OpenAddressAndTell(*d->engine(), "改善要求和错误报告", url);
                           }});
     buttonList.push_back({Review, "评价", [self] {
-                              if (auto* d = self.get()) OpenAddressAndTell(d->engine(), "评价", GameConfig::StoreURL());
+                              if (auto* d = self.get())
+                                  OpenAddressAndTell(*d->engine(), "评价", GameConfig::StoreURL());
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0)
         buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
@@ -140,7 +138,7 @@ void MenuDialog::Initialize() {
                               if (auto* d = self.get(); d && d->openMusicList)
                                   d->openMusicList();
                               else
-                                  OpenMusicDialog();
+                                  OpenMusicDialog(*d->engine());
                           }});
     buttonList.push_back({Settings, "振动和其他设置", [self] {
                               if (auto* d = self.get())
@@ -148,17 +146,23 @@ void MenuDialog::Initialize() {
                           }});
     buttonList.push_back({DataFolder, "打开数据文件夹", run(&MenuDialog::OpenDataFolder)});
     // The account: the same dialogs the ranking tab's account panel opens.
-    buttonList.push_back({DisplayName, "更改玩家名称", [] { OpenDisplayNamePrompt({}, NamePromptFrom::Menu); }});
-    buttonList.push_back({TransferCreate, "机型变更：发行密码", [] { OpenTransferPasswordCreation(); }});
-    buttonList.push_back({TransferInput, "机型变更：输入密码", [] { OpenTransferPasswordInput(); }});
+    buttonList.push_back({DisplayName, "更改玩家名称", [self] {
+                              if (auto* d = self.get()) OpenDisplayNamePrompt(*d->engine(), {}, NamePromptFrom::Menu);
+                          }});
+    buttonList.push_back({TransferCreate, "机型变更：发行密码", [self] {
+                              if (auto* d = self.get()) OpenTransferPasswordCreation(*d->engine());
+                          }});
+    buttonList.push_back({TransferInput, "机型变更：输入密码", [self] {
+                              if (auto* d = self.get()) OpenTransferPasswordInput(*d->engine());
+                          }});
     buttonList.push_back({SaveExport, "导出存档", [self] {
-                              if (auto* d = self.get()) ExportSaveFile(d->engine());
+                              if (auto* d = self.get()) ExportSaveFile(*d->engine());
                           }});
     buttonList.push_back({SaveImport, "导入存档", [self] {
-                              if (auto* d = self.get()) ImportSaveFile(d->engine());
+                              if (auto* d = self.get()) ImportSaveFile(*d->engine());
                           }});
     buttonList.push_back({SaveRestore, "恢复导入前的存档", [self] {
-                              if (auto* d = self.get()) RestoreSaveBackup(d->engine());
+                              if (auto* d = self.get()) RestoreSaveBackup(*d->engine());
                           }});
 
     for (const ButtonData& entry : buttonList) {
@@ -211,7 +215,7 @@ void MenuDialog::Show(std::function<void()> closed) {
 }
 
 void MenuDialog::OnClickButtons(int index) {
-    if (!isActive || closing() || DialogOpen()) return;
+    if (!isActive || closing() || GameContext::Of(*engine()).dialogs().IsActive()) return;
     engine::Log::Info("MenuDialog.OnClickButtons:" + std::to_string(index));
     for (auto& entry : buttonList)
         if (entry.index == index) {
@@ -221,17 +225,17 @@ void MenuDialog::OnClickButtons(int index) {
 }
 
 void MenuDialog::OnClickClose() {
-    if (!isActive || DialogOpen()) return;
+    if (!isActive || GameContext::Of(*engine()).dialogs().IsActive()) return;
     Close();
 }
 
 void MenuDialog::ToggleEffectMode() {
     bool on = PlayerPrefsEx::GetInt(kEffectKey, 0) != 0;
-    auto* dialogs = Framework::DialogManager::Instance();
+    auto& dialogs = GameContext::Of(*engine()).dialogs();
     if (on)
-        dialogs->ShowOkDialog("低画质处理 [关]", "已经变成了通常模式。");
+        dialogs.ShowOkDialog("低画质处理 [关]", "已经变成了通常模式。", {});
     else
-        dialogs->ShowOkDialog("低画质处理 [开]", "可以转换到低画质模式。游戏画面出现卡顿时请使用。");
+        dialogs.ShowOkDialog("低画质处理 [开]", "可以转换到低画质模式。游戏画面出现卡顿时请使用。", {});
     PlayerPrefsEx::SetInt(kEffectKey, on ? 0 : 1);
     if (auto* t = effectModeText.get()) t->text = std::string("低画质处理 ") + (on ? "OFF" : "ON");
 }
@@ -245,17 +249,18 @@ void MenuDialog::OnBackKey() {
 }
 
 void MenuDialog::AskPromotionCode() {
-    Framework::DialogManager::Instance()->ShowInputDialog("请输入优惠ID", "", [](int result, const std::string& text) {
-        if (result != 1) return;
-        RedeemPromotionCode(text);
-    });
+    GameContext::Of(*engine()).dialogs().ShowInputDialog(
+        "请输入优惠ID", "", [host = engine()](int result, const std::string& text) {
+            if (result != 1) return;
+            RedeemPromotionCode(GameContext::Of(*host).dialogs(), text);
+        });
 }
 
 void MenuDialog::OpenDataFolder() {
     auto* e = engine();
     auto folder = !e || e->dataDir().empty() ? std::filesystem::path(".") : e->dataDir();
     std::error_code ec;
-    OpenFolderAndTell(e, "打开数据文件夹", std::filesystem::absolute(folder, ec));
+    if (e) OpenFolderAndTell(*e, "打开数据文件夹", std::filesystem::absolute(folder, ec));
 }
 
 LUMIROSE_COMPONENT(MenuPressDown, "MenuPressDown") {}

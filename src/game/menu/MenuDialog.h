@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "framework/core/Dialogs.h"
 #include "framework/ui/AnimationDialog.h"
 
 namespace Client::Game {
@@ -78,7 +79,7 @@ public:
     [[nodiscard]] static std::string PromotionCode();
     // Checks an entered code: a match grants the pre-registration bundle into the inbox once the
     // success message is closed, marks it taken and restarts at the boot scene.
-    static void RedeemPromotionCode(const std::string& input);
+    static void RedeemPromotionCode(Framework::IDialogs& dialogs, const std::string& input);
 
 private:
     void ToggleEffectMode();

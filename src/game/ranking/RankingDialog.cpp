@@ -6,7 +6,7 @@
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/ranking/LeaderBoardManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/ranking/RankingBanner.h"
@@ -25,8 +25,8 @@ void RankingDialog::Awake() {
     board_.onRows = [self](const std::vector<RankingBoard::Row>& rows) {
         if (auto* d = self.get()) d->ShowRows(rows);
     };
-    board_.onOkDialog = [self](const std::string& title, const std::string& message) {
-        Framework::DialogManager::Instance()->ShowOkDialog(title, message);
+    board_.onOkDialog = [self, host = engine()](const std::string& title, const std::string& message) {
+        GameContext::Of(*host).dialogs().ShowOkDialog(title, message, {});
         if (auto* d = self.get())
             if (d->board_.offline && d->rows_.empty()) d->SetStatus(OfflineText);
     };
@@ -37,7 +37,7 @@ void RankingDialog::Show(const std::string& dialogAnimationName, std::function<v
     if (Framework::PlayerPrefsEx::GetInt(NamePromptedKey, 0) == 0 && LeaderBoardManager::SavedDisplayName().empty()) {
         Framework::PlayerPrefsEx::SetInt(NamePromptedKey, 1);
         auto self = handleAs<RankingDialog>();
-        OpenDisplayNamePrompt([self] {
+        OpenDisplayNamePrompt(*engine(), [self] {
             if (auto* d = self.get())
                 if (d->IsActive() && !d->closing()) d->Begin();
         });
@@ -70,7 +70,7 @@ void RankingDialog::OnClickName() {
     if (!IsActive() || closing()) return;
     auto self = handleAs<RankingDialog>();
     std::string before = LeaderBoardManager::SavedDisplayName();
-    OpenDisplayNamePrompt([self, before] {
+    OpenDisplayNamePrompt(*engine(), [self, before] {
         auto* d = self.get();
         if (!d || !d->IsActive() || d->closing()) return;
         d->UpdatePlayerTexts();
@@ -81,7 +81,7 @@ void RankingDialog::OnClickName() {
 
 void RankingDialog::OnClickAccount() {
     if (!IsActive() || closing()) return;
-    OpenAccountPanel();
+    OpenAccountPanel(*engine());
 }
 
 void RankingDialog::UpdatePlayerTexts() {

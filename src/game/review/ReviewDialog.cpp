@@ -12,10 +12,8 @@
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
-#include "framework/ui/DialogManager.h"
 #include "game/context/GameContext.h"
 #include "game/model/master/RemoteConfigMaster.h"
-#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -113,8 +111,9 @@ void EvaluateController::Check() {
     auto* d = dialog.get();
     if (d) d->SetActive(false);
     if (PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateResult), 0) > 0) return;
-    if (Framework::DialogManager::Instance()->IsActive()) return;
-    if (auto* context = ScreenContext(engine()); context && context->videoPlaying && context->videoPlaying()) return;
+    auto& context = GameContext::Of(*engine());
+    if (context.dialogs().IsActive()) return;
+    if (context.videoPlaying && context.videoPlaying()) return;
     if (onShowableFunction && !onShowableFunction()) return;
     int c = PlayerPrefsEx::GetInt(Key(SaveKey::EvaluateCount), 0);
     PlayerPrefsEx::SetInt(Key(SaveKey::EvaluateCount), c + 1);

@@ -16,10 +16,7 @@ GameContext& MainScene::game() const {
     // The engine the scene runs in; a scene object outside any world falls back on the running one.
     auto* running = this->engine();
     if (!running) running = engine::Engine::Current();
-    auto& engine = *running;
-    if (auto* context = GameContext::Of(engine)) return *context;
-    if (!plainContext_) plainContext_ = std::make_unique<GameContext>(engine);
-    return *plainContext_;
+    return GameContext::Of(*running);
 }
 
 void MainScene::Initialize() {

@@ -51,7 +51,6 @@ public:
 private:
     friend class SceneInit;
     std::unique_ptr<Framework::SceneFSMController<MainScene>> fsmController;
-    mutable std::unique_ptr<GameContext> plainContext_;
     engine::Handle<engine::SceneObject> currentDialog;
     int currentDialogIndex_ = -1;
 };

@@ -18,28 +18,30 @@ void DeviceChangeInputPasswordDialog::Show(std::function<void(const std::string&
 
 void AccountPanel::OnClickCreatePassword() {
     if (closing() || !IsActive()) return;
+    auto* host = engine();
     Close();
-    OpenTransferPasswordCreation();
+    if (host) OpenTransferPasswordCreation(*host);
 }
 
 void AccountPanel::OnClickInputPassword() {
     if (closing() || !IsActive()) return;
+    auto* host = engine();
     Close();
-    OpenTransferPasswordInput();
+    if (host) OpenTransferPasswordInput(*host);
 }
 
 void AccountPanel::OnClickExport() {
     if (closing() || !IsActive()) return;
     auto* host = engine();
     Close();
-    ExportSaveFile(host);
+    if (host) ExportSaveFile(*host);
 }
 
 void AccountPanel::OnClickImport() {
     if (closing() || !IsActive()) return;
     auto* host = engine();
     Close();
-    ImportSaveFile(host);
+    if (host) ImportSaveFile(*host);
 }
 
 LUMIROSE_COMPONENT(DeviceChangeShowPasswordDialog, "DeviceChangeShowPasswordDialog") {

@@ -19,8 +19,8 @@
 #include "framework/scene/SceneTransition.h"
 #include "framework/sound/BGMSelectDialog.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/ui/AnimationDialog.h"
 #include "framework/ui/CoinEffectGenerater.h"
-#include "framework/ui/DialogManager.h"
 #include "framework/ui/EffectQuality.h"
 #include "framework/ui/InputManager.h"
 #include "framework/ui/SceneDialogs.h"
@@ -28,6 +28,7 @@
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/review/ReviewDialog.h"
+#include "game/screen/HeaderContainer.h"
 #include "game/screen/SideButtons.h"
 
 namespace Client::Game {
@@ -42,8 +43,8 @@ constexpr int kCoinLayerOrder = engine::CanvasPass::kOverlayOrder + 200;  // abo
 }  // namespace
 
 // The music list, made on first use on the dialog layer of the scene.
-void OpenMusicDialog() {
-    auto* layer = DialogManager::Instance()->sceneObject();
+void OpenMusicDialog(engine::Engine& engine) {
+    auto* layer = GameContext::Of(engine).dialogs().layer();
     if (!layer) return;
     BGMSelectDialog* dialog = nullptr;
     if (auto* existing = layer->Find("BGMSelectDialog")) dialog = existing->GetComponent<BGMSelectDialog>();
@@ -185,7 +186,7 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
     main.initSteps.push_back([] {
         NativeManager::Instance()->ReadSettings();
         ATTManager::Instance();
-        DialogManager::Instance();
+        SceneDialogs::Prepare();
         TapEffectManager::Instance();
         EffectQuality::Read();
     });

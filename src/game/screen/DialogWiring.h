@@ -13,6 +13,6 @@ class GameContext;
 void AddDialogServices(GameContext& context, engine::Engine& engine);
 
 // Opens the music list on the dialog layer (the menu's music entry).
-void OpenMusicDialog();
+void OpenMusicDialog(engine::Engine& engine);
 
 }  // namespace Client::Game

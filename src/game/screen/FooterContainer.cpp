@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/platform/NativeManager.h"
-#include "game/screen/ScreenServices.h"
+#include "game/context/GameContext.h"
 
 namespace Client::Game {
 
@@ -18,8 +18,8 @@ void FooterContainer::OnClicked(int index) {
         int count = Framework::PlayerPrefsEx::GetInt(MemberDialogOpenCountKey, 0);
         Framework::PlayerPrefsEx::SetInt(MemberDialogOpenCountKey, count + 1);
         if (count == 0)
-            ScreenDialogs(engine()).ShowOkDialog("说明", "在这里可以确认获得的偶像和\n成员的升级\n组内成员的设定等",
-                                                 {});
+            GameContext::Of(*engine()).dialogs().ShowOkDialog(
+                "说明", "在这里可以确认获得的偶像和\n成员的升级\n组内成员的设定等", {});
     }
     for (size_t i = 0; i < _tabButtonList.size(); ++i)
         if (auto* tab = _tabButtonList[i].get()) tab->SetActive(static_cast<int>(i) == index);

@@ -1,6 +1,8 @@
 #include "game/screen/HeaderContainer.h"
 
+#include "engine/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace Client::Game {
 
@@ -10,6 +12,14 @@ void HeaderContainer::SetCoins(int coins) {
 
 void HeaderContainer::SetGems(int gems) {
     if (auto* t = gemText.get()) t->SetText(std::to_string(gems));
+}
+
+void SceneHeaderDisplay::ShowCoins(int coins) {
+    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetCoins(coins);
+}
+
+void SceneHeaderDisplay::ShowGems(int gems) {
+    if (auto* header = engine_.world().FindObjectOfType<HeaderContainer>(true)) header->SetGems(gems);
 }
 
 LUMIROSE_COMPONENT(HeaderContainer, "HeaderContainer") {

@@ -2,6 +2,11 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
 #include "framework/core/SystemBehaviour.h"
+#include "game/context/GameServices.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace Client::Game {
 
@@ -13,6 +18,17 @@ public:
 
     void SetCoins(int coins);
     void SetGems(int gems);
+};
+
+// The header of the scene that is loaded, if it has one.
+class SceneHeaderDisplay : public IHeaderDisplay {
+public:
+    explicit SceneHeaderDisplay(engine::Engine& engine) : engine_(engine) {}
+    void ShowCoins(int coins) override;
+    void ShowGems(int gems) override;
+
+private:
+    engine::Engine& engine_;
 };
 
 }  // namespace Client::Game

@@ -11,6 +11,7 @@
 #include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/sound/SoundManager.h"
+#include "game/context/GameContext.h"
 #include "game/context/ResultHooks.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/controller/ItemThumbnailController.h"
@@ -18,7 +19,6 @@
 #include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/screen/ItemFrameContainer.h"
-#include "game/screen/ScreenServices.h"
 
 namespace Client::Game {
 namespace {
@@ -286,10 +286,10 @@ void ResultDialogContainer::_CompleteFunction(int stepUpLevel) {
         _CheckAllItemGet();
     } else {
         _Vibration(VibrationType::Middle);
-        ScreenDialogs(engine()).ShowOkDialog("升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)),
-                                             [this, gen = generation_] {
-                                                 if (gen == generation_) _CheckAllItemGet();
-                                             });
+        GameContext::Of(*engine()).dialogs().ShowOkDialog(
+            "升级", Fill("卡牌等级上升到{0}了！", std::to_string(stepUpLevel)), [this, gen = generation_] {
+                if (gen == generation_) _CheckAllItemGet();
+            });
     }
     _SetActiveButton(activeButton.get(), true);
     completed_ = true;
@@ -299,7 +299,7 @@ void ResultDialogContainer::_CheckAllItemGet() {
     if (Framework::PlayerPrefsEx::GetInt(AllIdolGettedKey, 0) == 1) return;
     if (!ItemPossession::Instance()->IsAllIdolGetted()) return;
     Framework::PlayerPrefsEx::SetInt(AllIdolGettedKey, 1);
-    ScreenDialogs(engine()).ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"), {});
+    GameContext::Of(*engine()).dialogs().ShowOkDialog("完成", Fill("恭喜你！{0}获得了所有偶像卡牌！", "\n"), {});
 }
 
 void ResultDialogContainer::_SetActiveButton(engine::SceneObject* group, bool active) {

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "framework/scene/SceneManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/inbox/InventoryDialog.h"
 #include "game/menu/MenuContainer.h"
@@ -19,7 +19,7 @@ std::string SideButtons::BadgeText(size_t waiting) {
 }
 
 bool SideButtons::Busy() const {
-    if (Framework::DialogManager::Instance()->IsActive()) return true;
+    if (GameContext::Of(*engine()).dialogs().IsActive()) return true;
     if (Framework::SceneManager::Instance()->IsFading()) return true;
     auto open = [](auto& handle) {
         auto* d = handle.get();

@@ -10,7 +10,7 @@
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
-#include "framework/ui/DialogManager.h"
+#include "game/context/GameContext.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/controller/ProductController.h"
 #include "game/model/master/ItemMaster.h"
@@ -163,7 +163,7 @@ void ShopDialog::CreateShopItemButtonList() {
 void ShopDialog::Message(const std::string& title, const std::string& text) {
     openDialog = true;
     auto self = handleAs<ShopDialog>();
-    Framework::DialogManager::Instance()->ShowOkDialog(title, text, [self] {
+    GameContext::Of(*engine()).dialogs().ShowOkDialog(title, text, [self] {
         if (auto* d = self.get()) d->openDialog = false;
     });
 }

@@ -20,6 +20,7 @@
 #include "framework/scene/SceneBase.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/screen/HeaderContainer.h"
 #include "game/controller/ItemInventory.h"
 #include "game/model/ItemPossession.h"
 
@@ -52,6 +53,7 @@ protected:
     void Install() {
         engine::sdk::InstallAll(*eng);
         auto made = MakeGameContext(*eng);
+        made->SetHeader(std::make_unique<SceneHeaderDisplay>(*eng));  // as the screen parts' Install does
         WireAds(*made);
         context = made.get();
         eng->SetContext(std::move(made));

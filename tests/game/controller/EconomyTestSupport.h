@@ -19,6 +19,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/MasterManager.h"
+#include "framework/ui/SceneDialogs.h"
 #include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
 #include "game/model/ItemPossession.h"
@@ -65,12 +66,16 @@ protected:
         EconomyGame& game;
     };
 
-    // The game context the tests start with; recording dialogs unless recordDialogs is cleared.
+    // The game context the tests start with; recording dialogs unless recordDialogs is cleared, the
+    // scene's own message boxes (as the game shows them) when sceneDialogs is set.
     virtual std::unique_ptr<GameContext> MakeContext() { return std::make_unique<GameContext>(*eng); }
     void InstallContext()
     {
         auto made = MakeContext();
-        if (recordDialogs) made->SetDialogs(std::make_unique<RecordingDialogs>(*this));
+        if (sceneDialogs)
+            made->SetDialogs(std::make_unique<Framework::SceneDialogs>());
+        else if (recordDialogs)
+            made->SetDialogs(std::make_unique<RecordingDialogs>(*this));
         context = made.get();
         eng->SetContext(std::move(made));
     }
@@ -141,6 +146,7 @@ protected:
     int restarts = 0;
     GameContext* context = nullptr;  // the engine's
     bool recordDialogs = true;
+    bool sceneDialogs = false;
     int yesNoAnswer = 1;
     std::vector<Dialog> dialogs;
     bool holdDialogs = false;

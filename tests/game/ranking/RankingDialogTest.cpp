@@ -68,6 +68,7 @@ public:
 class RankingDialogTest : public Testing::EconomyGame {
 protected:
     void SetUp() override {
+        sceneDialogs = true;  // the screens' messages show in the scene's message boxes
         EconomyGame::SetUp();
         LoadShippedTables({"ItemMaster", "EquipmentMaster"});
         ItemThumbnailController::Instance()->Initialize();

@@ -30,6 +30,7 @@ using Framework::PlayerPrefsEx;
 class ShopScreensTest : public Testing::EconomyGame {
 protected:
     void SetUp() override {
+        sceneDialogs = true;  // the screens' messages show in the scene's message boxes
         EconomyGame::SetUp();
         LoadShippedTables({"ItemMaster", "ProductMaster", "ShopMaster", "RemoteConfigMaster"});
         ProductController::Instance()->Initialize();
@@ -245,13 +246,13 @@ TEST_F(ShopScreensTest, PromotionCodeIsComparedAsTextAndRedeemedOnce) {
     const std::string code = MenuDialog::PromotionCode();
     for (std::string wrong : {std::string(), std::string("1234"), code + " ", " " + code, std::string(5000, '9'),
                               std::string("\xF0\x9F\x8E\x81"), std::string("０５１０"), std::string("05\n10")}) {
-        MenuDialog::RedeemPromotionCode(wrong);
+        MenuDialog::RedeemPromotionCode(context->dialogs(), wrong);
         EXPECT_EQ(Shown(), "错误|IDが違います") << wrong.size();
         Answer();
     }
     EXPECT_TRUE(ItemInventory::Instance()->GetItemInventryList().empty());
 
-    MenuDialog::RedeemPromotionCode(code);
+    MenuDialog::RedeemPromotionCode(context->dialogs(), code);
     EXPECT_EQ(Shown(), "成功输入优惠ID|已经获得了「优惠物品」套装");
     EXPECT_TRUE(ItemInventory::Instance()->GetItemInventryList().empty());  // granted once the message is closed
     dynamic_cast<Framework::TextDialog*>(DialogManager::Instance()->current())->OnClick();
@@ -260,7 +261,7 @@ TEST_F(ShopScreensTest, PromotionCodeIsComparedAsTextAndRedeemedOnce) {
     EXPECT_EQ(PlayerPrefsEx::GetInt("Yoyaku10Present"), 1);
     // The restart at the boot scene is played end to end (tests/e2e/shop.script).
 
-    MenuDialog::RedeemPromotionCode(code);
+    MenuDialog::RedeemPromotionCode(context->dialogs(), code);
     EXPECT_EQ(Shown(), "错误|IDが違います");
     EXPECT_EQ(ItemInventory::Instance()->GetItemInventryList().size(), 3u);
 }
