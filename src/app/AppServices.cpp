@@ -13,31 +13,45 @@
 #include "engine/store/PrefStore.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/debug/DebugWiring.h"
 #include "game/gacha/GachaWiring.h"
+#include "game/inbox/InboxWiring.h"
 #include "game/members/MembersWiring.h"
+#include "game/menu/MenuWiring.h"
 #include "game/ranking/RankingWiring.h"
+#include "game/review/ReviewDialog.h"
+#include "game/review/ReviewWiring.h"
 #include "game/screen/DialogWiring.h"
+#include "game/shop/ShopWiring.h"
 
 namespace lumirose {
 
 void InstallServices(engine::Engine& engine) {
     engine::sdk::InstallAll(engine);
-    auto context = Client::Game::MakeGameContext(engine);
-    Client::Game::AddDialogServices(*context, engine);
-    Client::Game::WireAds(*context);
-    Client::Game::AddGachaServices(*context, engine);
-    Client::Game::AddMembersServices(*context);
+    namespace Game = Client::Game;
+    auto context = Game::MakeGameContext(engine);
+    // Each feature brings its part into the context; the shared screen parts first.
+    Game::Screen::Install(*context);
+    Game::Ads::Install(*context);
+    Game::Debug::Install(*context);
+    Game::Gacha::Install(*context);
+    Game::Members::Install(*context);
+    Game::Review::Install(*context);
+    Game::Shop::Install(*context);
+    Game::Inbox::Install(*context);
+    Game::Menu::Install(*context);
+    // Where two features meet: the store-review prompt follows the remote settings' switch.
+    Game::ReviewSwitch::onChanged() = [](bool active) { Game::ReviewDialog::FollowSwitch(active); };
+    auto& game = *context;
     engine.SetContext(std::move(context));
-    Client::Game::WireRanking();
+    Game::Ranking::Install(game);
     if (auto* window = dynamic_cast<engine::WindowRenderer*>(engine.renderer()))
         if (auto icon = engine::Resources::LoadTexture("Sprites/UI/appIcon")) window->SetIcon(*icon);
 }
 
 void InstallScriptCommands(engine::Engine& engine, engine::ScriptRunner& runner) {
     engine::sdk::InstallScriptCommands(engine, runner);
-    Client::Game::InstallAdsScriptCommands(runner);
-    Client::Game::InstallMembersScriptCommands(runner);
-    Client::Game::InstallGachaScriptCommands(runner);
+    for (const auto& add : Client::Game::GameContext::Of(engine).scriptCommands) add(runner);
 }
 
 int DumpPrefs(const std::filesystem::path& dataDir) {

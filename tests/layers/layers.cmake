@@ -14,3 +14,5 @@ add_test(NAME layers.framework_cannot_include_game
 set_tests_properties(layers.framework_cannot_include_game PROPERTIES
   PASS_REGULAR_EXPRESSION "game/controller/GachaController.h: No such file"
   FAIL_REGULAR_EXPRESSION "framework/core/Singleton.h: No such file")
+add_test(NAME layers.game_folders
+  COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${CMAKE_SOURCE_DIR}/src/game -P ${CMAKE_SOURCE_DIR}/tests/layers/game_folders.cmake)

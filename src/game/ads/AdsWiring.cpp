@@ -14,7 +14,6 @@
 #include "framework/scene/SceneContext.h"
 #include "game/ads/BannerSpace.h"
 #include "game/context/GameContext.h"
-#include "game/debug/DungeonSceneDebug.h"
 #include "game/model/master/RemoteConfigMaster.h"
 
 namespace Client::Game {
@@ -70,7 +69,8 @@ void StartRemoteConfig(std::function<void()> onReady) {
     });
 }
 
-void InstallAdsScriptCommands(engine::ScriptRunner& runner) {
+namespace {
+void AddScriptCommands(engine::ScriptRunner& runner) {
     auto menu = []() -> Framework::DebugMenuBase* {
         auto* world = engine::World::Current();
         return world ? world->FindObjectOfType<Framework::DebugMenuBase>(true) : nullptr;
@@ -108,14 +108,16 @@ void InstallAdsScriptCommands(engine::ScriptRunner& runner) {
     });
 }
 
-void WireAds(GameContext& context) {
+}  // namespace
+
+void Ads::Install(GameContext& context) {
     context.oneTimeSetUp.push_back([] {
         Framework::AdMob::Instance()->Initialize();
         BannerSpace::Instance();
-        SceneDebugHost::Instance();
     });
     context.analytics = std::make_unique<AnalyticsStage>();
     context.SetAds(std::make_unique<Framework::AdMobAds>());
+    context.scriptCommands.push_back(&AddScriptCommands);
 }
 
 }  // namespace Client::Game

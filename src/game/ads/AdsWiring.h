@@ -1,27 +1,22 @@
 #pragma once
 
-// Brings the advert controller, analytics and the remote settings into the game context: the boot's
-// analytics stage (and the remote settings after it), the advert controller in the one-time set-up,
-// and the rewarded video and analytics event the economy rules ask the context for.
-
 #include <functional>
-
-namespace engine {
-class ScriptRunner;
-}
 
 namespace Client::Game {
 
 class GameContext;
 
-void WireAds(GameContext& context);
-
-// Script commands for end-to-end runs:
+namespace Ads {
+// Brings the advert controller, analytics and the remote settings into the game context: the boot's
+// analytics stage (and the remote settings after it), the advert controller in the one-time set-up,
+// the rewarded video and analytics event the economy rules ask the context for, and the script
+// commands for end-to-end runs:
 //   debug-open | debug-close     open or close the scene's debug menu
 //   debug-press NAME             press the menu entry captioned NAME
 //   expect-interval SECONDS      the interstitial interval in force
 //   expect-review on|off         the review prompt's remote switch
-void InstallAdsScriptCommands(engine::ScriptRunner& runner);
+void Install(GameContext& context);
+}  // namespace Ads
 
 // What the boot does when remote configuration is ready: switches the review prompt and sets the
 // interstitial interval from the remote settings.

@@ -8,12 +8,14 @@
 #include "framework/core/AdService.h"
 #include "framework/core/Dialogs.h"
 #include "framework/scene/SceneContext.h"
+#include "framework/ui/DialogHost.h"
 #include "game/context/GameServices.h"
 #include "game/context/ResultHooks.h"
 
 namespace engine {
 class SceneObject;
-}
+class ScriptRunner;
+}  // namespace engine
 
 namespace Client::Game {
 
@@ -59,10 +61,15 @@ public:
     };
     MainScreen mainScreen;
 
+    // The dialogs the main screen's side buttons open by name (the shop, the inbox, the menu, ...),
+    // each registered by its feature's Install.
+    Framework::DialogHost sideDialogs;
     // The draw result view's doors to the review prompt, the interstitial and the advert busy gate.
     ResultHooks result;
     // Whether a rewarded video is playing (the review prompt waits while one is); none when empty.
     std::function<bool()> videoPlaying;
+    // The features' script commands for end-to-end runs, added to the runner when a script starts.
+    std::vector<std::function<void(engine::ScriptRunner&)>> scriptCommands;
     // The header following the wallets; made again by each main screen, let go with the context.
     engine::Connection coinsShown, gemsShown;
 

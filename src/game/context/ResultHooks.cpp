@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "framework/ads/AdMob.h"
 #include "game/context/GameContext.h"
-#include "game/review/ReviewDialog.h"
 
 namespace Client::Game {
 
@@ -16,7 +15,7 @@ const ResultHooks& Doors(engine::Engine* engine) {
 
 bool ResultHooks::ReviewExecute(engine::Engine* engine, int count) {
     if (auto& execute = Doors(engine).reviewExecute) return execute(count);
-    return ReviewDialog::ExecuteAt(count);
+    return false;
 }
 
 void ResultHooks::ShowInterstitial(engine::Engine* engine, std::function<void()> onClosed) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The doors from the draw result view to the store review prompt, the interstitial advert and the
-// advert controller's busy gate, held by the game context (GameContext::result). A door left empty goes
-// to the game's own service: the scene's ReviewDialog, and the AdMob controller when one is running
-// (without one no interstitial is shown and the view goes on at once). Tests set the doors of the
+// advert controller's busy gate, held by the game context (GameContext::result). The review feature
+// fills its door when it is installed (Review::Install); left empty, no review prompt follows a draw.
+// The advert doors left empty go to the AdMob controller when one is running (without one no
+// interstitial is shown and the view goes on at once). Tests set the doors of the
 // context they build to watch the calls.
 
 #include <functional>

@@ -118,10 +118,12 @@ std::vector<std::string> Words(const std::string& args) {
     return words;
 }
 
+void AddScriptCommands(engine::ScriptRunner& runner);
+
 }  // namespace
 
-void AddGachaServices(GameContext& context, engine::Engine& engine) {
-    if (dynamic_cast<Framework::NoAds*>(&context.ads())) context.SetAds(std::make_unique<HouseAds>(engine));
+void Gacha::Install(GameContext& context) {
+    if (dynamic_cast<Framework::NoAds*>(&context.ads())) context.SetAds(std::make_unique<HouseAds>(context.engine()));
     // The header's gem text follows the gem wallet too.
     GameContext* ctx = &context;
     context.mainScreen.initSteps.push_back([ctx] {
@@ -129,9 +131,11 @@ void AddGachaServices(GameContext& context, engine::Engine& engine) {
         ctx->gemsShown = gems->onChangeValue.Connect([ctx](int value) { ctx->header().ShowGems(value); });
         ctx->header().ShowGems(gems->Gems());
     });
+    context.scriptCommands.push_back(&AddScriptCommands);
 }
 
-void InstallGachaScriptCommands(engine::ScriptRunner& runner) {
+namespace {
+void AddScriptCommands(engine::ScriptRunner& runner) {
     runner.AddCommand("set-coins", [](const std::string& args) -> std::string {
         bool ok = false;
         int coins = ParseInt(args, ok);
@@ -190,5 +194,6 @@ void InstallGachaScriptCommands(engine::ScriptRunner& runner) {
         return now == want ? "" : words[0] + " is " + std::to_string(now);
     });
 }
+}  // namespace
 
 }  // namespace Client::Game

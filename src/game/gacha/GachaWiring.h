@@ -1,24 +1,19 @@
 #pragma once
 
-namespace engine {
-class Engine;
-class ScriptRunner;
-}  // namespace engine
-
 namespace Client::Game {
 
 class GameContext;
 
-// Brings the gacha screen's services into the game context: the gem text of the header, and the
-// engine's house rewarded video while no advert service has taken the slot.
-void AddGachaServices(GameContext& context, engine::Engine& engine);
-
-// Script commands for end-to-end runs:
+namespace Gacha {
+// Brings the gacha screen's services into the game context: the gem text of the header, the engine's
+// house rewarded video while no advert service has taken the slot, and the script commands for
+// end-to-end runs:
 //   set-coins N                  sets the coin balance
 //   expect-coins N | MIN..MAX    the coin balance
 //   expect-owned TOTAL [GACHA]   owned idol copies in all, each card in that gacha's pool
 //   expect-result N              the result view holds N cards and has finished
 //   expect-pref KEY N            a saved whole number
-void InstallGachaScriptCommands(engine::ScriptRunner& runner);
+void Install(GameContext& context);
+}  // namespace Gacha
 
 }  // namespace Client::Game

@@ -43,9 +43,11 @@ void ShowLevelUpList(Framework::IDialogs& dialogs, const std::vector<std::pair<i
     dialogs.ShowOkDialog(title, text, {});
 }
 
+void AddScriptCommands(engine::ScriptRunner& runner);
+
 }  // namespace
 
-void AddMembersServices(GameContext& context) {
+void Members::Install(GameContext& context) {
     auto& main = context.mainScreen;
     main.beforeInit = [previous = main.beforeInit] {
         if (previous) previous();
@@ -57,9 +59,11 @@ void AddMembersServices(GameContext& context) {
         };
     };
     if (!EquipmentDialog::ShowLevelUpResult()) EquipmentDialog::ShowLevelUpResult() = &ShowLevelUpList;
+    context.scriptCommands.push_back(&AddScriptCommands);
 }
 
-void InstallMembersScriptCommands(engine::ScriptRunner& runner) {
+namespace {
+void AddScriptCommands(engine::ScriptRunner& runner) {
     runner.AddCommand("grant-item", [](const std::string& args) -> std::string {
         std::istringstream in(args);
         std::string what;
@@ -82,5 +86,6 @@ void InstallMembersScriptCommands(engine::ScriptRunner& runner) {
         return "";
     });
 }
+}  // namespace
 
 }  // namespace Client::Game

@@ -33,7 +33,7 @@ int ReachableScore() {
 
 }  // namespace
 
-void WireRanking() {
+void Ranking::Install(GameContext&) {
     auto* board = Framework::LeaderBoardManager::Instance();
     if (!board->seedCardIds) board->seedCardIds = &IdolCardIds;
     if (!board->reachableScore) board->reachableScore = &ReachableScore;

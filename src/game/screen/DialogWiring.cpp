@@ -25,11 +25,8 @@
 #include "framework/ui/InputManager.h"
 #include "framework/ui/SceneDialogs.h"
 #include "framework/ui/TapEffectManager.h"
-#include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
-#include "game/review/ReviewDialog.h"
 #include "game/screen/HeaderContainer.h"
-#include "game/screen/SideButtons.h"
 
 namespace Client::Game {
 namespace {
@@ -154,9 +151,9 @@ private:
 
 }  // namespace
 
-void AddDialogServices(GameContext& context, engine::Engine& engine) {
+void Screen::Install(GameContext& context) {
     context.SetDialogs(std::make_unique<Framework::SceneDialogs>());
-    context.SetHeader(std::make_unique<CoinFlightHeader>(engine));
+    context.SetHeader(std::make_unique<CoinFlightHeader>(context.engine()));
     context.firstLaunchDefaults.push_back([] { SoundManager::Instance()->volume.SetFirstLaunchValues(); });
     context.oneTimeSetUp.push_back([] {
         auto* sound = SoundManager::Instance();
@@ -167,8 +164,6 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
         NativeManager::Instance();
         LocalNotificationCenter::Instance();
     });
-    // The store-review prompt follows the remote settings' switch once they are ready.
-    ReviewSwitch::onChanged() = [](bool active) { ReviewDialog::FollowSwitch(active); };
     auto& main = context.mainScreen;
     // Footer dialogs open and close with their animations when they have them.
     main.showDialog = [](engine::SceneObject* dialog, std::function<void()> onClosed) {
@@ -189,11 +184,6 @@ void AddDialogServices(GameContext& context, engine::Engine& engine) {
         SceneDialogs::Prepare();
         TapEffectManager::Instance();
         EffectQuality::Read();
-    });
-    main.idleSteps.push_back([] {
-        auto* world = engine::World::Current();
-        auto* side = world ? world->FindByName("SideButtons") : nullptr;
-        if (auto* s = side ? side->GetComponent<SideButtons>() : nullptr) s->OnIdle();
     });
 }
 

@@ -5,11 +5,6 @@
 #include "framework/scene/SceneManager.h"
 #include "game/context/GameContext.h"
 #include "game/controller/ItemInventory.h"
-#include "game/inbox/InventoryDialog.h"
-#include "game/menu/MenuContainer.h"
-#include "game/menu/MenuDialog.h"
-#include "game/review/ReviewDialog.h"
-#include "game/shop/ShopDialog.h"
 
 namespace Client::Game {
 
@@ -19,35 +14,15 @@ std::string SideButtons::BadgeText(size_t waiting) {
 }
 
 bool SideButtons::Busy() const {
-    if (GameContext::Of(*engine()).dialogs().IsActive()) return true;
+    auto& game = GameContext::Of(*engine());
+    if (game.dialogs().IsActive()) return true;
     if (Framework::SceneManager::Instance()->IsFading()) return true;
-    auto open = [](auto& handle) {
-        auto* d = handle.get();
-        return d && d->IsActive();
-    };
-    return open(shopDialog) || open(inventoryDialog) || open(menuDialog);
+    return game.sideDialogs.AnyOpen(*sceneObject());
 }
 
-void SideButtons::OpenShop() {
+void SideButtons::Open(const std::string& name) {
     if (Busy()) return;
-    if (auto* d = shopDialog.get()) d->Show(std::function<void()>{});
-}
-
-void SideButtons::OpenInbox() {
-    if (Busy()) return;
-    if (auto* d = inventoryDialog.get()) d->Show(std::function<void()>{});
-}
-
-void SideButtons::OpenMenu() {
-    if (Busy()) return;
-    auto* d = menuDialog.get();
-    if (!d) return;
-    if (!d->settingsPanel) d->settingsPanel = menuContainer;
-    d->Show(std::function<void()>{});
-}
-
-void SideButtons::OnIdle() {
-    if (auto* e = evaluateController.get()) e->Check();
+    GameContext::Of(*engine()).sideDialogs.Open(name, *sceneObject());
 }
 
 void SideButtons::Start() {
@@ -64,13 +39,9 @@ void SideButtons::ShowWaiting(size_t waiting) {
 
 LUMIROSE_COMPONENT(SideButtons, "SideButtons") {
     t.base<Framework::SystemBehaviour>();
-    t.field("shopDialog", &SideButtons::shopDialog);
-    t.field("inventoryDialog", &SideButtons::inventoryDialog);
-    t.field("menuDialog", &SideButtons::menuDialog);
-    t.field("menuContainer", &SideButtons::menuContainer);
-    t.field("evaluateController", &SideButtons::evaluateController);
     t.field("badge", &SideButtons::badge);
     t.field("badgeText", &SideButtons::badgeText);
+    t.opFn("Open", [](SideButtons& s, const engine::CallArg& a) { s.Open(a.asString()); });
     t.op("OpenShop", &SideButtons::OpenShop);
     t.op("OpenInbox", &SideButtons::OpenInbox);
     t.op("OpenMenu", &SideButtons::OpenMenu);

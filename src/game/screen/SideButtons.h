@@ -1,6 +1,9 @@
 #pragma once
-// The main screen's side controls: shop, gift inbox (with the number of waiting gifts) and menu, and
-// the dialogs they open.
+// The main screen's side controls: shop, gift inbox (with the number of waiting gifts) and menu. The
+// dialogs they open are the features' own, registered by name with the game context's side dialogs
+// (GameContext::sideDialogs) and found under this object.
+#include <string>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Signal.h"
 #include "engine/ui/Text.h"
@@ -8,27 +11,18 @@
 
 namespace Client::Game {
 
-class ShopDialog;
-class InventoryDialog;
-class MenuDialog;
-class MenuContainer;
-class EvaluateController;
-
 class SideButtons : public Framework::SystemBehaviour {
 public:
-    engine::Handle<ShopDialog> shopDialog;
-    engine::Handle<InventoryDialog> inventoryDialog;
-    engine::Handle<MenuDialog> menuDialog;
-    engine::Handle<MenuContainer> menuContainer;
-    engine::Handle<EvaluateController> evaluateController;
     engine::Handle<engine::SceneObject> badge;
     engine::Handle<engine::Text> badgeText;
 
-    void OpenShop();
-    void OpenInbox();
-    void OpenMenu();
-    // The main screen is idle: the rating prompt may come now.
-    void OnIdle();
+    // Opens the side dialog registered under the name, unless a message box, a scene change or
+    // another side dialog is in the way.
+    void Open(const std::string& name);
+    // The buttons the scene binds: the shop, the inbox and the menu.
+    void OpenShop() { Open("Shop"); }
+    void OpenInbox() { Open("Inbox"); }
+    void OpenMenu() { Open("Menu"); }
     void Start() override;
 
     // The badge's text for a number of waiting gifts ("99+" above 99), empty for none.

@@ -20,6 +20,7 @@
 #include "framework/scene/SceneBase.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
+#include "game/debug/DebugWiring.h"
 #include "game/screen/HeaderContainer.h"
 #include "game/controller/ItemInventory.h"
 #include "game/model/ItemPossession.h"
@@ -54,7 +55,8 @@ protected:
         engine::sdk::InstallAll(*eng);
         auto made = MakeGameContext(*eng);
         made->SetHeader(std::make_unique<SceneHeaderDisplay>(*eng));  // as the screen parts' Install does
-        WireAds(*made);
+        Ads::Install(*made);
+        Debug::Install(*made);
         context = made.get();
         eng->SetContext(std::move(made));
     }

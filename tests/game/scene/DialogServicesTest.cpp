@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         HeadlessGame::SetUp();
         auto context = Game::MakeGameContext(*eng);
-        Game::AddDialogServices(*context, *eng);
+        Game::Screen::Install(*context);
         game = context.get();
         eng->SetContext(std::move(context));
     }
