@@ -4,7 +4,6 @@
 #include "engine/core/Registry.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/sound/SoundManager.h"
 
@@ -55,11 +54,8 @@ void BGMSelectDialog::BuildList() {
     initalize = true;
     const auto& list = SoundBGMList();
     for (size_t i = 0; i < list.size(); ++i) {
-        auto* row = ObjectPool::Instance()->CreateObject(*tmpl);
+        auto* row = rows_.Add(*tmpl, root, "BGMButton" + std::to_string(i));
         if (!row) continue;
-        row->SetParent(root);
-        row->rect().localScale = {1, 1, 1};
-        row->setName("BGMButton" + std::to_string(i));
         int index = static_cast<int>(i);
         auto self = handleAs<BGMSelectDialog>();
         if (auto* b = row->GetComponent<engine::Button>())

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/RowList.h"
 #include "framework/ui/YesNoDialog.h"
 
 namespace Client::Framework {
@@ -46,6 +47,7 @@ public:
 private:
     void BuildList();
     engine::Connections rowClicks_;
+    RowList rows_;
 };
 
 }  // namespace Client::Framework

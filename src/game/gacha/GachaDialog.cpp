@@ -11,7 +11,6 @@
 #include "engine/ui/LayoutGroup.h"
 #include "framework/core/AMath.h"
 #include "framework/core/DateTimeEx.h"
-#include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
 #include "framework/server/CoinManager.h"
@@ -136,9 +135,7 @@ void GachaDialog::Show(std::function<void()> closed) {
 }
 
 void GachaDialog::ReleaseBanners() {
-    auto* pool = Framework::ObjectPool::Instance();
-    for (auto& h : bannerList)
-        if (auto* b = h.get()) pool->DestroyPool(b->sceneObject());
+    bannerRows_.Clear();
     bannerList.clear();
 }
 
@@ -150,16 +147,12 @@ void GachaDialog::BuildBanners() {
         engine::Log::Error("GachaDialog: no banner list or no banner template " + bannerTemplate);
         return;
     }
-    auto* pool = Framework::ObjectPool::Instance();
     for (const GachaModel* gacha : _gachaController.GetGachaList()) {
-        auto* obj = pool->CreateObject(*bannerTemplate_);
-        auto* banner = obj ? obj->GetComponent<GachaBannerContainer>() : nullptr;
+        auto* banner = bannerRows_.Add<GachaBannerContainer>(*bannerTemplate_, root);
         if (!banner) {
             engine::Log::Error("GachaDialog: the banner template has no GachaBannerContainer");
             return;
         }
-        obj->SetParent(root);
-        obj->SetAsLastSibling();
         banner->InitializeTransform();
         int id = gacha->gachaId;
         banner->Initialize(
@@ -277,22 +270,11 @@ void GachaDialog::_OnClickRarityLot(int gachaId) {
     ShowOdds(gachaId);
 }
 
-void GachaDialog::ClearRows(engine::SceneObject* root) {
-    if (!root) return;
-    auto* pool = Framework::ObjectPool::Instance();
-    while (root->childCount() > 0) pool->DestroyPool(root->child(root->childCount() - 1));
-}
-
-engine::SceneObject* GachaDialog::MakeRow(const std::string& templatePath, engine::SceneObject* root) {
+engine::SceneObject* GachaDialog::MakeRow(Framework::RowList& rows, const std::string& templatePath,
+                                          engine::SceneObject* root) {
     auto tmpl = engine::Resources::LoadTemplate(templatePath);
-    auto* row = tmpl ? Framework::ObjectPool::Instance()->CreateObject(*tmpl) : nullptr;
-    if (!row) {
-        engine::Log::Error("GachaDialog: no row template " + templatePath);
-        return nullptr;
-    }
-    row->SetParent(root);
-    row->SetAsLastSibling();
-    row->rect().localScale = {1, 1, 1};
+    auto* row = tmpl ? rows.Add(*tmpl, root) : nullptr;
+    if (!row) engine::Log::Error("GachaDialog: no row template " + templatePath);
     return row;
 }
 
@@ -320,7 +302,7 @@ void GachaDialog::ShowOdds(int gachaId) {
     }
     if (auto* t = oddsSummaryText.get()) t->SetText(summary);
 
-    ClearRows(root);
+    oddsRows_.Clear();
     auto cur = CardOdds(_gachaController.GetLotDict(gachaId, level));
     std::vector<std::pair<int, int>> nxt =
         next ? CardOdds(_gachaController.GetLotDict(gachaId, next)) : decltype(cur){};
@@ -328,13 +310,13 @@ void GachaDialog::ShowOdds(int gachaId) {
         if (auto* o = row->Find(path))
             if (auto* t = o->GetComponent<engine::Text>()) t->SetText(text);
     };
-    if (auto* header = MakeRow(oddsRowTemplate, root)) {
+    if (auto* header = MakeRow(oddsRows_, oddsRowTemplate, root)) {
         setText(header, "Name", std::string("<color=") + kRowText + "><b>偶像</b></color>");
         setText(header, "Current", "<b>Lv" + std::to_string(level) + "</b>");
         setText(header, "Next", next ? "<b>Lv" + std::to_string(next) + "</b>" : "");
     }
     for (size_t i = 0; i < cur.size(); ++i) {
-        auto* row = MakeRow(oddsRowTemplate, root);
+        auto* row = MakeRow(oddsRows_, oddsRowTemplate, root);
         if (!row) break;
         int id = cur[i].first;
         int rarity = Rarity(id);
@@ -357,11 +339,11 @@ void GachaDialog::OnClickHistory() {
     auto* panel = historyPanel.get();
     auto* root = historyRoot.get();
     if (!panel || !root) return;
-    ClearRows(root);
+    historyRows_.Clear();
     auto entries = GachaHistory::Load();
     float height = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        auto* row = MakeRow(historyRowTemplate, root);
+        auto* row = MakeRow(historyRows_, historyRowTemplate, root);
         if (!row) break;
         int lines = 1 + static_cast<int>((it->cards.size() + kHistoryCardsPerLine - 1) / kHistoryCardsPerLine);
         float h = kHistoryLineHeight * static_cast<float>(lines) + 16;

@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/RowList.h"
 #include "game/controller/GachaController.h"
 #include "game/gacha/GachaBannerContainer.h"
 
@@ -82,8 +83,9 @@ private:
     void ReleaseBanners();
     void Draw(int gachaId, int count);
     void ShowOdds(int gachaId);
-    void ClearRows(engine::SceneObject* root);
-    engine::SceneObject* MakeRow(const std::string& templatePath, engine::SceneObject* root);
+    static engine::SceneObject* MakeRow(Framework::RowList& rows, const std::string& templatePath,
+                                        engine::SceneObject* root);
+    Framework::RowList bannerRows_, oddsRows_, historyRows_;
 
     GachaController _gachaController;
     std::shared_ptr<const engine::Template> bannerTemplate_;

@@ -70,9 +70,7 @@ void InventoryDialog::OnClickRecievedTab() {
 }
 
 void InventoryDialog::CreateButtonList() {
-    auto* pool = Framework::ObjectPool::Instance();
-    for (auto& row : buttonList)
-        if (auto* b = row.get()) pool->DestroyPool(b->sceneObject());
+    rows_.Clear();
     buttonList.clear();
     auto* inventory = ItemInventory::Instance();
     const auto& list =
@@ -94,12 +92,8 @@ void InventoryDialog::CreateButtonList() {
                               std::to_string(list.size()) + " gifts");
         for (size_t i = 0; i < shown; ++i) {
             const ItemInventoryModel& entry = list[i];
-            auto* obj = pool->CreateObject(*tmpl);
-            auto* row = obj ? obj->GetComponent<InventoryButtonList>() : nullptr;
+            auto* row = rows_.Add<InventoryButtonList>(*tmpl, root, "InventoryButton" + std::to_string(i));
             if (!row) continue;
-            obj->SetParent(root);
-            obj->rect().localScale = {1, 1, 1};
-            obj->setName("InventoryButton" + std::to_string(i));
             const ItemModel* item = items ? items->Get(entry.itemId) : nullptr;
             std::string name = item ? item->name : "物品" + std::to_string(entry.itemId);
             row->index = static_cast<int>(i);

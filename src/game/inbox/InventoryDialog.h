@@ -12,6 +12,7 @@
 #include "framework/core/SystemBehaviour.h"
 #include "framework/ui/AnimationDialog.h"
 #include "framework/ui/ButtonLooks.h"
+#include "framework/ui/RowList.h"
 
 namespace Client::Game {
 
@@ -63,6 +64,7 @@ public:
     [[nodiscard]] static std::string TimeText(const ItemInventoryModel& entry, DispType type);
 
 private:
+    Framework::RowList rows_;
     void CreateButtonList();
     // The claims: asked, taken, and said, reading top to bottom; the list is drawn again after the take.
     static engine::Routine ClaimOne(engine::Engine* host, engine::Handle<InventoryDialog> self, int index,

@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/platform/NativeManager.h"
 #include "game/context/GameContext.h"
@@ -97,14 +96,11 @@ void IdolHeaderContainer::_CreateAllItemFrame(engine::SceneObject* root) {
                 engine::Log::Error(std::string("[IdolHeaderContainer] no grid frame template ") + ItemFrameContainer);
                 break;
             }
-            auto* obj = Framework::ObjectPool::Instance()->CreateObject(*tmpl);
-            frame = obj ? obj->GetComponent<EquipmentItemFrameContainer>() : nullptr;
+            frame = frames_.Add<EquipmentItemFrameContainer>(*tmpl, root);
             if (!frame) {
                 engine::Log::Error("[IdolHeaderContainer] the grid frame template has no EquipmentItemFrameContainer");
                 break;
             }
-            obj->SetParent(root);
-            obj->rect().localScale = {1, 1, 1};
             if (i < pool_.size())
                 pool_[i] = frame->handleAs<EquipmentItemFrameContainer>();
             else

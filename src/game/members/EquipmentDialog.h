@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "framework/core/Dialogs.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/RowList.h"
 #include "game/members/MemberFrames.h"
 #include "game/members/MembersRules.h"
 
@@ -94,6 +95,7 @@ private:
 
     engine::SceneObject* root_ = nullptr;
     std::vector<engine::Handle<EquipmentItemFrameContainer>> pool_;
+    Framework::RowList frames_;  // every grid frame made, kept between rebuilds
 };
 
 class EquipmentDialog : public Framework::AnimationDialog {

@@ -12,7 +12,6 @@
 #include "engine/sdk/UrlOpener.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/core/GameConfig.h"
-#include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/platform/NativeManager.h"
 #include "framework/scene/SceneManager.h"
@@ -166,11 +165,8 @@ void MenuDialog::Initialize() {
                           }});
 
     for (const ButtonData& entry : buttonList) {
-        auto* obj = Framework::ObjectPool::Instance()->CreateObject(*tmpl);
+        auto* obj = rows_.Add(*tmpl, root, "MenuButton" + std::to_string(entry.index));
         if (!obj) continue;
-        obj->SetParent(root);
-        obj->rect().localScale = {1, 1, 1};
-        obj->setName("MenuButton" + std::to_string(entry.index));
         auto* press = obj->AddComponent<MenuPressDown>();
         int index = entry.index;
         press->onDown = [self, index] {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/Dialogs.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/RowList.h"
 
 namespace Client::Game {
 
@@ -82,6 +83,7 @@ public:
     static void RedeemPromotionCode(Framework::IDialogs& dialogs, const std::string& input);
 
 private:
+    Framework::RowList rows_;
     void ToggleEffectMode();
     void AskPromotionCode();
     void OpenDataFolder();

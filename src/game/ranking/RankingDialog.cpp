@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/resources/Resources.h"
-#include "framework/core/ObjectPool.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/ranking/LeaderBoardManager.h"
 #include "game/context/GameContext.h"
@@ -112,10 +111,7 @@ void RankingDialog::SetStatus(const std::string& text) {
 }
 
 void RankingDialog::ClearRows() {
-    auto* pool = Framework::ObjectPool::Instance();
-    for (auto& h : banners_)
-        if (auto* o = h.get()) pool->DestroyPool(o);
-    banners_.clear();
+    banners_.Clear();
     rows_.clear();
 }
 
@@ -136,13 +132,7 @@ void RankingDialog::ShowRows(const std::vector<RankingBoard::Row>& rows) {
     auto* thumbnails = ItemThumbnailController::Instance();
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        auto* o = Framework::ObjectPool::Instance()->CreateObject(*tmpl);
-        if (!o) continue;
-        o->SetParent(root);
-        o->rect().localScale = {1, 1, 1};
-        o->setName("RankingBanner" + std::to_string(i));
-        banners_.push_back(o->handle());
-        auto* banner = o->GetComponent<RankingBanner>();
+        auto* banner = banners_.Add<RankingBanner>(*tmpl, root, "RankingBanner" + std::to_string(i));
         if (!banner) continue;
         std::vector<std::shared_ptr<engine::Sprite>> sprites;
         for (int id : row.idolIds) sprites.push_back(thumbnails->GetItemThumbnail(id));

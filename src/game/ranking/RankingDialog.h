@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "framework/ranking/RankingBoard.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/RowList.h"
 
 namespace Client::Game {
 
@@ -51,7 +52,7 @@ private:
 
     Framework::RankingBoard board_;
     std::vector<Framework::RankingBoard::Row> rows_;
-    std::vector<engine::Handle<engine::SceneObject>> banners_;
+    Framework::RowList banners_;
 };
 
 }  // namespace Client::Game

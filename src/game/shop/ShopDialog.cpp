@@ -104,9 +104,7 @@ void ShopDialog::SelectTab(ShopModel::ShopType type) {
 }
 
 void ShopDialog::CreateShopItemButtonList() {
-    auto* pool = Framework::ObjectPool::Instance();
-    for (auto& row : buttonList)
-        if (auto* b = row.get()) pool->DestroyPool(b->sceneObject());
+    rows_.Clear();
     buttonList.clear();
     auto* root = scrollRoot.get();
     const auto* shop = Framework::MasterManager::Get<ShopMaster>();
@@ -131,12 +129,8 @@ void ShopDialog::CreateShopItemButtonList() {
         if (!products->IsOnSale(row, currentShopType)) continue;
         const ItemData& first = product->itemDataList.front();
         const ItemModel* item = items ? items->Get(first.itemId) : nullptr;
-        auto* obj = pool->CreateObject(*tmpl);
-        auto* button = obj ? obj->GetComponent<ShopItemButton>() : nullptr;
+        auto* button = rows_.Add<ShopItemButton>(*tmpl, root, "ShopItemButton" + std::to_string(i));
         if (!button) continue;
-        obj->SetParent(root);
-        obj->rect().localScale = {1, 1, 1};
-        obj->setName("ShopItemButton" + std::to_string(i));
         button->SetIndex(row.id);
         button->SetSprite(product->thumbnail.empty() ? thumbs->GetItemThumbnail(first.itemId)
                                                      : thumbs->GetProductThumbnail(row.productId));

@@ -12,6 +12,7 @@
 #include "framework/core/SystemBehaviour.h"
 #include "framework/ui/AnimationDialog.h"
 #include "framework/ui/ButtonLooks.h"
+#include "framework/ui/RowList.h"
 #include "game/model/master/ShopMaster.h"
 #include "game/shop/ShopConfirmDialog.h"
 
@@ -73,6 +74,7 @@ public:
     [[nodiscard]] static std::string ResetNote();
 
 private:
+    Framework::RowList rows_;
     void SelectTab(ShopModel::ShopType type);
     void CreateShopItemButtonList();
     void RefreshWallet();
