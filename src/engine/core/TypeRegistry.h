@@ -24,7 +24,18 @@ struct TypeInfo;
 struct FieldInfo {
     std::string name;
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> apply;
+    bool reference = false;  // a handle (or a list of handles) to another object or component
 };
+
+template <class T>
+class Handle;
+
+template <class M>
+struct IsReferenceField : std::false_type {};
+template <class T>
+struct IsReferenceField<Handle<T>> : std::true_type {};
+template <class T, class A>
+struct IsReferenceField<std::vector<Handle<T>, A>> : std::true_type {};
 
 struct OperationInfo {
     std::string name;
@@ -77,10 +88,12 @@ public:
     template <class M, class C>
     TypeBuilder& field(const std::string& name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back({name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        info_.fields.push_back({name,
+                                [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                                     auto* self = dynamic_cast<C*>(&c);
                                     return self && FieldCodec<M>::Read(j, self->*member, ctx);
-                                }});
+                                },
+                                IsReferenceField<M>::value});
         return *this;
     }
 
