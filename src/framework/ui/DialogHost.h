@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class SceneObject;
-}
+#include "engine/core/Log.h"
+#include "engine/core/ObjectLoader.h"
+#include "engine/core/SceneObject.h"
+#include "engine/resources/Resources.h"
 
 namespace Client::Framework {
 
@@ -40,5 +41,24 @@ public:
 private:
     std::map<std::string, Entry> entries_;
 };
+
+// A dialog kept on a layer (the message boxes' one) under its name, made from its template the first
+// time it is asked for and left closed; null (logged) without a layer or when the template makes no T.
+template <class T>
+T* LayerDialog(engine::SceneObject* layer, const std::string& name, const std::string& templatePath) {
+    if (!layer) return nullptr;
+    if (auto* existing = layer->Find(name))
+        if (auto* dialog = existing->GetComponent<T>()) return dialog;
+    auto tmpl = engine::Resources::LoadTemplate(templatePath);
+    auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, layer) : nullptr;
+    T* dialog = made ? made->GetComponent<T>() : nullptr;
+    if (!dialog) {
+        engine::Log::Error("no dialog from " + templatePath);
+        return nullptr;
+    }
+    made->setName(name);
+    made->SetActive(false);
+    return dialog;
+}
 
 }  // namespace Client::Framework

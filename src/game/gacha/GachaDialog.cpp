@@ -185,23 +185,11 @@ void GachaDialog::_OnClickBanner(int gachaId, ButtonType buttonType) {
         return;
     }
     if (buttonType == ButtonType::Ads) {
-        if (Framework::PlayerPrefsEx::GetInt(AdsCountKey, 0) > 2) {
-            _ShowRewardAds();
-            return;
-        }
-        GameContext::Of(*engine()).dialogs().ShowYesNoDialog("视频广告", "是否通过观看视频广告获取400～600枚金币？",
-                                                             [this](int answer) {
-                                                                 if (answer == 1) _ShowRewardAds();
-                                                             });
+        GameContext::Of(*engine()).Run(OfferVideo(engine(), false));
         return;
     }
     if (Framework::CoinManager::Instance()->Coins() <= GachaDraw::Price - 1) {
-        int minutes = TimeBonusController::Instance()->RestTime();
-        std::string message = "金币不够。需要看广告视频获得金币吗？{0}（下一轮奖金在{1}分钟后）";
-        message = ReplaceAll(ReplaceAll(message, "{0}", "\n"), "{1}", std::to_string(minutes));
-        GameContext::Of(*engine()).dialogs().ShowYesNoDialog("金币不足", message, [this, gachaId](int answer) {
-            if (answer == 1) _OnClickBanner(gachaId, ButtonType::Ads);
-        });
+        GameContext::Of(*engine()).Run(OfferVideo(engine(), true));
         return;
     }
     Draw(gachaId, buttonType == ButtonType::Gem10 ? GachaDraw::SmallDrawCount : GachaDraw::LargeDrawCount);
@@ -249,18 +237,30 @@ void GachaDialog::_OnResultButtonClick(int index) {
     _OnClickBanner(currentGachaId, static_cast<ButtonType>(index));
 }
 
-void GachaDialog::_ShowRewardAds() {
+engine::Routine GachaDialog::OfferVideo(engine::Engine* host, bool shortOfCoins) {
+    auto& game = GameContext::Of(*host);
+    if (shortOfCoins) {
+        int minutes = TimeBonusController::Instance()->RestTime();
+        std::string message = "金币不够。需要看广告视频获得金币吗？{0}（下一轮奖金在{1}分钟后）";
+        message = ReplaceAll(ReplaceAll(message, "{0}", "\n"), "{1}", std::to_string(minutes));
+        auto wants = game.dialogs().YesNo("金币不足", message);
+        if (co_await std::move(wants) != 1) co_return;
+    }
+    // After three videos the player is no longer asked first.
+    if (Framework::PlayerPrefsEx::GetInt(AdsCountKey, 0) <= 2) {
+        auto sure = game.dialogs().YesNo("视频广告", "是否通过观看视频广告获取400～600枚金币？");
+        if (co_await std::move(sure) != 1) co_return;
+    }
     Framework::PlayerPrefsEx::SetInt(AdsCountKey, Framework::PlayerPrefsEx::GetInt(AdsCountKey, 0) + 1);
-    GameContext::Of(*engine()).ads().ShowReward([host = engine()](bool success) {
-        if (success) {
-            int reward = Framework::AMath::Rand(400, 600);
-            Framework::CoinManager::Instance()->Add(reward);
-            GameContext::Of(*host).dialogs().ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！",
-                                                          {});
-        } else {
-            GameContext::Of(*host).dialogs().ShowOkDialog("视频播放失败", "视频广告播放失败", {});
-        }
-    });
+    engine::Completion<bool> played;
+    game.ads().ShowReward(played.Callback());
+    if (!co_await std::move(played)) {
+        game.dialogs().ShowOkDialog("视频播放失败", "视频广告播放失败", {});
+        co_return;
+    }
+    int reward = Framework::AMath::Rand(400, 600);
+    Framework::CoinManager::Instance()->Add(reward);
+    game.dialogs().ShowOkDialog("观看完成", "金币" + std::to_string(reward) + "个已经获得！", {});
 }
 
 void GachaDialog::_OnClickRarityLot(int gachaId) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/AnimationDialog.h"
 #include "framework/ui/RowList.h"
@@ -59,7 +60,9 @@ public:
 
     void _OnClickBanner(int gachaId, ButtonType buttonType);
     void _OnClickRarityLot(int gachaId);
-    void _ShowRewardAds();
+    // Short of coins or asked for by the video button: asks (unless three videos were watched), plays
+    // the rewarded video, and pays 400 to 600 coins when it was watched to its end.
+    static engine::Routine OfferVideo(engine::Engine* host, bool shortOfCoins);
     void _OnResultButtonClick(int index);
     void OnClickHistory();
     void OnClickCloseOdds();

@@ -16,6 +16,7 @@
 #include "framework/core/SaveArchive.h"
 #include "framework/ranking/LeaderBoardManager.h"
 #include "framework/server/DeviceChangeManager.h"
+#include "framework/ui/DialogHost.h"
 #include "framework/ui/Observers.h"
 #include "game/context/GameContext.h"
 #include "game/controller/WholeSave.h"
@@ -43,20 +44,7 @@ Framework::IDialogs& Dialogs(engine::Engine& engine) { return GameContext::Of(en
 // A dialog of the scene's dialog layer, made from its template on first use.
 template <class T>
 T* LayerDialog(engine::Engine& engine, const char* name, const char* templatePath) {
-    auto* layer = Dialogs(engine).layer();
-    if (!layer) return nullptr;
-    if (auto* existing = layer->Find(name))
-        if (auto* d = existing->GetComponent<T>()) return d;
-    auto tmpl = engine::Resources::LoadTemplate(templatePath);
-    auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, layer) : nullptr;
-    T* dialog = made ? made->GetComponent<T>() : nullptr;
-    if (!dialog) {
-        engine::Log::Error(std::string("no dialog from ") + templatePath);
-        return nullptr;
-    }
-    made->setName(name);
-    made->SetActive(false);
-    return dialog;
+    return Framework::LayerDialog<T>(Dialogs(engine).layer(), name, templatePath);
 }
 
 void Ok(engine::Engine& engine, const std::string& title, const std::string& message,

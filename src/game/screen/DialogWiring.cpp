@@ -21,6 +21,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/AnimationDialog.h"
 #include "framework/ui/CoinEffectGenerater.h"
+#include "framework/ui/DialogHost.h"
 #include "framework/ui/EffectQuality.h"
 #include "framework/ui/InputManager.h"
 #include "framework/ui/SceneDialogs.h"
@@ -41,20 +42,9 @@ constexpr int kCoinLayerOrder = engine::CanvasPass::kOverlayOrder + 200;  // abo
 
 // The music list, made on first use on the dialog layer of the scene.
 void OpenMusicDialog(engine::Engine& engine) {
-    auto* layer = GameContext::Of(engine).dialogs().layer();
-    if (!layer) return;
-    BGMSelectDialog* dialog = nullptr;
-    if (auto* existing = layer->Find("BGMSelectDialog")) dialog = existing->GetComponent<BGMSelectDialog>();
-    if (!dialog) {
-        auto tmpl = engine::Resources::LoadTemplate(kMusicDialog);
-        auto* made = tmpl ? engine::ObjectLoader::InstantiateInto(*tmpl, layer) : nullptr;
-        dialog = made ? made->GetComponent<BGMSelectDialog>() : nullptr;
-        if (!dialog) {
-            engine::Log::Error(std::string("no music dialog from ") + kMusicDialog);
-            return;
-        }
-        made->SetActive(false);
-    }
+    auto* dialog =
+        LayerDialog<BGMSelectDialog>(GameContext::Of(engine).dialogs().layer(), "BGMSelectDialog", kMusicDialog);
+    if (!dialog) return;
     dialog->Show([](int index) { engine::Log::Info("BGMSelectDialog: " + std::to_string(index)); });
 }
 
