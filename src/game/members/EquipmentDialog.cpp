@@ -318,41 +318,39 @@ void IdolHeaderContainer::OnClickZoomScreen() {
     zoomModelService = nullptr;
 }
 
-void IdolHeaderContainer::ShowRenameProblem(const std::string& problem, const std::string& typed) {
-    engine::Log::Info("[IdolHeaderContainer] rename refused: " + problem);
-    auto self = handleAs<IdolHeaderContainer>();
-    GameContext::Of(*engine()).dialogs().ShowOkDialog("名字更改", problem, [self] {
-        if (auto* h = self.get())
-            if (h->zoomModelService) h->OnClickChangeName();
-    });
-}
-
 void IdolHeaderContainer::OnClickChangeName() {
     ShortVibration();
-    auto* card = zoomModelService;
-    if (!card) return;
-    const int itemId = card->ItemId();
-    auto self = handleAs<IdolHeaderContainer>();
-    GameContext::Of(*engine()).dialogs().ShowInputDialog(
-        "名字更改", card->GetName(), [self, itemId](int result, const std::string& text) {
-            auto* h = self.get();
-            if (!h || result != 1) return;
-            std::string cleaned;
-            bool stripped = false;
-            const std::string problem = Members::NameProblem(text, cleaned, &stripped);
-            if (!problem.empty()) {
-                h->ShowRenameProblem(problem, text);
-                return;
-            }
+    if (!zoomModelService) return;
+    GameContext::Of(*engine()).Run(Rename(engine(), handleAs<IdolHeaderContainer>()));
+}
+
+engine::Routine IdolHeaderContainer::Rename(engine::Engine* host, engine::Handle<IdolHeaderContainer> self) {
+    auto& dialogs = GameContext::Of(*host).dialogs();
+    for (;;) {
+        auto* card = self.get() ? self->zoomModelService : nullptr;
+        if (!card) co_return;
+        const int itemId = card->ItemId();
+        auto asked = dialogs.Input("名字更改", card->GetName());
+        const InputAnswer typed = co_await std::move(asked);
+        if (!self.get() || typed.result != 1) co_return;
+        std::string cleaned;
+        bool stripped = false;
+        const std::string problem = Members::NameProblem(typed.text, cleaned, &stripped);
+        if (problem.empty()) {
             if (auto* c = EquipmentManager::Instance()->GetEquipmentModelService(itemId)) c->SetName(cleaned);
             engine::Log::Info("[IdolHeaderContainer] card " + std::to_string(itemId) + " renamed " + cleaned);
-            h->RefreshZoomTexts();
-            h->ShowNamesOf(itemId);
-            if (stripped)
-                GameContext::Of(*h->engine())
-                    .dialogs()
-                    .ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned, {});
-        });
+            self->RefreshZoomTexts();
+            self->ShowNamesOf(itemId);
+            if (stripped) dialogs.ShowOkDialog("名字更改", "名字里的控制字符已删除：\n" + cleaned, {});
+            co_return;
+        }
+        // Refused: said why, then asked again while the card is still zoomed.
+        engine::Log::Info("[IdolHeaderContainer] rename refused: " + problem);
+        auto told = dialogs.Ok("名字更改", problem);
+        co_await std::move(told);
+        if (!self.get() || !self->zoomModelService) co_return;
+        ShortVibration();
+    }
 }
 
 // ---- Dialog

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "framework/core/Dialogs.h"
 #include "framework/ui/AnimationDialog.h"
 #include "framework/ui/RowList.h"
@@ -88,7 +89,8 @@ private:
     void _CreateAllItemFrame(engine::SceneObject* root);
     void _RemoveAllItemFrame();
     EquipmentItemFrameContainer* FrameOf(int itemId);
-    void ShowRenameProblem(const std::string& problem, const std::string& typed);
+    // The zoomed card's new name: asked, checked, and asked again after saying why it was refused.
+    static engine::Routine Rename(engine::Engine* host, engine::Handle<IdolHeaderContainer> self);
     void RefreshZoomTexts();
     // After a rename: the grid card and every slot showing the card.
     void ShowNamesOf(int itemId);
