@@ -54,7 +54,8 @@ const char* kUsage =
     "  --render              headless: draw every frame\n"
     "  --window WxH          window size\n"
     "  --fixed-clock         a window whose frames each last exactly 1/60 s of game time, as headless\n"
-    "                        runs do (to compare a window's screenshots with a headless run's)\n"
+    "                        runs do, each waiting for the pictures asked for before it (to compare\n"
+    "                        a window's screenshots with a headless run's)\n"
     "  --resources DIR       add a resource folder (searched first)\n"
     "  --version             print the version and exit\n";
 

@@ -290,6 +290,10 @@ bool Engine::Step() {
     bool wanted = options_.headless ? options_.renderEveryFrame : windowVisible();
     drawing_ = wanted || !screenshots_.empty();
     Renderer* target = drawing_ ? renderer_.get() : nullptr;
+    // On a fixed clock every frame waits for the pictures asked for before it, so a window run shows
+    // each picture from the frame after its first draw, however busy the machine is, and repeats a
+    // headless run frame for frame (the window checks compare the two).
+    if (options_.fixedClock && !options_.headless) (void)PictureDecoder::WaitIdle(std::chrono::seconds(5));
     Texture::CollectDecoded();
     if (target) {
         if (!screenshots_.empty()) target->Invalidate();  // the picture is read back from this frame's drawing

@@ -29,7 +29,9 @@ std::atomic<uint64_t> decodeCount{0};
 struct State {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // told when a worker finishes a job
     std::deque<Job> queue;
+    size_t working = 0;  // jobs taken off the queue and not finished yet
     std::vector<PictureDecoder::Done> done;
     std::set<uint64_t> cancelled;  // started or queued jobs whose result is to be dropped
     std::vector<std::thread> workers;
@@ -66,10 +68,13 @@ void work() {
         Job job = std::move(s.queue.front());
         s.queue.pop_front();
         if (s.cancelled.erase(job.id)) continue;
+        ++s.working;
         lock.unlock();
         std::string error;
         SDL_Surface* surface = decodeAt(job.file, job.level, error);
         lock.lock();
+        --s.working;
+        s.idle.notify_all();
         if (s.cancelled.erase(job.id)) {
             if (surface) SDL_FreeSurface(surface);
             continue;
@@ -157,6 +162,12 @@ void PictureDecoder::Shutdown() {
     s.queue.clear();
     s.cancelled.clear();
     s.stopping = false;
+}
+
+bool PictureDecoder::WaitIdle(std::chrono::milliseconds limit) {
+    auto& s = state();
+    std::unique_lock lock(s.mutex);
+    return s.idle.wait_for(lock, limit, [&] { return s.workers.empty() || (s.queue.empty() && s.working == 0); });
 }
 
 size_t PictureDecoder::pending() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,8 @@ public:
     // Waits for the workers to stop and frees every result not taken.
     static void Shutdown();
     [[nodiscard]] static size_t pending();
+    // Waits until every queued job is finished (or the limit passes: false then).
+    static bool WaitIdle(std::chrono::milliseconds limit);
 };
 
 }  // namespace engine
