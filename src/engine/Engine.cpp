@@ -15,6 +15,7 @@
 #include "engine/core/ObjectLoader.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
@@ -93,6 +94,7 @@ void Engine::Shutdown() {
     if (prefs_) prefs_->Flush();
     prefs_.reset();
     renderer_.reset();
+    controllers_.reset();
     if (initialized_) {
         FontLibrary::Get().Shutdown();
         Texture::SetDecodeOffThread(false);
@@ -179,6 +181,7 @@ bool Engine::Init() {
         });
     }
     if (!options_.headless) SDL_StartTextInput();
+    (void)controllers();
     initialized_ = true;
     return true;
 }
@@ -200,9 +203,15 @@ void Engine::SetPaused(bool paused) {
     world_->SetPaused(paused);
 }
 
+GameControllers& Engine::controllers() {
+    if (!controllers_) controllers_ = std::make_unique<GameControllers>(options_.headless);
+    return *controllers_;
+}
+
 void Engine::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (controllers_) controllers_->HandleEvent(e);
         bool consumed = false;
         eventHooks_.Emit(&e, consumed);
         if (e.type == SDL_QUIT) RequestQuit(0);

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class GameControllers;
+
 namespace sdk {
 struct Services;
 }
@@ -74,6 +76,8 @@ public:
     [[nodiscard]] bool presentedLastFrame() const { return presented_; }
     // The saved preferences (<dataDir>/prefs.sqlite3): committed at frame end when a flush was asked
     // for, and at pause and quit. The HTTP client advances its transfers once per frame.
+    // The connected game controllers (a headless run has only the one automation attaches).
+    [[nodiscard]] GameControllers& controllers();
     [[nodiscard]] PrefStore& prefs();
     [[nodiscard]] HttpTransport& http();
     // Replaces the HTTP transport (a test's in-memory twin); requests of the one replaced end.
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<HttpTransport> http_;
+    std::unique_ptr<GameControllers> controllers_;
     CanvasPass canvas_;
     TweenManager tweens_;
     [[nodiscard]] bool windowVisible() const;

@@ -15,6 +15,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -255,6 +256,79 @@ private:
     bool ok_ = false;
     int step_ = 0;
     Vec2 from_;
+};
+
+// pad BUTTON | pad left-stick-DIR | pad right-stick-DIR [SECONDS] | pad unplug: a virtual game
+// controller, attached on first use. A button is pressed on one frame and let go on the next; the left
+// stick is pushed all the way for two frames (one step of the focus); the right stick is held for
+// SECONDS (a quarter of a second by default). Everything goes through SDL's own controller events.
+class PadCommand : public ScriptCommand {
+public:
+    explicit PadCommand(const std::string& args) {
+        std::istringstream in(args);
+        std::string what;
+        in >> what;
+        static const std::pair<const char*, Vec2> kDirs[] = {
+            {"up", {0, 1}}, {"down", {0, -1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+        for (auto [prefix, stick] :
+             {std::pair{"left-stick-", PadStick::Left}, std::pair{"right-stick-", PadStick::Right}})
+            if (what.rfind(prefix, 0) == 0)
+                for (auto& [name, dir] : kDirs)
+                    if (what.substr(std::string(prefix).size()) == name) {
+                        kind_ = Kind::Stick;
+                        stick_ = stick;
+                        dir_ = dir;
+                    }
+        if (kind_ == Kind::Stick && stick_ == PadStick::Right && !(in >> seconds_)) seconds_ = 0.25;
+        if (kind_ == Kind::None && ParsePadButton(what, button_)) kind_ = Kind::Button;
+        if (what == "unplug") kind_ = Kind::Unplug;
+        if (kind_ == Kind::None)
+            error_ =
+                "pad wants a button (a, b, x, y, start, back, l1, r1, dpad-up, dpad-down, dpad-left, "
+                "dpad-right), left-stick-DIR, right-stick-DIR [SECONDS] or unplug, not \"" +
+                args + "\"";
+        if (!(seconds_ >= 0 && seconds_ <= 60)) error_ = "pad: a stick is held for at most 60 seconds";
+    }
+    CommandResult Step(ScriptRunner& r) override {
+        if (!error_.empty()) return CommandResult::Fail(error_);
+        auto& pads = r.engine().controllers();
+        if (kind_ == Kind::Unplug) {
+            pads.DetachVirtual();
+            return CommandResult::Done();
+        }
+        if (!pads.virtualAttached())
+            if (std::string err = pads.AttachVirtual(); !err.empty()) return CommandResult::Fail("pad: " + err);
+        switch (phase_) {
+            case 0:
+                if (kind_ == Kind::Button)
+                    pads.SetVirtualButton(button_, true);
+                else
+                    pads.SetVirtualStick(stick_, dir_);
+                until_ = Time::realtimeSinceStartup() + seconds_;
+                phase_ = 1;
+                return CommandResult::Wait();
+            case 1:
+                // The press reaches the game in this frame; a held right stick stays until its time is up.
+                if (Time::realtimeSinceStartup() + 1e-9 < until_) return CommandResult::Wait();
+                if (kind_ == Kind::Button)
+                    pads.SetVirtualButton(button_, false);
+                else
+                    pads.SetVirtualStick(stick_, {});
+                phase_ = 2;
+                return CommandResult::Wait();  // the release is handled in this frame, before the next line
+            default:
+                return CommandResult::Done();
+        }
+    }
+
+private:
+    enum class Kind { None, Button, Stick, Unplug } kind_ = Kind::None;
+    PadButton button_ = PadButton::A;
+    PadStick stick_ = PadStick::Left;
+    Vec2 dir_;
+    double seconds_ = 0, until_ = 0;
+    int phase_ = 0;
+    std::string error_;
 };
 
 // The limit of a wait-for or wait-log: it has passed once SECONDS have gone by on the game's clock and
@@ -560,6 +634,7 @@ void ScriptRunner::RegisterBuiltIns() {
                  return std::string();
              }));
     Register("key", instant(keyCommand));
+    Register("pad", made<PadCommand>());
     Register("clock", instant(clockCommand));
     Register("pause", instant([](ScriptRunner& r, const std::string&) {
                  r.engine().SetPaused(true);

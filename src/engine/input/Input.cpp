@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -22,6 +24,16 @@ struct InputState {
     bool ctrl = false, shift = false;
     bool shiftInjected = false;  // held for one injected key only
     std::function<Vec2(float, float)> touchToCanvas;
+    static constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
+    bool padHeld[kPadButtons] = {}, padDown[kPadButtons] = {};
+    Vec2 sticks[2];  // raw, y up
+    InputDevice device = InputDevice::Pointer;
+    // The left stick's steps: the direction it was last pushed, when it steps again while held, and
+    // the frame whose step was worked out.
+    Vec2 stickDir;
+    double stickRepeatAt = 0;
+    int64_t stickFrame = -1;
+    Vec2 stickStep;
 };
 InputState& st() {
     static InputState s;
@@ -76,9 +88,83 @@ Key fromSdl(SDL_Keycode k) {
             return Key::None;
     }
 }
+bool padFromSdl(int b, PadButton& out) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = PadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = PadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = PadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = PadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = PadButton::L1;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = PadButton::R1;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::DpadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::DpadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::DpadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::DpadRight;
+            return true;
+        default:
+            return false;
+    }
+}
+// The key a pad button also stands for, or None.
+Key keyOfPad(PadButton b) {
+    switch (b) {
+        case PadButton::A:
+            return Key::Enter;
+        case PadButton::B:
+            return Key::Escape;
+        case PadButton::X:
+            return Key::Space;
+        case PadButton::DpadUp:
+            return Key::Up;
+        case PadButton::DpadDown:
+            return Key::Down;
+        case PadButton::DpadLeft:
+            return Key::Left;
+        case PadButton::DpadRight:
+            return Key::Right;
+        default:
+            return Key::None;
+    }
+}
+constexpr float kStickDeadZone = 0.25f;
+constexpr float kStickPush = 0.5f, kStickRelease = 0.3f;  // a step past half way; let go below a third
+constexpr double kStickFirstRepeat = 0.4, kStickRepeat = 0.12;
+
 // SDL reports mouse positions in logical canvas pixels with y down.
 Vec2 fromScreen(float x, float y) { return {x, kCanvasHeight - y}; }
 }  // namespace
+
+bool ParsePadButton(const std::string& name, PadButton& out) {
+    auto b = EnumFromName<PadButton>(name);
+    if (!b || *b == PadButton::Count) return false;
+    out = *b;
+    return true;
+}
 
 bool ParseKey(const std::string& name, Key& out) {
     auto k = EnumFromName<Key>(name);
@@ -95,6 +181,7 @@ void Input::BeginFrame() {
     s.pinch = 0;
     s.scroll = 0;
     s.keysDown.clear();
+    for (auto& d : s.padDown) d = false;
     if (s.shiftInjected) s.shift = s.shiftInjected = false;
     s.text.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
@@ -122,6 +209,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             }
             if (e.button.button != SDL_BUTTON_LEFT) break;
             s.mouse = fromScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            s.device = InputDevice::Pointer;
             s.held = true;
             s.down = true;
             break;
@@ -145,6 +233,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (k != Key::None) {
                 s.keysDown.insert(k);
                 s.keysHeld.insert(k);
+                if (k != Key::LeftShift) s.device = InputDevice::Keyboard;
             }
             break;
         }
@@ -153,6 +242,35 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
             s.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
             s.keysHeld.erase(k);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton b;
+            if (padFromSdl(e.cbutton.button, b)) InjectPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            Vec2 left = s.sticks[0], right = s.sticks[1];
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    left.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    left.y = -v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    right.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    right.y = -v;
+                    break;
+                default:
+                    return;  // the triggers are not used
+            }
+            InjectPadStick(PadStick::Left, left);
+            InjectPadStick(PadStick::Right, right);
             break;
         }
         case SDL_MULTIGESTURE:
@@ -196,11 +314,52 @@ const std::string& Input::textThisFrame() { return st().text; }
 const std::string& Input::compositionText() { return st().composition; }
 const std::vector<Touch>& Input::touches() { return st().touches; }
 int Input::touchCount() { return static_cast<int>(st().touches.size()); }
+bool Input::GetPadButtonDown(PadButton b) {
+    auto i = static_cast<size_t>(b);
+    return i < InputState::kPadButtons && st().padDown[i];
+}
+bool Input::GetPadButton(PadButton b) {
+    auto i = static_cast<size_t>(b);
+    return i < InputState::kPadButtons && st().padHeld[i];
+}
+Vec2 Input::padStick(PadStick stick) {
+    Vec2 v = st().sticks[stick == PadStick::Left ? 0 : 1];
+    float len = v.length();
+    if (len < kStickDeadZone) return {};
+    // The dead zone taken out: just past it reads as a little, full tilt as 1.
+    float scaled = std::min(1.0f, (len - kStickDeadZone) / (1 - kStickDeadZone));
+    return {v.x / len * scaled, v.y / len * scaled};
+}
+Vec2 Input::padStickStep() {
+    auto& s = st();
+    if (s.stickFrame == Time::frameCount()) return s.stickStep;
+    s.stickFrame = Time::frameCount();
+    s.stickStep = {};
+    Vec2 v = s.sticks[0];
+    float len = v.length();
+    Vec2 dir = s.stickDir;
+    if (len >= kStickPush)
+        dir = std::abs(v.x) > std::abs(v.y) ? Vec2{v.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, v.y > 0 ? 1.0f : -1.0f};
+    else if (len < kStickRelease)
+        dir = {};
+    double now = Time::realtimeSinceStartup();
+    if (!(dir == Vec2{}) && !(dir == s.stickDir)) {
+        s.stickStep = dir;
+        s.stickRepeatAt = now + kStickFirstRepeat;
+    } else if (!(dir == Vec2{}) && now >= s.stickRepeatAt) {
+        s.stickStep = dir;
+        s.stickRepeatAt = now + kStickRepeat;
+    }
+    s.stickDir = dir;
+    return s.stickStep;
+}
+InputDevice Input::lastDevice() { return st().device; }
 bool Input::ctrlHeld() { return st().ctrl; }
 bool Input::shiftHeld() { return st().shift; }
 
 void Input::InjectPointerDown(Vec2 p) {
     auto& s = st();
+    s.device = InputDevice::Pointer;
     s.mouse = p;
     s.held = true;
     s.down = true;
@@ -230,15 +389,20 @@ void Input::InjectKeyHeld(Key k, bool held) {
 }
 void Input::InjectPinchGesture(float d) { st().pinch += d; }
 void Input::InjectScroll(float d) { st().scroll += d; }
-void Input::InjectKey(Key k) { st().keysDown.insert(k); }
+void Input::InjectKey(Key k) {
+    st().keysDown.insert(k);
+    if (k != Key::LeftShift) st().device = InputDevice::Keyboard;
+}
 void Input::InjectShiftedKey(Key k) {
     auto& s = st();
     s.keysDown.insert(k);
+    s.device = InputDevice::Keyboard;
     s.shift = s.shiftInjected = true;
 }
 void Input::InjectText(const std::string& t) { st().text += t; }
 void Input::InjectTouch(int id, Vec2 p, Touch::Phase phase) {
     auto& s = st();
+    if (phase == Touch::Phase::Began) s.device = InputDevice::Pointer;
     auto it = std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.id == id; });
     if (it == s.touches.end()) {
         s.touches.push_back({id, p, {}, phase});
@@ -247,6 +411,22 @@ void Input::InjectTouch(int id, Vec2 p, Touch::Phase phase) {
         it->position = p;
         it->phase = phase;
     }
+}
+void Input::InjectPadButton(PadButton b, bool down) {
+    auto& s = st();
+    auto i = static_cast<size_t>(b);
+    if (i >= InputState::kPadButtons) return;
+    if (down && !s.padHeld[i]) {
+        s.padDown[i] = true;
+        if (Key k = keyOfPad(b); k != Key::None) s.keysDown.insert(k);
+    }
+    s.padHeld[i] = down;
+    if (down) s.device = InputDevice::Controller;
+}
+void Input::InjectPadStick(PadStick stick, Vec2 value) {
+    auto& s = st();
+    s.sticks[stick == PadStick::Left ? 0 : 1] = value;
+    if (value.length() >= kStickPush) s.device = InputDevice::Controller;
 }
 void Input::SetTouchMapping(std::function<Vec2(float, float)> toCanvas) { st().touchToCanvas = std::move(toCanvas); }
 void Input::Reset() {

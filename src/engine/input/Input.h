@@ -37,6 +37,16 @@ enum class Key {
 };
 bool ParseKey(const std::string& name, Key& out);
 
+// A game controller's buttons, by their place on the pad (A is the bottom face button). The d-pad, A, B
+// and X also stand for keys (the arrows, Return, Escape and Space), so every screen that answers keys
+// answers the pad.
+enum class PadButton { A, B, X, Y, Back, Start, L1, R1, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+bool ParsePadButton(const std::string& name, PadButton& out);
+enum class PadStick { Left, Right };
+
+// What the player used last: the pointer (mouse or touch), the keyboard or a game controller.
+enum class InputDevice { Pointer, Keyboard, Controller };
+
 struct Touch {
     int id = 0;
     Vec2 position;
@@ -69,6 +79,15 @@ public:
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool ctrlHeld();
     [[nodiscard]] static bool shiftHeld();
+    // A game controller (any that is connected; SDL's controller events come in through HandleEvent).
+    [[nodiscard]] static bool GetPadButtonDown(PadButton button);
+    [[nodiscard]] static bool GetPadButton(PadButton button);
+    // The stick's position, each axis from -1 to 1 with y up, its dead zone taken out.
+    [[nodiscard]] static Vec2 padStick(PadStick stick);
+    // The left stick as d-pad presses: a step when it is pushed past half way, repeated while held.
+    // Zero when it made no step this frame.
+    [[nodiscard]] static Vec2 padStickStep();
+    [[nodiscard]] static InputDevice lastDevice();
     // The trackpad's two-finger pinch this frame: change of the fingers' distance as a fraction of the
     // window's diagonal (positive when they move apart).
     [[nodiscard]] static float pinchGesture();
@@ -86,6 +105,8 @@ public:
     static void InjectShiftedKey(Key key);
     static void InjectText(const std::string& text);
     static void InjectTouch(int id, Vec2 canvasPoint, Touch::Phase phase);
+    static void InjectPadButton(PadButton button, bool down);
+    static void InjectPadStick(PadStick stick, Vec2 value);
     static void Reset();
 };
 
@@ -109,6 +130,22 @@ struct EnumNames<Key> {
                                               {Key::Space, "Space"},
                                               {Key::LeftShift, "LeftShift"},
                                               {Key::Enter, "Return"}};
+};
+
+template <>
+struct EnumNames<PadButton> {
+    static constexpr EnumName<PadButton> table[] = {{PadButton::A, "a"},
+                                                    {PadButton::B, "b"},
+                                                    {PadButton::X, "x"},
+                                                    {PadButton::Y, "y"},
+                                                    {PadButton::Back, "back"},
+                                                    {PadButton::Start, "start"},
+                                                    {PadButton::L1, "l1"},
+                                                    {PadButton::R1, "r1"},
+                                                    {PadButton::DpadUp, "dpad-up"},
+                                                    {PadButton::DpadDown, "dpad-down"},
+                                                    {PadButton::DpadLeft, "dpad-left"},
+                                                    {PadButton::DpadRight, "dpad-right"}};
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/sdk/Vibrator.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/input/GameControllers.h"
 
 namespace engine::sdk {
 namespace {
@@ -16,20 +15,10 @@ constexpr int64_t kLongest = 10000;  // a vibration longer than this is a mistak
 }  // namespace
 
 Vibrator::Vibrator(Engine& engine) : link_(engine) {
-    // Headless runs have no controllers to rumble; a window may have one plugged in now or later.
-    if (!link_.headless()) {
-        subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!subsystem_) Log::Info(std::string("vibrator: no game controller support: ") + SDL_GetError());
-        OpenController();
-        link_.OnEvent([this](const void* e) { return OnEvent(e); });
-    }
-    link_.OnQuit([this] { CloseController(); });
+    link_.OnQuit([this] { Cancel(); });
 }
 
-Vibrator::~Vibrator() {
-    if (link_.engineAlive()) CloseController();
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
+Vibrator::~Vibrator() = default;
 
 bool Vibrator::hasVibrator() const { return Settings::GetBool("vibrator.enabled", true); }
 
@@ -39,42 +28,15 @@ void Vibrator::Vibrate(int64_t milliseconds) {
     int64_t ms = std::min(milliseconds, kLongest);
     history_.push_back(ms);
     Log::Debug("vibrator: " + std::to_string(ms) + " ms");
-    if (controller_) SDL_GameControllerRumble(controller_, 0x6000, 0xC000, static_cast<Uint32>(ms));
+    if (link_.engineAlive()) link_.engine().controllers().Rumble(0.375f, 0.75f, static_cast<int>(ms));
 }
 
 void Vibrator::Cancel() {
-    if (controller_) SDL_GameControllerRumble(controller_, 0, 0, 0);
+    if (link_.engineAlive()) link_.engine().controllers().StopRumble();
 }
+
+bool Vibrator::rumbling() const { return link_.engineAlive() && link_.engine().controllers().count() > 0; }
 
 int64_t Vibrator::totalMilliseconds() const { return std::accumulate(history_.begin(), history_.end(), int64_t{0}); }
-
-void Vibrator::OpenController() {
-    if (!subsystem_ || controller_) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        controller_ = SDL_GameControllerOpen(i);
-        if (controller_) {
-            Log::Info(std::string("vibrator: rumbling ") +
-                      (SDL_GameControllerName(controller_) ? SDL_GameControllerName(controller_) : "a controller"));
-            return;
-        }
-    }
-}
-
-void Vibrator::CloseController() {
-    if (controller_) SDL_GameControllerClose(controller_);
-    controller_ = nullptr;
-}
-
-bool Vibrator::OnEvent(const void* sdlEvent) {
-    const auto* e = static_cast<const SDL_Event*>(sdlEvent);
-    if (e->type == SDL_CONTROLLERDEVICEADDED) OpenController();
-    if (e->type == SDL_CONTROLLERDEVICEREMOVED && controller_ &&
-        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e->cdevice.which) {
-        CloseController();
-        OpenController();
-    }
-    return false;  // the game may want controller events too
-}
 
 }  // namespace engine::sdk

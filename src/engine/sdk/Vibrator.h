@@ -4,8 +4,6 @@
 
 #include "engine/core/EngineLink.h"
 
-typedef struct _SDL_GameController SDL_GameController;
-
 namespace engine {
 class Engine;
 }
@@ -13,8 +11,8 @@ class Engine;
 namespace engine::sdk {
 
 // The device's vibrator. Every vibration's length is recorded (tests and the debug overlay read them);
-// in a window, a connected game controller rumbles for that long. The setting vibrator.enabled = false
-// stands for a device without a vibrator.
+// a connected game controller (the engine's GameControllers) rumbles for that long. The setting vibrator.enabled =
+// false stands for a device without a vibrator.
 class Vibrator {
 public:
     explicit Vibrator(Engine& engine);
@@ -30,17 +28,12 @@ public:
     [[nodiscard]] const std::vector<int64_t>& history() const { return history_; }
     [[nodiscard]] int64_t totalMilliseconds() const;
     void ClearHistory() { history_.clear(); }
-    [[nodiscard]] bool rumbling() const { return controller_ != nullptr; }
+    // Whether a controller is there to rumble.
+    [[nodiscard]] bool rumbling() const;
 
 private:
-    void OpenController();
-    void CloseController();
-    bool OnEvent(const void* sdlEvent);
-
     EngineLink link_;
     std::vector<int64_t> history_;
-    SDL_GameController* controller_ = nullptr;
-    bool subsystem_ = false;
 };
 
 }  // namespace engine::sdk

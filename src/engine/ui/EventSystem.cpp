@@ -65,6 +65,7 @@ void EventSystem::Process(const CanvasPass& pass) {
         PointerEvent e{pos, pos, {}, 0, 1, hitObj};
         // A player who takes the mouse again no longer needs the keyboard's ring.
         SetFocus(nullptr);
+        covered_.clear();
         // Pressing elsewhere than the selected field gives up the selection, before the press acts: a
         // press that opens a dialog with a field keeps the field it selected.
         if (selected_.get() && (!hitObj || (hitObj != selected_.get() && !hitObj->IsChildOf(selected_.get()))))
@@ -185,6 +186,7 @@ std::vector<Selectable*> EventSystem::FocusCandidates() const {
 }
 
 void EventSystem::SetFocus(Selectable* s) {
+    autoStarted_ = false;
     if (focused() == s) return;
     focus_ = s ? s->handle() : Handle<Component>{};
     // A text field takes its typing focus with the keyboard focus, and gives it up with it.
@@ -234,6 +236,107 @@ bool EventSystem::MoveFocus(int step) {
     return true;
 }
 
+Selectable* EventSystem::NaturalFirst() const {
+    if (Selectable* def = defaultSelectable ? defaultSelectable() : nullptr; def && IsTouchable(*def)) return def;
+    auto list = FocusCandidates();
+    return list.empty() ? nullptr : list.front();
+}
+
+namespace {
+// How far b lies from a in the direction (one of the four), or false when it is not that way. The gap
+// along the direction counts, and more heavily the gap across it, so the control straight ahead wins
+// over a nearer one off to the side.
+bool towardScore(const Rect& a, const Rect& b, Vec2 dir, float& score) {
+    const bool horizontal = dir.x != 0;
+    const float sign = horizontal ? dir.x : dir.y;
+    const float ac = horizontal ? a.x + a.w / 2 : a.y + a.h / 2, bc = horizontal ? b.x + b.w / 2 : b.y + b.h / 2;
+    if ((bc - ac) * sign <= 1) return false;
+    const float aLo = horizontal ? a.x : a.y, aHi = aLo + (horizontal ? a.w : a.h);
+    const float bLo = horizontal ? b.x : b.y, bHi = bLo + (horizontal ? b.w : b.h);
+    const float gap = std::max(0.0f, sign > 0 ? bLo - aHi : aLo - bHi);
+    const float cLo = horizontal ? a.y : a.x, cHi = cLo + (horizontal ? a.h : a.w);
+    const float dLo = horizontal ? b.y : b.x, dHi = dLo + (horizontal ? b.h : b.w);
+    const float across = std::max(0.0f, std::max(cLo, dLo) - std::min(cHi, dHi));
+    const float offCentre = std::abs((cLo + cHi) / 2 - (dLo + dHi) / 2);
+    score = gap + 5 * across + 0.1f * offCentre;
+    return true;
+}
+}  // namespace
+
+bool EventSystem::MoveFocusToward(Vec2 direction) {
+    if (direction == Vec2{}) return false;
+    // One of the four directions: the larger axis wins.
+    Vec2 dir = std::abs(direction.x) >= std::abs(direction.y) ? Vec2{direction.x > 0 ? 1.0f : -1.0f, 0}
+                                                              : Vec2{0, direction.y > 0 ? 1.0f : -1.0f};
+    auto list = FocusCandidates();
+    if (list.empty()) {
+        SetFocus(nullptr);
+        return false;
+    }
+    Selectable* from = focused();
+    if (!from || std::find(list.begin(), list.end(), from) == list.end()) {
+        SetFocus(NaturalFirst());
+        return focused() != nullptr;
+    }
+    const Rect a = from->sceneObject()->screenRect();
+    ScrollRect* fromList = scrollAround(from->sceneObject());
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (auto* s : list) {
+        if (s == from) continue;
+        Rect b = s->sceneObject()->screenRect();
+        // From outside a list only its rows in view count; rows out of view are reached from the row
+        // beside them, and the list scrolls along.
+        if (auto* other = scrollAround(s->sceneObject()); other && other != fromList) {
+            b = b.intersect(other->viewBounds());
+            if (b.w <= 0.5f || b.h <= 0.5f) continue;
+        }
+        float score = 0;
+        if (towardScore(a, b, dir, score) && (!best || score < bestScore)) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (!best) return false;
+    SetFocus(best);
+    return true;
+}
+
+void EventSystem::KeepArrowKeys() { arrowsKeptFrame_ = Time::frameCount(); }
+
+// Kept in this frame or the one before (the screen's Update runs after the keys are read).
+bool EventSystem::arrowKeysKept() const { return arrowsKeptFrame_ >= Time::frameCount() - 1; }
+
+void EventSystem::Forget(const SceneObject* root) {
+    if (!root) return;
+    std::erase_if(covered_, [&](const Handle<Component>& c) { return !c.get() || within(c->sceneObject(), root); });
+    if (auto* s = focused(); s && within(s->sceneObject(), root)) SetFocus(nullptr);
+}
+
+void EventSystem::Remember(Selectable* s) {
+    Handle<Component> h = s->handle();
+    std::erase_if(covered_, [&](const Handle<Component>& c) { return !c.get() || c.get() == h.get(); });
+    covered_.push_back(h);
+    constexpr size_t kDepth = 8;  // dialogs over dialogs seldom go deeper
+    if (covered_.size() > kDepth) covered_.erase(covered_.begin());
+}
+
+void EventSystem::RestoreFocus() {
+    // The newest control the focus left that a touch reaches again: the dialog over it closed.
+    for (size_t i = covered_.size(); i-- > 0;) {
+        auto* s = dynamic_cast<Selectable*>(covered_[i].get());
+        if (!s) {
+            covered_.erase(covered_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (IsTouchable(*s)) {
+            covered_.resize(i);
+            SetFocus(s);
+            return;
+        }
+    }
+}
+
 bool EventSystem::Submit() {
     Selectable* s = focused();
     if (s && !IsTouchable(*s)) s = nullptr;
@@ -246,9 +349,24 @@ bool EventSystem::Submit() {
 bool EventSystem::Cancel() { return cancelAction && cancelAction(); }
 
 void EventSystem::ProcessKeys() {
-    // A control that went away (closed, covered by a dialog) takes its ring with it.
-    if (auto* s = focused(); s && !IsTouchable(*s)) SetFocus(nullptr);
+    // A control that went away (closed, covered by a dialog, hidden while a result shows) takes its
+    // ring with it, and gets the focus back when it can be touched again.
+    if (auto* s = focused(); s && !IsTouchable(*s)) {
+        Remember(s);
+        SetFocus(nullptr);
+    }
     if (!focus_.get() && ring_.get() && ring_->activeSelf()) PlaceRing();
+    const InputDevice device = Input::lastDevice();
+    // A focus the player did not put there gives way too: one started by itself while a closing
+    // dialog still covered the control it came from.
+    if ((!focused() || autoStarted_) && device != InputDevice::Pointer) RestoreFocus();
+    // A controller has no pointer: its focus is always shown, from the screen's natural first control.
+    if (!focused() && device == InputDevice::Controller && !arrowKeysKept())
+        if (auto* first = NaturalFirst()) {
+            SetFocus(first);
+            autoStarted_ = true;
+        }
+    ProcessPad();
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) {
         Cancel();
         return;
@@ -269,15 +387,44 @@ void EventSystem::ProcessKeys() {
         Submit();
         return;
     }
-    int step = 0;
-    if (Input::GetKeyDown(Key::Tab)) step = Input::shiftHeld() ? -1 : 1;
-    // The arrows move a focus Tab has started; until then they stay the screen's own (the slideshow
-    // steps with them).
-    else if (!typing && focused() && (Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Down)))
-        step = 1;
-    else if (!typing && focused() && (Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up)))
-        step = -1;
-    if (step != 0) MoveFocus(step);
+    if (Input::GetKeyDown(Key::Tab)) {
+        MoveFocus(Input::shiftHeld() ? -1 : 1);
+        return;
+    }
+    Vec2 arrow;
+    if (!typing) {
+        if (Input::GetKeyDown(Key::Right))
+            arrow = {1, 0};
+        else if (Input::GetKeyDown(Key::Left))
+            arrow = {-1, 0};
+        else if (Input::GetKeyDown(Key::Up))
+            arrow = {0, 1};
+        else if (Input::GetKeyDown(Key::Down))
+            arrow = {0, -1};
+    }
+    // The arrows (and the d-pad) start a focus unless the screen keeps them for its own steps (the
+    // slideshow); the stick always moves the focus.
+    if (!(arrow == Vec2{}) && (focused() || !arrowKeysKept()))
+        MoveFocusToward(arrow);
+    else if (Vec2 stick = Input::padStickStep(); !(stick == Vec2{}))
+        MoveFocusToward(stick);
+}
+
+void EventSystem::ProcessPad() {
+    for (PadButton b : {PadButton::Start, PadButton::L1, PadButton::R1, PadButton::Y, PadButton::Back}) {
+        if (!Input::GetPadButtonDown(b) || !padShortcut) continue;
+        if (Selectable* target = padShortcut(b); target && IsTouchable(*target)) target->OnSubmit();
+    }
+    const float tilt = Input::padStick(PadStick::Right).y;
+    Selectable* s = focused();
+    ScrollRect* scroll = s ? scrollAround(s->sceneObject()) : nullptr;
+    if (tilt == 0 || !scroll || !scroll->vertical) return;
+    const float travel = scroll->contentBounds().h - scroll->viewBounds().h;
+    if (travel <= 0) return;
+    // Pushed up, the list shows what is above (1 is its top).
+    const float move = tilt * padScrollSpeed * Time::unscaledDeltaTime() / travel;
+    scroll->StopMovement();
+    scroll->setVerticalNormalizedPosition(std::clamp(scroll->verticalNormalizedPosition() + move, 0.0f, 1.0f));
 }
 
 void EventSystem::PlaceRing() {

@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -75,11 +76,15 @@ public:
 // Turns the frame's pointer input into events on the front-most raycast target (hit-tested against
 // what was last drawn), bubbling up the parents to the first object that handles each kind.
 //
-// It also keeps the keyboard focus: one control at a time, moved between the controls a player could
-// touch right now (a control hidden under a dialog or its blocker is skipped; one scrolled out of its
-// list is reached, and the list scrolls to show it). Tab and Shift+Tab move it (so do the arrow keys
-// once it is shown, except in a text field being typed in), Return and Space press the focused control, Escape and the
-// back key cancel. Any other input (a game controller) drives the same MoveFocus, Submit and Cancel.
+// It also keeps the focus of the keyboard and the game controller: one control at a time, moved between
+// the controls a player could touch right now (a control hidden under a dialog or its blocker is
+// skipped; one scrolled out of its list is reached, and the list scrolls to show it). Tab and Shift+Tab
+// move it in reading order; the arrow keys, the d-pad and the left stick move it to the nearest control
+// in their direction (not in a text field being typed in, and the arrows and the d-pad start no focus on
+// a screen that keeps them for its own steps). Return, Space and A press the focused control, Escape,
+// the back key and B cancel. While a controller was the last input the focus is always shown: it starts
+// on the screen's natural first control. A control covered by a dialog takes the focus back when the
+// dialog closes. The right stick scrolls the list the focus is in.
 class EventSystem {
 public:
     static EventSystem* Current();
@@ -112,6 +117,17 @@ public:
     // Moves to the next (step > 0) or previous touchable control, wrapping around. The first move lands
     // on the default control when there is one. False when nothing can take the focus.
     bool MoveFocus(int step);
+    // Moves to the nearest control in that direction (y up) from the focused one; with no focus it
+    // starts on the natural first control. False when nothing takes it (the focus then stays).
+    bool MoveFocusToward(Vec2 direction);
+    // The control the focus starts on: the default one, else the first in reading order.
+    [[nodiscard]] Selectable* NaturalFirst() const;
+    // A screen whose arrow keys (and d-pad) step its own pictures calls this in each frame it wants
+    // them: they then start no focus, and a controller's focus does not start by itself.
+    void KeepArrowKeys();
+    // What closes (a dialog) takes its controls out of the focus: the focus leaves them, and they are
+    // not given it back when the same dialog opens again (a new question starts on its default).
+    void Forget(const SceneObject* root);
     // Presses the focused control, or the default one when nothing has the focus. False when neither.
     bool Submit();
     // Closes what is on top, through the game's cancel action. False when it had nothing to close.
@@ -127,15 +143,26 @@ public:
     // Escape closes. The sprite drawn around the focused control.
     std::function<Selectable*()> defaultSelectable;
     std::function<bool()> cancelAction;
+    // Set by the game: the control a controller's other buttons stand for (Start: the menu; L1 and R1:
+    // the tab before and after). It is pressed when a touch could reach it now.
+    std::function<Selectable*(PadButton)> padShortcut;
+    float padScrollSpeed = 1600;  // canvas pixels a second with the right stick at full tilt
     std::string focusRingSprite = "Sprites/UI/uiSheet#focus_ring";
 
 private:
     void ProcessKeys();
+    void ProcessPad();
+    void Remember(Selectable* s);
+    void RestoreFocus();
+    [[nodiscard]] bool arrowKeysKept() const;
     void PlaceRing();
     const CanvasPass* pass_ = nullptr;
     Handle<Component> focus_;
     Handle<SceneObject> ring_;
     int cancelFrame_ = -1;
+    std::vector<Handle<Component>> covered_;  // focused controls that went out of reach, oldest first
+    int64_t arrowsKeptFrame_ = -2;
+    bool autoStarted_ = false;  // the focus started by itself, not moved there by the player
 
     Handle<SceneObject> pressTarget_;  // the graphic's object that was pressed
     Handle<Component> clickHandler_;

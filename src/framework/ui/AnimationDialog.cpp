@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/ads/AdMob.h"
 #include "framework/sound/SoundManager.h"
 
@@ -83,6 +84,7 @@ void AnimationDialog::Hide(std::function<void()> closed) {
     if (closed) onClosed = std::move(closed);
     if (closing_ || !IsActive()) return;
     closing_ = true;
+    if (auto* events = engine::EventSystem::Current()) events->Forget(cachedSceneObject());
     PlaySound();
     auto* obs = observer();
     if (!obs || ReduceMotion()) {

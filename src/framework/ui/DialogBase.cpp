@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Client::Framework {
 
@@ -24,6 +25,7 @@ void DialogBase::Hide(std::function<void()> closed) {
     auto* o = cachedSceneObject();
     if (!o) return;
     tween_.Kill();
+    if (auto* events = engine::EventSystem::Current()) events->Forget(o);
     auto self = handleAs<DialogBase>();
     auto finish = [self] {
         auto* d = self.get();

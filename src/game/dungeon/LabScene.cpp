@@ -118,8 +118,10 @@ void LabScene::Start() {
 void LabScene::Update() {
     using engine::Input;
     using engine::Key;
-    // Tab moves the keyboard focus over the lab's buttons; once it is on one, the keys belong to it.
+    // The arrow keys (and a controller's d-pad) are the lab's own; Tab moves the focus over the lab's
+    // buttons, and once it is on one the keys belong to it.
     auto* events = engine::EventSystem::Current();
+    if (events) events->KeepArrowKeys();
     if (!(events && events->focused())) {
         if (Input::GetKeyDown(Key::Right))
             NextView();

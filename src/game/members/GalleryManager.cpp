@@ -264,8 +264,10 @@ void GalleryManager::_OnComplete() {
 }
 
 void GalleryManager::Update() {
-    // Once Tab has put the keyboard focus on a control, the keys move and press that instead.
+    // The arrow keys (and a controller's d-pad) step the pictures; once Tab or the stick has put the
+    // focus on a control, the keys move and press that instead.
     auto* events = engine::EventSystem::Current();
+    if (IsShowing() && events) events->KeepArrowKeys();
     if (IsShowing() && !(events && events->focused())) {
         using engine::Input;
         using engine::Key;

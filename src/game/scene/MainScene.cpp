@@ -1,13 +1,17 @@
 #include "game/scene/MainScene.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/data/MasterManager.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/ui/AnimationDialog.h"
+#include "framework/ui/ButtonLooks.h"
 #include "game/screen/FooterContainer.h"
 
 namespace Client::Game {
@@ -27,6 +31,11 @@ void MainScene::Initialize() {
             tabs->onClickButton = [this](int index) { OnClickFooterButton(index); };
     for (auto& entry : footerDialogList)
         if (auto* tab = entry.get() ? entry->GetComponent<Framework::AnimationDialog>() : nullptr) tab->rootTab = true;
+    if (auto* events = engine::EventSystem::Current())
+        events->padShortcut = [self = handleAs<MainScene>()](engine::PadButton b) -> engine::Selectable* {
+            auto* scene = self.get();
+            return scene ? scene->PadShortcut(b) : nullptr;
+        };
     fsmController = std::make_unique<Framework::SceneFSMController<MainScene>>(this);
     fsmController->RegisterState("Init", std::make_unique<SceneInit>());
     fsmController->RegisterState("Idle", std::make_unique<SceneIdle>());
@@ -55,6 +64,22 @@ void MainScene::OnClickFooterButton(int index) {
         show(dialog, [] {});
     else
         dialog->SetActive(true);
+}
+
+engine::Selectable* MainScene::PadShortcut(engine::PadButton button) const {
+    auto selectableAt = [](engine::SceneObject* o) { return o ? o->GetComponent<engine::Selectable>() : nullptr; };
+    if (button == engine::PadButton::Start)
+        return selectableAt(headerContainer.get() ? headerContainer->Find("Buttons/MenuButton") : nullptr);
+    if (button != engine::PadButton::L1 && button != engine::PadButton::R1) return nullptr;
+    auto* footer = footerContainer.get();
+    auto* tabs = footer ? footer->GetComponent<FooterContainer>() : nullptr;
+    if (!tabs || tabs->_tabButtonList.empty()) return nullptr;
+    // The tab before or after the one open, round the ends.
+    const int n = static_cast<int>(tabs->_tabButtonList.size());
+    const int step = button == engine::PadButton::L1 ? -1 : 1;
+    const int next = ((std::max(tabs->selected(), 0) + step) % n + n) % n;
+    auto* tab = tabs->_tabButtonList[static_cast<size_t>(next)].get();
+    return selectableAt(tab ? tab->sceneObject() : nullptr);
 }
 
 void SceneInit::OnStart(std::any) { entity->StartRoutine(Flow()); }

@@ -3,9 +3,14 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/input/Input.h"
 #include "framework/scene/SceneBase.h"
 #include "framework/scene/SceneFSM.h"
 #include "game/context/GameContext.h"
+
+namespace engine {
+class Selectable;
+}
 
 namespace Client::Game {
 
@@ -41,6 +46,8 @@ public:
     void Initialize() override;
     void OnUpdate() override;
     void OnClickFooterButton(int index);
+    // What a controller's Start (the menu button) and L1 and R1 (the tab before and after) press.
+    [[nodiscard]] engine::Selectable* PadShortcut(engine::PadButton button) const;
 
     [[nodiscard]] Framework::SceneFSMController<MainScene>* fsm() const { return fsmController.get(); }
     [[nodiscard]] int currentDialogIndex() const { return currentDialogIndex_; }
