@@ -16,6 +16,7 @@
 #include "game/members/MembersRules.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/master/ItemMaster.h"
+#include "game/screen/RarityBadge.h"
 
 namespace Client::Game {
 namespace {
@@ -40,10 +41,7 @@ void ShowPicture(engine::SceneObject* root, IdolModelService* card) {
         if (!img->sprite) img->sprite = ItemThumbnailController::Instance()->GetItemThumbnail(3);
     }
     if (auto* frame = FindImage(root, "RareFrame")) frame->sprite = thumbs->GetGachaFrameSprite(std::max(rarity, 1));
-    if (auto* badge = root ? root->Find("Rarity") : nullptr) {
-        badge->SetActive(rarity > 0);
-        if (auto* t = FindText(badge, "Text")) t->text = std::to_string(rarity);
-    }
+    ShowRarityBadge(root, rarity);
 }
 
 // "星野 樱·金色星光" breaks after the idol's name, so a long variant name keeps to the frame.

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/controller/ItemThumbnailController.h"
 #include "game/model/IdolModelService.h"
+#include "game/screen/RarityBadge.h"
 
 namespace Client::Game {
 
@@ -34,6 +35,7 @@ void GachaItemFrameContainer::Initialize(IdolModelService* card) {
     auto* thumbs = ItemThumbnailController::Instance();
     if (auto* img = _itemImage.get()) img->sprite = itemId > 0 ? thumbs->GetItemThumbnail(itemId) : nullptr;
     if (auto* frame = _rareFrameImage.get()) frame->sprite = thumbs->GetGachaFrameSprite(rarity);
+    ShowRarityBadge(sceneObject(), rarity);
     if (auto* f = _fadeImage.get()) f->color = engine::Color::White();
     if (auto* glow = _rareEffectImage.get()) {
         glow->sceneObject()->SetActive(rarity > 2);

@@ -19,6 +19,7 @@
 #include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
 #include "game/screen/ItemFrameContainer.h"
+#include "game/screen/RarityBadge.h"
 
 namespace Client::Game {
 namespace {
@@ -333,7 +334,10 @@ void ResultDialogContainer::_OnClickItemFrame(int itemId) {
     const ItemModel* item = card ? card->itemModel : nullptr;
     auto* thumbs = ItemThumbnailController::Instance();
     if (auto* img = zoomItemImage.get()) img->sprite = thumbs->GetItemThumbnail(itemId);
-    if (auto* frame = zoomFrameImage.get()) frame->sprite = thumbs->GetGachaFrameSprite(card ? card->Rarity() : 1);
+    if (auto* frame = zoomFrameImage.get()) {
+        frame->sprite = thumbs->GetGachaFrameSprite(card ? card->Rarity() : 1);
+        ShowRarityBadge(frame->sceneObject()->parent(), card ? card->Rarity() : 0);
+    }
     if (auto* name = zoomNameText.get()) name->SetText(item ? item->name : std::string());
     if (auto* comment = zoomCommentText.get()) comment->SetText(item ? item->comment : std::string());
     zoom->SetActive(true);
