@@ -85,6 +85,30 @@ bool parseDateTime(const std::string& s, std::time_t& out) {
 
 SceneObject* find(Engine& e, const std::string& path) { return e.world().FindByPath(path); }
 
+// The object's path, where a row that shares its name with rows shown before it is named "Row[k]"
+// (the k-th shown row of that name, from 0): the second banner's button, not the first's. Rows kept
+// hidden for later (a pool's) are not counted.
+std::string namingPath(const SceneObject& obj) {
+    std::string part = obj.name();
+    if (const auto* parent = obj.parent()) {
+        int before = 0;
+        for (const auto& ch : parent->children()) {
+            if (ch.get() == &obj) break;
+            if (!ch->destroyed() && ch->activeSelf() && ch->name() == obj.name()) ++before;
+        }
+        if (before > 0) part += "[" + std::to_string(before) + "]";
+        return namingPath(*parent) + "/" + part;
+    }
+    return part;
+}
+
+// Where the focus is: "none", or the path of the focused object.
+std::string focusPath(Engine& e) {
+    auto* focus = e.events().focused();
+    auto* obj = focus ? focus->sceneObject() : nullptr;
+    return obj ? namingPath(*obj) : "none";
+}
+
 Text* textOf(SceneObject* obj) {
     if (auto* t = obj->GetComponent<Text>()) return t;
     return obj->GetComponentInChildren<Text>(false);
@@ -459,9 +483,7 @@ std::string expectActive(ScriptRunner& r, const std::string& args) {
 
 // expect-focus PATH|none: where the keyboard focus is.
 std::string expectFocus(ScriptRunner& r, const std::string& args) {
-    auto* focus = r.engine().events().focused();
-    auto* obj = focus ? focus->sceneObject() : nullptr;
-    std::string at = obj ? obj->path() : "none";
+    std::string at = focusPath(r.engine());
     if (at != args) return "expect-focus: the focus is on " + at + ", expected " + args;
     return "";
 }
@@ -668,9 +690,7 @@ void ScriptRunner::Fail(const std::string& message) {
 
 std::string ScriptRunner::DumpUi(Engine& engine) {
     std::ostringstream out;
-    auto* focus = engine.events().focused();
-    auto* focusObj = focus ? focus->sceneObject() : nullptr;
-    out << "focus: " << (focusObj ? focusObj->path() : std::string("none")) << "\n";
+    out << "focus: " << focusPath(engine) << "\n";
     for (auto* r : engine.world().Roots()) dumpObject(*r, out, 0);
     return out.str();
 }
