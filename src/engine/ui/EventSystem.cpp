@@ -249,10 +249,12 @@ namespace {
 bool towardScore(const Rect& a, const Rect& b, Vec2 dir, float& score) {
     const bool horizontal = dir.x != 0;
     const float sign = horizontal ? dir.x : dir.y;
-    const float ac = horizontal ? a.x + a.w / 2 : a.y + a.h / 2, bc = horizontal ? b.x + b.w / 2 : b.y + b.h / 2;
-    if ((bc - ac) * sign <= 1) return false;
+    const float ac = horizontal ? a.x + a.w / 2 : a.y + a.h / 2;
     const float aLo = horizontal ? a.x : a.y, aHi = aLo + (horizontal ? a.w : a.h);
     const float bLo = horizontal ? b.x : b.y, bHi = bLo + (horizontal ? b.w : b.h);
+    // That way means past the middle of the control the focus is on: one beside it, a little lower,
+    // is not below it.
+    if (sign > 0 ? bLo <= ac : bHi >= ac) return false;
     const float gap = std::max(0.0f, sign > 0 ? bLo - aHi : aLo - bHi);
     const float cLo = horizontal ? a.y : a.x, cHi = cLo + (horizontal ? a.h : a.w);
     const float dLo = horizontal ? b.y : b.x, dHi = dLo + (horizontal ? b.h : b.w);
