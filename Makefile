@@ -38,7 +38,7 @@ check-format: deps
 # The end-to-end scripts that cover every screen, played again in a real window under Xvfb; each
 # window screenshot is compared with the headless one of the same frame (tests/window/run.sh).
 WINDOW_SCRIPTS = tests/e2e/first_run.script tests/e2e/gacha.script tests/e2e/members.script \
-	tests/e2e/shop.script tests/e2e/menu_account.script tests/e2e/dialogs.script
+	tests/e2e/shop.script tests/e2e/menu_account.script tests/e2e/dialogs.script tests/e2e/controller.script
 check-window: build
 	@tests/window/run.sh $(CURDIR)/$(BUILD)/lumirose $(CURDIR)/$(BUILD)/lumirose_shotcompare $(CURDIR)/$(BUILD)/window-out $(WINDOW_SCRIPTS)
 
