@@ -11,37 +11,6 @@ namespace engine {
 namespace {
 int instanceOf(SDL_GameController* c) { return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)); }
 
-SDL_GameControllerButton sdlButton(PadButton b) {
-    switch (b) {
-        case PadButton::A:
-            return SDL_CONTROLLER_BUTTON_A;
-        case PadButton::B:
-            return SDL_CONTROLLER_BUTTON_B;
-        case PadButton::X:
-            return SDL_CONTROLLER_BUTTON_X;
-        case PadButton::Y:
-            return SDL_CONTROLLER_BUTTON_Y;
-        case PadButton::Back:
-            return SDL_CONTROLLER_BUTTON_BACK;
-        case PadButton::Start:
-            return SDL_CONTROLLER_BUTTON_START;
-        case PadButton::L1:
-            return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
-        case PadButton::R1:
-            return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
-        case PadButton::DpadUp:
-            return SDL_CONTROLLER_BUTTON_DPAD_UP;
-        case PadButton::DpadDown:
-            return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
-        case PadButton::DpadLeft:
-            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
-        case PadButton::DpadRight:
-            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-        default:
-            return SDL_CONTROLLER_BUTTON_INVALID;
-    }
-}
-
 Sint16 axisValue(float v) { return static_cast<Sint16>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 }  // namespace
 
@@ -161,7 +130,7 @@ void GameControllers::DetachVirtual() {
 
 void GameControllers::SetVirtualButton(PadButton button, bool down) {
     if (!virtual_) return;
-    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(virtual_), sdlButton(button), down ? 1 : 0);
+    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(virtual_), SdlButtonOf(button), down ? 1 : 0);
 }
 
 void GameControllers::SetVirtualStick(PadStick stick, Vec2 value) {

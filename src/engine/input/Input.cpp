@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -88,48 +89,19 @@ Key fromSdl(SDL_Keycode k) {
             return Key::None;
     }
 }
-bool padFromSdl(int b, PadButton& out) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            out = PadButton::A;
-            return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            out = PadButton::B;
-            return true;
-        case SDL_CONTROLLER_BUTTON_X:
-            out = PadButton::X;
-            return true;
-        case SDL_CONTROLLER_BUTTON_Y:
-            out = PadButton::Y;
-            return true;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            out = PadButton::Back;
-            return true;
-        case SDL_CONTROLLER_BUTTON_START:
-            out = PadButton::Start;
-            return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            out = PadButton::L1;
-            return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            out = PadButton::R1;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            out = PadButton::DpadUp;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            out = PadButton::DpadDown;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            out = PadButton::DpadLeft;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            out = PadButton::DpadRight;
-            return true;
-        default:
-            return false;
-    }
-}
+// The pad's buttons as SDL's game-controller API numbers them.
+constexpr std::pair<PadButton, int> kSdlPadButtons[] = {{PadButton::A, SDL_CONTROLLER_BUTTON_A},
+                                                        {PadButton::B, SDL_CONTROLLER_BUTTON_B},
+                                                        {PadButton::X, SDL_CONTROLLER_BUTTON_X},
+                                                        {PadButton::Y, SDL_CONTROLLER_BUTTON_Y},
+                                                        {PadButton::Back, SDL_CONTROLLER_BUTTON_BACK},
+                                                        {PadButton::Start, SDL_CONTROLLER_BUTTON_START},
+                                                        {PadButton::L1, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+                                                        {PadButton::R1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+                                                        {PadButton::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+                                                        {PadButton::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                                                        {PadButton::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                                                        {PadButton::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
 // The key a pad button also stands for, or None.
 Key keyOfPad(PadButton b) {
     switch (b) {
@@ -139,6 +111,8 @@ Key keyOfPad(PadButton b) {
             return Key::Escape;
         case PadButton::X:
             return Key::Space;
+        case PadButton::Back:
+            return Key::Back;
         case PadButton::DpadUp:
             return Key::Up;
         case PadButton::DpadDown:
@@ -158,6 +132,21 @@ constexpr double kStickFirstRepeat = 0.4, kStickRepeat = 0.12;
 // SDL reports mouse positions in logical canvas pixels with y down.
 Vec2 fromScreen(float x, float y) { return {x, kCanvasHeight - y}; }
 }  // namespace
+
+int SdlButtonOf(PadButton button) {
+    for (auto [pad, sdl] : kSdlPadButtons)
+        if (pad == button) return sdl;
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+bool PadButtonFromSdl(int sdlButton, PadButton& out) {
+    for (auto [pad, sdl] : kSdlPadButtons)
+        if (sdl == sdlButton) {
+            out = pad;
+            return true;
+        }
+    return false;
+}
 
 bool ParsePadButton(const std::string& name, PadButton& out) {
     auto b = EnumFromName<PadButton>(name);
@@ -247,7 +236,7 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             PadButton b;
-            if (padFromSdl(e.cbutton.button, b)) InjectPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (PadButtonFromSdl(e.cbutton.button, b)) InjectPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {

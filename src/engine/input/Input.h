@@ -37,11 +37,14 @@ enum class Key {
 };
 bool ParseKey(const std::string& name, Key& out);
 
-// A game controller's buttons, by their place on the pad (A is the bottom face button). The d-pad, A, B
-// and X also stand for keys (the arrows, Return, Escape and Space), so every screen that answers keys
-// answers the pad.
+// A game controller's buttons, by their place on the pad (A is the bottom face button). The d-pad, A, B,
+// X and Back also stand for keys (the arrows, Return, Escape, Space and the back key), so every screen
+// that answers keys answers the pad.
 enum class PadButton { A, B, X, Y, Back, Start, L1, R1, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 bool ParsePadButton(const std::string& name, PadButton& out);
+// The button's number in SDL's game-controller API, and back.
+int SdlButtonOf(PadButton button);
+bool PadButtonFromSdl(int sdlButton, PadButton& out);
 enum class PadStick { Left, Right };
 
 // What the player used last: the pointer (mouse or touch), the keyboard or a game controller.
