@@ -27,6 +27,7 @@ struct InputState {
     std::function<Vec2(float, float)> touchToCanvas;
     static constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
     bool padHeld[kPadButtons] = {}, padDown[kPadButtons] = {};
+    double padRepeatAt[kPadButtons] = {};
     Vec2 sticks[2];  // raw, y up
     InputDevice device = InputDevice::Pointer;
     // The left stick's steps: the direction it was last pushed, when it steps again while held, and
@@ -127,7 +128,7 @@ Key keyOfPad(PadButton b) {
 }
 constexpr float kStickDeadZone = 0.25f;
 constexpr float kStickPush = 0.5f, kStickRelease = 0.3f;  // a step past half way; let go below a third
-constexpr double kStickFirstRepeat = 0.4, kStickRepeat = 0.12;
+constexpr double kStickFirstRepeat = 0.4, kStickRepeat = 0.12;  // and a held d-pad's
 
 // SDL reports mouse positions in logical canvas pixels with y down.
 Vec2 fromScreen(float x, float y) { return {x, kCanvasHeight - y}; }
@@ -171,6 +172,14 @@ void Input::BeginFrame() {
     s.scroll = 0;
     s.keysDown.clear();
     for (auto& d : s.padDown) d = false;
+    // A d-pad held down repeats its arrow, as a held key does.
+    const double now = Time::realtimeSinceStartup();
+    for (PadButton b : {PadButton::DpadUp, PadButton::DpadDown, PadButton::DpadLeft, PadButton::DpadRight}) {
+        auto i = static_cast<size_t>(b);
+        if (!s.padHeld[i] || now < s.padRepeatAt[i]) continue;
+        s.keysDown.insert(keyOfPad(b));
+        s.padRepeatAt[i] = now + kStickRepeat;
+    }
     if (s.shiftInjected) s.shift = s.shiftInjected = false;
     s.text.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
@@ -407,6 +416,7 @@ void Input::InjectPadButton(PadButton b, bool down) {
     if (i >= InputState::kPadButtons) return;
     if (down && !s.padHeld[i]) {
         s.padDown[i] = true;
+        s.padRepeatAt[i] = Time::realtimeSinceStartup() + kStickFirstRepeat;
         if (Key k = keyOfPad(b); k != Key::None) s.keysDown.insert(k);
     }
     s.padHeld[i] = down;

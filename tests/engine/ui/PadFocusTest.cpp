@@ -179,6 +179,41 @@ TEST_F(PadFocusTest, AVirtualControllerDrivesTheFocusThroughSdlEvents) {
     events().SetFocus(cards["A"]);
     Pad(PadButton::DpadDown);
     EXPECT_EQ(Focused(), "C");
+
+    // Held, the d-pad repeats after a moment, as a held arrow key does.
+    events().SetFocus(cards["A"]);
+    eng->controllers().SetVirtualButton(PadButton::DpadDown, true);
+    Frames(20);
+    EXPECT_EQ(Focused(), "C") << "a third of a second: one step";
+    Frames(10);
+    EXPECT_EQ(Focused(), "F") << "past 0.4 s it steps again";
+    eng->controllers().SetVirtualButton(PadButton::DpadDown, false);
+    Frames(30);
+    EXPECT_EQ(Focused(), "F");
+}
+
+TEST_F(PadFocusTest, TheRightStickScrollsTheListTheFocusIsIn) {
+    widgettest::ScrollView s = widgettest::MakeScrollView(2400);
+    s.scroll->movementType = engine::ScrollRect::MovementType::Clamped;
+    for (int i = 0; i < 24; ++i)
+        Card(s.content, "Row" + std::to_string(i), FromTopLeft(0, 100.0f * i, 400, 100), &clicks);
+    ASSERT_EQ(eng->controllers().AttachVirtual(), "");
+    Frames(2);
+    Key(Key::Tab);
+    ASSERT_EQ(Focused(), "Row0");
+    EXPECT_FLOAT_EQ(s.scroll->verticalNormalizedPosition(), 1);
+    // Held down for half a second at full tilt: most of the way through the 1800 pixels of travel.
+    eng->controllers().SetVirtualStick(engine::PadStick::Right, {0, -1});
+    Frames(30);
+    const float down = s.scroll->verticalNormalizedPosition();
+    EXPECT_LT(down, 1.0f - 0.5f * eng->events().padScrollSpeed * 0.8f / 1800);
+    EXPECT_GT(down, 0.0f) << "not yet at the end";
+    eng->controllers().SetVirtualStick(engine::PadStick::Right, {0, 1});
+    Frames(60);
+    EXPECT_FLOAT_EQ(s.scroll->verticalNormalizedPosition(), 1) << "pushed up, back to the top and no further";
+    eng->controllers().SetVirtualStick(engine::PadStick::Right, {});
+    Frames(1);
+    EXPECT_EQ(Focused(), "Row0") << "scrolling keeps the focus where it was";
 }
 
 }  // namespace
