@@ -127,7 +127,7 @@ Key keyOfPad(PadButton b) {
     }
 }
 constexpr float kStickDeadZone = 0.25f;
-constexpr float kStickPush = 0.5f, kStickRelease = 0.3f;  // a step past half way; let go below a third
+constexpr float kStickPush = 0.5f, kStickRelease = 0.3f;        // a step past half way; let go below a third
 constexpr double kStickFirstRepeat = 0.4, kStickRepeat = 0.12;  // and a held d-pad's
 
 // SDL reports mouse positions in logical canvas pixels with y down.
