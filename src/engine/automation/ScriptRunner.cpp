@@ -303,7 +303,22 @@ public:
                         stick_ = stick;
                         dir_ = dir;
                     }
-        if (kind_ == Kind::Stick && stick_ == PadStick::Right && !(in >> seconds_)) seconds_ = 0.25;
+        std::string rest, more;
+        in >> rest >> more;
+        if (kind_ == Kind::Stick && stick_ == PadStick::Right) {
+            seconds_ = 0.25;
+            if (!rest.empty()) {
+                size_t used = 0;
+                try {
+                    seconds_ = std::stod(rest, &used);
+                } catch (...) {
+                }
+                if (used != rest.size()) error_ = "pad: " + what + " wants SECONDS, not \"" + rest + "\"";
+            }
+        } else if (!rest.empty()) {
+            error_ = "pad: " + what + " takes nothing more, not \"" + rest + "\"";
+        }
+        if (!more.empty()) error_ = "pad: too many words in \"" + args + "\"";
         if (kind_ == Kind::None && ParsePadButton(what, button_)) kind_ = Kind::Button;
         if (what == "unplug") kind_ = Kind::Unplug;
         if (kind_ == Kind::None)
@@ -311,7 +326,7 @@ public:
                 "pad wants a button (a, b, x, y, start, back, l1, r1, dpad-up, dpad-down, dpad-left, "
                 "dpad-right), left-stick-DIR, right-stick-DIR [SECONDS] or unplug, not \"" +
                 args + "\"";
-        if (!(seconds_ >= 0 && seconds_ <= 60)) error_ = "pad: a stick is held for at most 60 seconds";
+        if (!(seconds_ >= 0 && seconds_ <= 60)) error_ = "pad: a stick is held for 0 to 60 seconds";
     }
     CommandResult Step(ScriptRunner& r) override {
         if (!error_.empty()) return CommandResult::Fail(error_);
