@@ -58,6 +58,13 @@ void Engine::SetServices(std::unique_ptr<sdk::Services> services) {
     services_ = std::move(services);
 }
 
+void Engine::SetTextTranslator(std::function<std::string(const std::string&)> translate) {
+    translate_ = std::move(translate);
+    TextTranslationsChanged();
+}
+
+std::string Engine::TranslateText(const std::string& text) const { return translate_ ? translate_(text) : text; }
+
 PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
 HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
 
@@ -410,7 +417,8 @@ void Gui::DrawLabel(const Rect& r, const std::string& text, int fontSize, Color 
     TextStyle style;
     style.fontSize = fontSize;
     style.alignment = static_cast<TextAnchor>(alignment);
-    auto lay = LayoutText(text, style, r.w, r.h);
+    auto* e = Engine::Current();
+    auto lay = LayoutText(e ? e->TranslateText(text) : text, style, r.w, r.h);
     for (auto& q : lay.quads) {
         float tw = static_cast<float>(q.page->width()), th = static_cast<float>(q.page->height());
         float left = r.x + q.x, top = r.y + r.h - q.y;

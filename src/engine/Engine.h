@@ -114,6 +114,13 @@ public:
     void SetContext(std::unique_ptr<AppContext> context) { context_ = std::move(context); }
     [[nodiscard]] AppContext* context() const { return context_.get(); }
     void SetAutomation(std::function<void()> beforeFrame) { automation_ = std::move(beforeFrame); }
+    // The words a label shows for its text: the game installs its translation of its source texts,
+    // and labels show their text unchanged until it does. Labels translate again after a change.
+    void SetTextTranslator(std::function<std::string(const std::string&)> translate);
+    // The translations changed (a table arrived, the language changed): labels translate again.
+    void TextTranslationsChanged() { ++translationGeneration_; }
+    [[nodiscard]] std::string TranslateText(const std::string& text) const;
+    [[nodiscard]] uint64_t translationGeneration() const { return translationGeneration_; }
 
 private:
     void PollEvents();
@@ -150,6 +157,8 @@ private:
     std::unique_ptr<sdk::Services> services_;
     std::unique_ptr<AppContext> context_;
     std::function<void()> automation_;
+    std::function<std::string(const std::string&)> translate_;
+    uint64_t translationGeneration_ = 0;
     Engine* previous_ = nullptr;
 };
 

@@ -10,4 +10,6 @@ cd "$out"
 extra=()
 first=$(head -n 1 "$script")
 if [[ $first == '#!'* ]]; then read -r -a extra <<< "${first#\#!}"; fi
+# The scripts read the source language unless their first line names another.
+export LC_ALL=C
 exec "$bin" --headless --seed 1 --data-dir "$out/data" --log "$out/log.txt" --script "$script" "${extra[@]}"

@@ -126,10 +126,11 @@ void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
     }
     if (!comps.empty()) out << " {" << comps << "}";
     if (auto* t = obj.GetComponent<Text>()) {
-        out << " text=\"" << t->text << "\"";
-        // What a player reads, where the markup makes it differ from the text.
+        // The text in the player's language, and what a player reads where the markup makes it differ.
+        const std::string& words = t->shown();
+        out << " text=\"" << words << "\"";
         if (t->supportRichText)
-            if (std::string shown = StripRichText(t->text); shown != t->text) out << " shown=\"" << shown << "\"";
+            if (std::string shown = StripRichText(words); shown != words) out << " shown=\"" << shown << "\"";
     }
     out << "\n";
     for (auto& ch : obj.children()) dumpObject(*ch, out, depth + 1);
@@ -480,7 +481,9 @@ std::string expectText(ScriptRunner& r, const std::string& args) {
     if (!obj) return "expect-text: no object at " + path;
     auto* t = textOf(obj);
     if (!t) return "expect-text: " + path + " shows no text";
-    if (t->text != text) return "expect-text: " + path + " shows \"" + t->text + "\", expected \"" + text + "\"";
+    // The source text, or what it shows in the player's language.
+    if (t->text != text && t->shown() != text)
+        return "expect-text: " + path + " shows \"" + t->shown() + "\", expected \"" + text + "\"";
     return "";
 }
 

@@ -28,7 +28,12 @@ bool noLineStart(uint32_t cp) {
                                     0xFF5D, 0x300D, 0x300F, 0x3011, 0x3009, 0x300B, 0x3015, 0x3017, 0x2019, 0x201D,
                                     0x2026, 0x2025, 0x00B7, 0x30FB, 0x30FC, 0xFF5E, 0x3005, 0x309D, 0x309E, 0xFF05,
                                     ',',    '.',    '!',    '?',    ')',    ']',    '}',    ':',    ';',    '%'};
-    return std::find(std::begin(list), std::end(list), cp) != std::end(list);
+    // Japanese small kana and the iteration marks lean on the character before them too.
+    static const uint32_t smallKana[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087,
+                                         0x308E, 0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3,
+                                         0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x30FD, 0x30FE};
+    return std::find(std::begin(list), std::end(list), cp) != std::end(list) ||
+           std::find(std::begin(smallKana), std::end(smallKana), cp) != std::end(smallKana);
 }
 
 // Opening brackets and quotes: they stay with the character after them and never end a line.

@@ -1,7 +1,9 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiFields.h"
@@ -20,11 +22,51 @@ TextStyle Text::style() const {
     return s;
 }
 
+const std::string& Text::shown() {
+    auto* engine = Engine::Current();
+    if (!localize || !engine) return text;
+    if (shownFor_ != text || shownGeneration_ != engine->translationGeneration()) {
+        shown_ = engine->TranslateText(text);
+        shownFor_ = text;
+        shownGeneration_ = engine->translationGeneration();
+    }
+    return shown_;
+}
+
+int Text::floorSize() const {
+    if (minFontSize > 0) return std::min(minFontSize, fontSize);
+    return std::min(fontSize, std::max(12, fontSize * 3 / 5));
+}
+
+namespace {
+
+// A line wider than the box, or more lines than the box holds. A single line taller than its box is
+// how the label was drawn, not an overflow.
+bool Overflows(const TextLayoutResult& r, float boxWidth, float boxHeight) {
+    if (boxWidth > 0 && r.width > boxWidth + 0.5f) return true;
+    return boxHeight > 0 && r.lines > 1 && r.height > boxHeight + 0.5f;
+}
+
+}  // namespace
+
 const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
     TextStyle s = style();
-    if (cachedW_ != boxWidth || cachedH_ != boxHeight || !(cachedStyle_ == s) || cachedText_ != text) {
-        cached_ = LayoutText(text, s, boxWidth, boxHeight);
-        cachedText_ = text;
+    const std::string& words = shown();
+    if (cachedW_ != boxWidth || cachedH_ != boxHeight || !(cachedStyle_ == s) || cachedText_ != words) {
+        // Too long for its box: smaller steps down to the floor, then wrapped at the floor.
+        TextStyle fitted = s;
+        cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        const int floor = floorSize();
+        while (Overflows(cached_, boxWidth, boxHeight) && fitted.fontSize > floor) {
+            fitted.fontSize = std::max(floor, fitted.fontSize - std::max(1, fitted.fontSize / 16));
+            cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        }
+        if (Overflows(cached_, boxWidth, boxHeight) && !fitted.wrap) {
+            fitted.wrap = true;
+            cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        }
+        fittedSize_ = fitted.fontSize;
+        cachedText_ = words;
         cachedStyle_ = s;
         cachedW_ = boxWidth;
         cachedH_ = boxHeight;
@@ -36,14 +78,14 @@ const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
 float Text::preferredWidth() {
     bool saved = wrap;
     wrap = false;
-    float w = LayoutText(text, style(), 0, 0).width;
+    float w = LayoutText(shown(), style(), 0, 0).width;
     wrap = saved;
     return w;
 }
 
 float Text::preferredHeight() {
     float w = sceneObject() ? sceneObject()->size().x : 0;
-    return LayoutText(text, style(), w, 0).height;
+    return LayoutText(shown(), style(), w, 0).height;
 }
 
 void Text::Draw(DrawContext& ctx, const Placement& p) {
@@ -96,6 +138,8 @@ LUMIROSE_COMPONENT(Text, "Text") {
     t.field("bold", &Text::bold);
     t.field("outlineColor", &Text::outlineColor);
     t.field("outlineWidth", &Text::outlineWidth);
+    t.field("localize", &Text::localize);
+    t.field("minFontSize", &Text::minFontSize);
     t.op("SetText", &Text::SetText);
 }
 

@@ -20,9 +20,19 @@ public:
     bool bold = false;
     Color outlineColor = Color::Clear();
     float outlineWidth = 0;
+    // The text is a source text the game translates into the player's language (off for what a player
+    // typed, ids and the like).
+    bool localize = true;
+    // A text that overflows its box shrinks down to this size (0: three fifths of fontSize, at least
+    // 12), and a label that does not wrap then wraps.
+    int minFontSize = 0;
 
     void SetText(std::string t) { text = std::move(t); }
     [[nodiscard]] const std::string& GetText() const { return text; }
+    // What the label shows: its text in the player's language.
+    [[nodiscard]] const std::string& shown();
+    // The size the text is drawn at once fitted into its box (fontSize when it fits).
+    [[nodiscard]] int fittedFontSize() const { return fittedSize_; }
     void Draw(DrawContext& ctx, const Placement& placement) override;
     // Size the text wants with the current box width (wrapping) or unbounded.
     [[nodiscard]] float preferredWidth();
@@ -32,7 +42,11 @@ public:
 
 private:
     TextStyle style() const;
+    [[nodiscard]] int floorSize() const;
     TextLayoutResult cached_;
+    std::string shown_, shownFor_;
+    uint64_t shownGeneration_ = ~uint64_t{0};
+    int fittedSize_ = 0;
     std::string cachedText_;
     TextStyle cachedStyle_;
     float cachedW_ = -1, cachedH_ = -1;

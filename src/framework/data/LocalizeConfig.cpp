@@ -1,9 +1,9 @@
 #include "framework/data/LocalizeConfig.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Text.h"
@@ -56,25 +56,33 @@ bool LocalizeConfig::IsLanguageName(const std::string& name) {
 }
 
 std::string LocalizeConfig::DeviceLanguage() {
-    std::string chosen = engine::Settings::GetString("language", "");
-    if (!chosen.empty()) return IsLanguageName(chosen) ? chosen : fromLocale(chosen);
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string first = locales[0].language ? locales[0].language : "";
-        if (locales[0].country) first += std::string("_") + locales[0].country;
-        SDL_free(locales);
-        if (!first.empty()) return fromLocale(first);
+    // The first of them that is set decides, as it does for every program of the desktop.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (!value || !*value) continue;
+        const std::string locale = value;
+        const std::string base = locale.substr(0, locale.find_first_of(".@"));
+        if (base == "C" || base == "POSIX") return SourceLanguage;
+        return fromLocale(locale);
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v && std::string(v) != "C" && std::string(v) != "POSIX")
-            return fromLocale(v);
-    return "English";
+    return SourceLanguage;
+}
+
+const std::vector<std::string>& LocalizeConfig::ShippedLanguages() {
+    static const std::vector<std::string> languages{"ChineseSimplified", "English", "Japanese"};
+    return languages;
 }
 
 std::string LocalizeConfig::systemLanguage() {
     auto& s = lang();
     if (s.initialized) return s.language;
-    std::string saved = PlayerPrefsEx::GetString("SelectSystemLanguage");
-    s.language = (!saved.empty() && IsLanguageName(saved)) ? saved : DeviceLanguage();
+    // A run in a given language (tests, screenshots) leaves the saved choice alone.
+    if (std::string given = engine::Settings::GetString("language", ""); !given.empty()) {
+        s.language = IsLanguageName(given) ? given : fromLocale(given);
+    } else {
+        std::string saved = PlayerPrefsEx::GetString(SaveKey);
+        s.language = (!saved.empty() && IsLanguageName(saved)) ? saved : DeviceLanguage();
+    }
     s.initialized = true;
     return s.language;
 }
@@ -82,7 +90,9 @@ std::string LocalizeConfig::systemLanguage() {
 void LocalizeConfig::setSystemLanguage(const std::string& language) {
     lang().language = language;
     lang().initialized = true;
-    PlayerPrefsEx::SetString("SelectSystemLanguage", language);
+    PlayerPrefsEx::SetString(SaveKey, language);
+    PlayerPrefsEx::Save();
+    if (auto* engine = engine::Engine::Current()) engine->TextTranslationsChanged();
 }
 
 void LocalizeConfig::ResetForTests() { lang() = LangState{}; }
@@ -111,6 +121,70 @@ std::string AutoLocalizationService::LanguageName(const std::string& language) {
     for (auto& [k, v] : names)
         if (language == k) return v;
     return "English";
+}
+
+namespace {
+
+bool IsSource(const std::string& language) {
+    return language == "Chinese" || language == LocalizeConfig::SourceLanguage;
+}
+
+// Whole texts, then filled-in formats, then the lines and the runs between markup tags one by one.
+std::string TranslateWith(const AutoLocalizationMaster& master, const std::string& text, const std::string& language,
+                          int depth) {
+    if (text.empty() || depth > 3) return text;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text;
+    // Spaces around a text are layout, not words.
+    const size_t lead = text.find_first_not_of(' '), trail = text.find_last_not_of(' ');
+    if (lead > 0 || trail + 1 < text.size())
+        return text.substr(0, lead) + TranslateWith(master, text.substr(lead, trail + 1 - lead), language, depth) +
+               text.substr(trail + 1);
+    if (const auto* row = master.Get(AutoLocalizationMaster::CreateMD5(text)))
+        if (const auto& cell = row->Get(language); !cell.empty()) return cell;
+    auto argument = [&](const std::string& part) { return TranslateWith(master, part, language, depth + 1); };
+    if (auto filled = master.ConvertFilled(text, language, argument)) return *filled;
+    for (const char split : {'\n', '<'}) {
+        if (text.find(split) == std::string::npos) continue;
+        std::string out;
+        size_t at = 0;
+        while (at < text.size()) {
+            if (split == '<' && text[at] == '<') {
+                const size_t close = text.find('>', at);
+                const size_t end = close == std::string::npos ? text.size() : close + 1;
+                out += text.substr(at, end - at);
+                at = end;
+                continue;
+            }
+            const size_t next = text.find(split, at);
+            const size_t end = next == std::string::npos ? text.size() : next;
+            out += argument(text.substr(at, end - at));
+            if (split == '\n' && end < text.size()) out += '\n';
+            at = split == '\n' ? end + 1 : end;
+        }
+        return out;
+    }
+    // What the tables still lack, for whoever completes them (a debug log lists it).
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
+        engine::Log::Debug("[Localize] no " + language + " text for: " + text);
+    return text;
+}
+
+}  // namespace
+
+std::string AutoLocalizationService::Translate(const std::string& text) {
+    return Translate(text, LocalizeConfig::systemLanguage());
+}
+
+std::string AutoLocalizationService::Translate(const std::string& text, const std::string& language) {
+    if (IsSource(language)) return text;
+    auto* master = MasterManager::Get<AutoLocalizationMaster>();
+    if (!master) return text;
+    return TranslateWith(*master, text, language, 0);
+}
+
+void AutoLocalizationService::Install() {
+    if (auto* engine = engine::Engine::Current())
+        engine->SetTextTranslator([](const std::string& text) { return Translate(text); });
 }
 
 void AutoLocalizeObserver::Start() {

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace Client::Framework {
@@ -120,6 +122,96 @@ std::string AutoLocalizationMaster::Convert(const std::string& jpText, std::stri
     if (!row) return jpText;
     const auto& text = row->Get(language);
     return text.empty() ? jpText : text;
+}
+
+const std::vector<AutoLocalizationMaster::Format>& AutoLocalizationMaster::Formats() const {
+    if (formatsBuilt_) return formats_;
+    formatsBuilt_ = true;
+    for (const auto* row : allList()) {
+        const std::string& source = row->ChineseSimplified;
+        Format format;
+        format.row = row;
+        std::string literal;
+        for (size_t i = 0; i < source.size(); ++i) {
+            size_t end = std::string::npos;
+            if (source[i] == '{' && i + 2 < source.size() && source[i + 1] >= '0' && source[i + 1] <= '9' &&
+                source[i + 2] == '}')
+                end = i + 2;
+            else if (source[i] == '$')
+                end = source.find('$', i + 1);
+            const bool named = end != std::string::npos && end > i + 1 &&
+                               std::all_of(source.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                           source.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+                                               return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                                           });
+            if (named) {
+                format.literals.push_back(std::exchange(literal, {}));
+                format.slots.push_back(source.substr(i, end - i + 1));
+                i = end;
+            } else {
+                literal.push_back(source[i]);
+            }
+        }
+        format.literals.push_back(literal);
+        if (!format.slots.empty()) formats_.push_back(std::move(format));
+    }
+    return formats_;
+}
+
+namespace {
+
+// Where the text splits into a format's arguments: each argument at least one byte, each literal
+// found at its first place after the argument before it.
+std::optional<std::vector<std::string>> MatchFormat(const std::string& text,
+                                                    const AutoLocalizationMaster::Format& format) {
+    const auto& literals = format.literals;
+    const std::string& first = literals.front();
+    const std::string& last = literals.back();
+    if (text.size() < first.size() + last.size() + format.slots.size()) return std::nullopt;
+    if (text.compare(0, first.size(), first) != 0) return std::nullopt;
+    if (text.compare(text.size() - last.size(), last.size(), last) != 0) return std::nullopt;
+    const size_t end = text.size() - last.size();
+    std::vector<std::string> arguments;
+    size_t at = first.size();
+    for (size_t i = 1; i + 1 < literals.size(); ++i) {
+        const size_t found = literals[i].empty() ? std::string::npos : text.find(literals[i], at + 1);
+        if (found == std::string::npos || found + literals[i].size() > end) return std::nullopt;
+        arguments.push_back(text.substr(at, found - at));
+        at = found + literals[i].size();
+    }
+    if (at >= end) return std::nullopt;
+    arguments.push_back(text.substr(at, end - at));
+    return arguments;
+}
+
+}  // namespace
+
+std::optional<std::string> AutoLocalizationMaster::ConvertFilled(
+    const std::string& text, std::string_view language,
+    const std::function<std::string(const std::string&)>& argument) const {
+    const Format* best = nullptr;
+    std::vector<std::string> bestArguments;
+    size_t bestLiteral = 0;
+    for (const auto& format : Formats()) {
+        size_t literal = 0;
+        for (const auto& part : format.literals) literal += part.size();
+        if (literal <= bestLiteral) continue;
+        if (auto arguments = MatchFormat(text, format)) {
+            best = &format;
+            bestArguments = std::move(*arguments);
+            bestLiteral = literal;
+        }
+    }
+    if (!best) return std::nullopt;
+    std::string out = best->row->Get(language);
+    if (out.empty()) return std::nullopt;
+    for (size_t i = 0; i < best->slots.size(); ++i) {
+        const std::string& slot = best->slots[i];
+        const std::string value = argument ? argument(bestArguments[i]) : bestArguments[i];
+        for (size_t at = out.find(slot); at != std::string::npos; at = out.find(slot, at + value.size()))
+            out.replace(at, slot.size(), value);
+    }
+    return out;
 }
 
 const ColumnSet<LocalizationModel>& LocalizationModel::Columns() {

@@ -4,9 +4,12 @@
 // to show their Japanese-authored labels in the player's language. Languages are named by their
 // identifiers ("Japanese", "English", "ChineseSimplified", ...).
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/data/MasterBase.h"
 
@@ -69,8 +72,25 @@ public:
     // The translation of a Japanese text; the text itself when there is no row or the cell is empty.
     [[nodiscard]] std::string Convert(const std::string& jpText, std::string_view language) const;
 
+    // A row whose source text (its ChineseSimplified cell, the language the game is written in) holds
+    // placeholders, {0} to {9} or a script variable such as $playerName$: the source split at them.
+    struct Format {
+        std::vector<std::string> literals;  // one more than slots: before, between and after them
+        std::vector<std::string> slots;     // "{0}", "$playerName$", ...
+        const AutoLocalizationModel* row = nullptr;
+    };
+    // The translation of a text filled in from one of the formats: the most specific format whose
+    // literal parts the text holds, its arguments passed through `argument` and put into the
+    // language's cell. Nothing when no format matches or the cell is empty.
+    [[nodiscard]] std::optional<std::string> ConvertFilled(
+        const std::string& text, std::string_view language,
+        const std::function<std::string(const std::string&)>& argument) const;
+
 private:
+    [[nodiscard]] const std::vector<Format>& Formats() const;
     mutable std::unordered_map<std::string, const AutoLocalizationModel*> cachedDict;
+    mutable std::vector<Format> formats_;
+    mutable bool formatsBuilt_ = false;
 };
 
 // Key-based translations in five columns.

@@ -5,6 +5,7 @@
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/ResourceManager.h"
+#include "framework/data/LocalizeConfig.h"
 #include "framework/data/MasterManager.h"
 #include "framework/scene/SceneContext.h"
 #include "framework/scene/SceneManager.h"
@@ -60,6 +61,8 @@ engine::Routine Boot::LoadMaster() {
     // Building every table is a frame's work of its own.
     co_await engine::NextFrame{};
     co_await engine::AwaitCallback([&](auto done) { mm->LoadAll(done); });
+    // Labels made before the tables were there translate now.
+    AutoLocalizationService::Install();
 }
 
 }  // namespace Client::Framework

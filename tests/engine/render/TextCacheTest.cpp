@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Colour", [](engine::Text& t, SceneObject&) { t.color = {1, 0.8f, 0.2f, 1}; }, false, false},
         ChangeCase{"Moved", [](engine::Text&, SceneObject& o) { o.rect().anchoredPosition = {30, -200}; }, false, false},
         ChangeCase{"Scaled", [](engine::Text&, SceneObject& o) { o.rect().localScale = {2, 2, 1}; }, false, false},
-        ChangeCase{"Resized", [](engine::Text&, SceneObject& o) { o.rect().sizeDelta = {200, 60}; }, true, false},
+        // Still one line wide: a box the text overflows would draw it smaller (new glyph sizes).
+        ChangeCase{"Resized", [](engine::Text&, SceneObject& o) { o.rect().sizeDelta = {300, 60}; }, true, false},
         ChangeCase{"Alignment", [](engine::Text& t, SceneObject&) { t.alignment = engine::TextAnchor::UpperLeft; }, true, false},
         ChangeCase{"FontSize", [](engine::Text& t, SceneObject&) { t.fontSize = 31; }, true, true},
         ChangeCase{"Bold", [](engine::Text& t, SceneObject&) { t.bold = true; }, true, true}),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/data/TextMaster.h"
@@ -94,6 +95,48 @@ TEST(TextMaster, HoldsJapaneseAndEnglish)
     ASSERT_NE(master.GetRecord("1"), nullptr);
     EXPECT_EQ(master.GetRecord("1")->jp, "ようこそ");
     EXPECT_EQ(master.GetRecord("1")->en, "Welcome");
+}
+
+
+// Texts the game fills in from a format are found through the format's row, and their arguments are
+// translated on their own.
+TEST(AutoLocalization, TranslatesTextsFilledInFromFormats)
+{
+    AutoLocalizationMaster master;
+    std::string error;
+    nlohmann::json rows = nlohmann::json::array();
+    auto add = [&](const char* source, const char* english) {
+        rows.push_back({{"id", static_cast<int>(rows.size()) + 1}, {"md5key", AutoLocalizationMaster::CreateMD5(source)},
+                        {"ChineseSimplified", source}, {"English", english}});
+    };
+    add("卡牌等级上升到{0}了！", "The card level rose to {0}!");
+    add("{0}张", "{0} cards");
+    add("{0}  Lv{1}  {2}张", "{0}  Lv{1}  {2} cards");
+    add("「{0}」x{1}进行金币{2}个购买？", "Buy “{0}” x{1} for {2} coins?");
+    add("$playerName$，以后也请多多指教！", "$playerName$, I look forward to working with you!");
+    add("{1}比{0}", "{0} beats {1}");
+    add("金币袋", "Coin Pouch");
+    add("{0}{1}没有", "");
+    ASSERT_TRUE(master.Build(rows, error)) << error;
+    auto arguments = [&](const std::string& part) { return master.Convert(part, "English"); };
+
+    struct Case {
+        const char* text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"卡牌等级上升到12了！", "The card level rose to 12!"},
+        {"35张", "35 cards"},
+        {"星光卡池  Lv3  10张", "星光卡池  Lv3  10 cards"},  // the most specific format wins
+        {"「金币袋」x2进行金币300个购买？", "Buy “Coin Pouch” x2 for 300 coins?"},  // arguments translated
+        {"由香，以后也请多多指教！", "由香, I look forward to working with you!"},
+        {"甲比乙", "乙 beats 甲"},  // slots in another order
+        {"卡牌等级上升到了！", std::nullopt},  // an argument cannot be empty
+        {"张", std::nullopt},
+        {"别的文字", std::nullopt},
+        {"甲乙没有", std::nullopt},  // an empty cell, and arguments with nothing between them, do not match
+    };
+    for (const auto& c : cases) EXPECT_EQ(master.ConvertFilled(c.text, "English", arguments), c.expected) << c.text;
 }
 
 }  // namespace

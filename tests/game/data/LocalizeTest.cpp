@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "engine/core/Settings.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
@@ -7,6 +9,36 @@
 #include "framework/data/MasterManager.h"
 
 using namespace Client::Framework;
+
+namespace {
+
+// The desktop's locale variables as a test sets them, put back afterwards.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment() {
+        for (const char* var : kVars)
+            if (const char* value = std::getenv(var)) saved_.emplace_back(var, value);
+    }
+    ~LocaleEnvironment() {
+        for (const char* var : kVars) unsetenv(var);
+        for (auto& [var, value] : saved_) setenv(var.c_str(), value.c_str(), 1);
+    }
+    static void Set(const char* lcAll, const char* lcMessages, const char* lang) {
+        const char* values[] = {lcAll, lcMessages, lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(kVars[i], values[i], 1);
+            else
+                unsetenv(kVars[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kVars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+}  // namespace
 
 class LocalizeTest : public HeadlessGame {
 protected:
@@ -24,41 +56,69 @@ protected:
     static void LoadTranslations() {
         MasterManager::CreateHeap("AutoLocalizationMaster", *engine::Resources::LoadText("Texts/Master/AutoLocalizationMaster"));
     }
+    LocaleEnvironment environment_;
 };
 
-TEST_F(LocalizeTest, ConfiguredLanguage) {
-    struct Case { const char* saved; const char* device; const char* expected; };
+TEST_F(LocalizeTest, DeviceLanguageFollowsTheDesktopLocale) {
+    struct Case { const char* lcAll; const char* lcMessages; const char* lang; const char* expected; };
     const Case cases[] = {
-        {"", "zh_CN.UTF-8", "ChineseSimplified"},
-        {"Japanese", "zh_CN", "Japanese"},
-        {"japanese", "zh_TW", "ChineseTraditional"},  // wrong case is no language name
-        {"Klingon", "en_US", "English"},
+        {nullptr, nullptr, nullptr, "ChineseSimplified"},  // nothing set: the game's own language
+        {nullptr, nullptr, "C", "ChineseSimplified"},
+        {nullptr, nullptr, "C.UTF-8", "ChineseSimplified"},
+        {nullptr, nullptr, "POSIX", "ChineseSimplified"},
+        {nullptr, nullptr, "en_US.UTF-8", "English"},
+        {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", "Japanese"},  // LC_MESSAGES before LANG
+        {"en_GB.UTF-8", "ja_JP.UTF-8", "zh_CN.UTF-8", "English"},  // LC_ALL before both
+        {"", "ja_JP", "en_US", "Japanese"},  // an empty variable counts as unset
+        {"C", "ja_JP", "en_US", "ChineseSimplified"},  // C in the first one set decides
+        {nullptr, nullptr, "zh_TW.UTF-8", "ChineseTraditional"},
+        {nullptr, nullptr, "vi_VN.UTF-8", "Unknown"},  // no column: the English one is shown
+    };
+    for (const auto& c : cases) {
+        LocaleEnvironment::Set(c.lcAll, c.lcMessages, c.lang);
+        EXPECT_EQ(LocalizeConfig::DeviceLanguage(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / " << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST_F(LocalizeTest, ConfiguredLanguage) {
+    struct Case { const char* given; const char* saved; const char* device; const char* expected; };
+    const Case cases[] = {
+        {"", "", "ja_JP.UTF-8", "Japanese"},
+        {"", "English", "ja_JP.UTF-8", "English"},  // a saved choice beats the device
+        {"", "english", "ja_JP.UTF-8", "Japanese"},  // wrong case is no language name
+        {"", "Klingon", "en_US", "English"},
+        {"Japanese", "English", "en_US", "Japanese"},  // a given language beats the saved choice
+        {"zh_CN", "English", "en_US", "ChineseSimplified"},  // and may be a locale
     };
     for (auto& c : cases) {
         LocalizeConfig::ResetForTests();
-        engine::Settings::Set("language", c.device);
-        PlayerPrefsEx::SetString("SelectSystemLanguage", c.saved);
-        EXPECT_EQ(LocalizeConfig::systemLanguage(), c.expected) << c.saved << " / " << c.device;
+        LocaleEnvironment::Set(nullptr, nullptr, c.device);
+        engine::Settings::Set("language", c.given);
+        PlayerPrefsEx::SetString(LocalizeConfig::SaveKey, c.saved);
+        EXPECT_EQ(LocalizeConfig::systemLanguage(), c.expected) << c.given << " / " << c.saved << " / " << c.device;
+        // A given language is not saved.
+        EXPECT_EQ(PlayerPrefsEx::GetString(LocalizeConfig::SaveKey), c.saved);
     }
     // Kept for the process once read; a write changes it at once and is saved.
     engine::Settings::Set("language", "en_US");
-    EXPECT_EQ(LocalizeConfig::systemLanguage(), "English");
+    EXPECT_EQ(LocalizeConfig::systemLanguage(), "ChineseSimplified");
     LocalizeConfig::setSystemLanguage("Korean");
     EXPECT_EQ(LocalizeConfig::systemLanguage(), "Korean");
-    EXPECT_EQ(PlayerPrefsEx::GetString("SelectSystemLanguage"), "Korean");
+    EXPECT_EQ(PlayerPrefsEx::GetString(LocalizeConfig::SaveKey), "Korean");
 }
 
 TEST_F(LocalizeTest, ObserverWaitsForTheTableThenTranslates) {
-    engine::Settings::Set("language", "zh_CN");
+    engine::Settings::Set("language", "en_US");
     auto label = engine::SceneObject::New("Label");
     auto* text = label->AddComponent<engine::Text>();
-    text->text = "メンバー";
+    text->text = "成员";
     label->AddComponent<AutoLocalizeObserver>();
     Frames(3);
-    EXPECT_EQ(text->text, "メンバー");  // no table yet
+    EXPECT_EQ(text->text, "成员");  // no table yet
     LoadTranslations();
     Frames(1);
-    EXPECT_EQ(text->text, "成员");
+    EXPECT_EQ(text->text, "Members");
     // Changed by code afterwards (autoUpdate off): the new text stays.
     text->text = "别的";
     Frames(2);
@@ -68,8 +128,43 @@ TEST_F(LocalizeTest, ObserverWaitsForTheTableThenTranslates) {
 TEST_F(LocalizeTest, MissingRowsAndColumnsFallBack) {
     LoadTranslations();
     engine::Settings::Set("language", "vi_VN");  // no column for it: English
-    EXPECT_EQ(AutoLocalizationService::Convert("メンバー"), "Members");
-    EXPECT_EQ(AutoLocalizationService::Convert("存在しない文"), "存在しない文");
+    EXPECT_EQ(AutoLocalizationService::Convert("成员"), "Members");
+    EXPECT_EQ(AutoLocalizationService::Convert("不存在的句子"), "不存在的句子");
     EXPECT_EQ(AutoLocalizationService::LanguageName("ChineseSimplified"), "简体中文");
     EXPECT_EQ(AutoLocalizationService::LanguageName("Vietnamese"), "English");
+}
+
+// A label shows its source text in the player's language, and again in a new language once it is chosen.
+TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
+    LoadTranslations();
+    AutoLocalizationService::Install();
+    engine::Settings::Set("language", "English");
+    auto label = engine::SceneObject::New("Label");
+    auto* text = label->AddComponent<engine::Text>();
+    struct Case { const char* source; const char* english; const char* japanese; };
+    const Case cases[] = {
+        {"成员", "Members", "メンバー"},
+        {"卡牌等级上升到7了！", "The card level rose to 7!", "カードレベルが7に上がりました！"},
+        {"离线奖金\n金币500个到手了！\n（下一次奖金是在180分钟后）", "Offline bonus\nYou got 500 coins!\n(Next bonus in 180 minutes)",
+         "オフラインボーナス\nコイン500枚ゲット！\n（次のボーナスは180分後）"},
+        {"名字：星野 樱·星冠", "Name: Sakura Hoshino · Star Crown", "名前：星野 桜・スタークラウン"},
+        {"<b>关闭</b>\n成员", "<b>Close</b>\nMembers", "<b>閉じる</b>\nメンバー"},  // line by line, between tags
+        {"  提供概率", "  Odds", "  提供割合"},  // spaces around stay
+        {"由香", "由香", "由香"},  // no row: the text as it is
+    };
+    for (const auto& c : cases) {
+        text->text = c.source;
+        EXPECT_EQ(text->shown(), c.english) << c.source;
+    }
+    LocalizeConfig::setSystemLanguage("Japanese");
+    for (const auto& c : cases) {
+        text->text = c.source;
+        EXPECT_EQ(text->shown(), c.japanese) << c.source;
+    }
+    LocalizeConfig::setSystemLanguage("ChineseSimplified");
+    text->text = "成员";
+    EXPECT_EQ(text->shown(), "成员");
+    text->localize = false;
+    LocalizeConfig::setSystemLanguage("English");
+    EXPECT_EQ(text->shown(), "成员");  // a label that shows what a player typed keeps it
 }

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "framework/data/MasterCatalog.h"
 #include "framework/data/RootMaster.h"
@@ -236,18 +241,85 @@ TEST_F(ShippedContent, RemoteSettingsHaveTypedDefaults)
     for (const auto* row : remote.allList()) EXPECT_TRUE(row->GetValueType().has_value()) << row->key;
 }
 
-TEST_F(ShippedContent, TranslationsAreKeyedByTheirJapaneseText)
+TEST_F(ShippedContent, TranslationsAreKeyedByTheirSourceText)
 {
     const auto& automatic = Get<Framework::AutoLocalizationMaster>();
     ASSERT_GT(automatic.Count(), 0u);
+    std::set<std::string> keys;
     for (const auto* row : automatic.allList()) {
-        EXPECT_EQ(row->md5key, Framework::AutoLocalizationMaster::CreateMD5(row->Japanese)) << row->Japanese;
-        EXPECT_FALSE(row->ChineseSimplified.empty()) << row->Japanese;
-        EXPECT_FALSE(row->English.empty()) << row->Japanese;
+        EXPECT_EQ(row->md5key, Framework::AutoLocalizationMaster::CreateMD5(row->ChineseSimplified))
+            << row->ChineseSimplified;
+        EXPECT_TRUE(keys.insert(row->md5key).second) << "twice: " << row->ChineseSimplified;
+        EXPECT_FALSE(row->English.empty()) << row->ChineseSimplified;
+        EXPECT_FALSE(row->Japanese.empty()) << row->ChineseSimplified;
     }
-    EXPECT_EQ(automatic.Convert("IDが違います", "ChineseSimplified"), "ID不正确");
+    EXPECT_EQ(automatic.Convert("关闭", "English"), "Close");
+    EXPECT_EQ(automatic.Convert("关闭", "Japanese"), "閉じる");
     for (const auto* row : Get<Framework::LocalizationMaster>().allList())
         EXPECT_FALSE(row->key.empty() || row->jp.empty() || row->en.empty() || row->cn.empty()) << row->id;
+}
+
+// Every text a player can meet in the screens' files and the tables has an English and a Japanese
+// translation: its own row, or the row of the format it is filled from. The English one holds no
+// Chinese or Japanese character, the Japanese one some kana.
+TEST_F(ShippedContent, EveryPlayerFacingTextIsTranslated)
+{
+    const auto& automatic = Get<Framework::AutoLocalizationMaster>();
+    // Lead bytes of U+3000 to U+9FFF: CJK punctuation, kana and the ideographs.
+    auto hasCjk = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0xE3 && byte <= 0xE9;
+        });
+    };
+    std::set<std::string> sources;
+    auto collect = [&](const std::string& text) {
+        if (hasCjk(text)) sources.insert(text);
+    };
+    // The texts laid out in scenes and templates (the developer's lab scenes aside).
+    const fs::path resources = MasterFolder.parent_path().parent_path();
+    for (const char* folder : {"Scenes", "Prefabs"})
+        for (const auto& entry : fs::recursive_directory_iterator(resources / folder)) {
+            if (entry.path().extension() != ".json" || entry.path().stem() == "LabScene" ||
+                entry.path().stem() == "LabButton")
+                continue;
+            std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+                if (node.is_object()) {
+                    for (const auto& [key, value] : node.items())
+                        if (value.is_string() && (key == "text" || key.ends_with(".text"))) collect(value.get<std::string>());
+                        else walk(value);
+                } else if (node.is_array()) {
+                    for (const auto& value : node) walk(value);
+                }
+            };
+            walk(nlohmann::json::parse(ReadFile(entry.path())));
+        }
+    // The tables' player-facing columns.
+    const std::pair<const char*, std::vector<const char*>> columns[] = {
+        {"ItemMaster", {"name", "comment"}},   {"ProductMaster", {"name", "comment"}},
+        {"GachaMaster", {"name"}},             {"ScriptCommandMaster", {"text"}},
+        {"ScriptVarMaster", {"value"}},        {"TalkMaster", {"talk"}},
+        {"CharaMaster", {"name"}},             {"DungeonMaster", {"name", "comment"}},
+        {"RecommendMaster", {"text"}},
+    };
+    for (const auto& [table, names] : columns)
+        for (const auto& row : nlohmann::json::parse(ReadFile(MasterFolder / (std::string(table) + ".json"))))
+            for (const char* name : names)
+                if (row.contains(name) && row[name].is_string()) collect(row[name].get<std::string>());
+    ASSERT_GT(sources.size(), 300u);
+
+    for (const std::string language : {"English", "Japanese"}) {
+        std::function<std::optional<std::string>(const std::string&)> find = [&](const std::string& text) {
+            if (const auto* row = automatic.Get(Framework::AutoLocalizationMaster::CreateMD5(text)))
+                if (const auto& cell = row->Get(language); !cell.empty()) return std::optional<std::string>(cell);
+            return automatic.ConvertFilled(text, language, [&](const std::string& part) { return find(part).value_or(part); });
+        };
+        for (const auto& source : sources) {
+            const auto shown = find(source);
+            EXPECT_TRUE(shown.has_value()) << "no " << language << " text for " << source;
+            if (shown && language == "English") EXPECT_FALSE(hasCjk(*shown)) << source << " → " << *shown;
+        }
+    }
 }
 
 TEST_F(ShippedContent, DungeonsHaveEnemiesTilesAndBattleParametersForEveryFloor)
