@@ -2,11 +2,11 @@
 // thumbnails, card placeholders, gacha banners and the window icon.
 #pragma once
 
+#include <vector>
+
 #include "artgen/MasterInput.h"
 #include "artgen/Paint.h"
 #include "artgen/Sheet.h"
-
-#include <vector>
 
 namespace artgen {
 
@@ -33,6 +33,6 @@ void DrawCardBack(cairo_t* cr, double w, double h);
 // A 600 x 260 gacha banner with its title and featured idols.
 constexpr int kBannerWidth = 600;
 constexpr int kBannerHeight = 260;
-void DrawBanner(cairo_t* cr, const GachaArt& gacha, const ArtCatalog& catalog, int index);
+void DrawBanner(cairo_t* cr, const GachaArt& gacha, const BannerWords& words, const ArtCatalog& catalog, int index);
 
 }  // namespace artgen

@@ -1,9 +1,8 @@
-#include "artgen/Art.h"
-
-#include "artgen/Portrait.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "artgen/Art.h"
+#include "artgen/Portrait.h"
 
 namespace artgen {
 namespace {
@@ -36,7 +35,7 @@ void Featured(cairo_t* cr, const IdolCard& card, double cx, double top, double s
 
 }  // namespace
 
-void DrawBanner(cairo_t* cr, const GachaArt& gacha, const ArtCatalog& catalog, int index) {
+void DrawBanner(cairo_t* cr, const GachaArt& gacha, const BannerWords& words, const ArtCatalog& catalog, int index) {
     const double w = kBannerWidth, h = kBannerHeight;
     const double hues[] = {335, 200, 280, 160, 30, 0};
     const double hue = hues[index % 6];
@@ -83,14 +82,30 @@ void DrawBanner(cairo_t* cr, const GachaArt& gacha, const ArtCatalog& catalog, i
 
     // Title block on the left.
     const Rgb deep = rainbow ? HexRgb(0xB0407F) : Hsv(hue + 10, 0.75, 0.6);
-    FitTitle(cr, gacha.title, w * 0.5, 40);
-    OutlinedText(cr, gacha.title, w * 0.27, h * 0.42, {1, 1, 1}, deep, 9);
-    SelectUiFont(cr, 20);
-    RoundedRect(cr, w * 0.27 - 100, h * 0.55, 200, 38, 19);
+    // A title of words that does not fit one line large goes on two, split at the space nearest its middle.
+    SelectUiFont(cr, 30);
+    const size_t middle = words.title.size() / 2;
+    size_t split = std::string::npos;
+    for (size_t at = words.title.find(' '); at != std::string::npos; at = words.title.find(' ', at + 1))
+        if (split == std::string::npos ||
+            (at > middle ? at - middle : middle - at) < (split > middle ? split - middle : middle - split))
+            split = at;
+    if (TextWidth(cr, words.title) > w * 0.5 && split != std::string::npos) {
+        const std::string first = words.title.substr(0, split), second = words.title.substr(split + 1);
+        FitTitle(cr, TextWidth(cr, first) > TextWidth(cr, second) ? first : second, w * 0.5, 34);
+        OutlinedText(cr, first, w * 0.27, h * 0.27, {1, 1, 1}, deep, 8);
+        OutlinedText(cr, second, w * 0.27, h * 0.44, {1, 1, 1}, deep, 8);
+    } else {
+        FitTitle(cr, words.title, w * 0.5, 40);
+        OutlinedText(cr, words.title, w * 0.27, h * 0.42, {1, 1, 1}, deep, 9);
+    }
+    const std::string& sub = words.rateUp;
+    FitTitle(cr, sub, 180, 20);
+    const double pill = std::max(200.0, TextWidth(cr, sub) + 24);
+    RoundedRect(cr, w * 0.27 - pill / 2, h * 0.55, pill, 38, 19);
     SetRgb(cr, {1, 1, 1}, 0.92);
     cairo_fill(cr);
     SetRgb(cr, deep);
-    const std::string sub = "★5 出现概率提升";
     cairo_move_to(cr, w * 0.27 - TextWidth(cr, sub) / 2, h * 0.55 + 27);
     cairo_show_text(cr, sub.c_str());
     SelectUiFont(cr, 17);

@@ -1,11 +1,4 @@
 #include "artgen/Generator.h"
-#include "artgen/ScenarioArt.h"
-
-#include "artgen/Art.h"
-#include "artgen/MapArt.h"
-#include "artgen/Portrait.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +6,15 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include "artgen/Art.h"
+#include "artgen/MapArt.h"
+#include "artgen/Portrait.h"
+#include "artgen/ScenarioArt.h"
 
 namespace artgen {
 namespace fs = std::filesystem;
@@ -42,7 +41,8 @@ SurfacePtr Downscale(cairo_surface_t* src, double scale) {
     const int h = std::max(1, static_cast<int>(cairo_image_surface_get_height(src) * scale + 0.5));
     SurfacePtr out = NewSurface(w, h);
     auto cr = NewContext(out.get());
-    cairo_scale(cr.get(), double(w) / cairo_image_surface_get_width(src), double(h) / cairo_image_surface_get_height(src));
+    cairo_scale(cr.get(), double(w) / cairo_image_surface_get_width(src),
+                double(h) / cairo_image_surface_get_height(src));
     cairo_set_source_surface(cr.get(), src, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
     cairo_paint(cr.get());
@@ -68,8 +68,8 @@ JobResult WritePacked(const fs::path& out, const std::string& path, const std::v
     JobResult r;
     PackedSheet packed = PackAndDraw(items, width, 4);
     r.error = WriteSheet(out, path, packed.image.get(), packed.sprites);
-    r.sheet = {path, cairo_image_surface_get_width(packed.image.get()), cairo_image_surface_get_height(packed.image.get()),
-               packed.sprites};
+    r.sheet = {path, cairo_image_surface_get_width(packed.image.get()),
+               cairo_image_surface_get_height(packed.image.get()), packed.sprites};
     r.preview = std::move(packed.image);
     return r;
 }
@@ -122,14 +122,18 @@ std::vector<PackItem> ThumbnailItems(const ArtCatalog& cat) {
         PackItem it;
         for (const auto& name : item.SpriteNames()) {
             if (!used.insert(name).second) continue;
-            if (it.name.empty()) it.name = name;
-            else it.aliases.push_back(name);
+            if (it.name.empty())
+                it.name = name;
+            else
+                it.aliases.push_back(name);
         }
         if (it.name.empty()) return;
         it.w = it.h = 256;
         it.draw = [coin](cairo_t* cr, double w, double) {
-            if (coin) DrawCoin(cr, w / 2, w / 2, w * 0.4);
-            else DrawGemStone(cr, w / 2, w / 2, w * 0.42, 195);
+            if (coin)
+                DrawCoin(cr, w / 2, w / 2, w * 0.4);
+            else
+                DrawGemStone(cr, w / 2, w / 2, w * 0.42, 195);
         };
         items.push_back(std::move(it));
     };
@@ -263,7 +267,8 @@ void DrawContactSheet(const fs::path& file, const ArtCatalog& cat, const std::ve
         const IdolCard& card = cat.idols[i];
         const double x = margin + (i % cols) * cellW;
         const double top = y + (i / cols) * cellH;
-        if (card.rarity - 1 < static_cast<int>(smallFrames.size())) blit(smallFrames[card.rarity - 1].get(), x, top, 1.0);
+        if (card.rarity - 1 < static_cast<int>(smallFrames.size()))
+            blit(smallFrames[card.rarity - 1].get(), x, top, 1.0);
         blit(idolJobs[i].preview.get(), x + kFrameBorder * kPreviewScale, top + kFrameBorder * kPreviewScale, 1.0);
         // Long card names are cut at the cell's edge rather than running into the neighbour.
         cairo_save(cr);
@@ -371,12 +376,14 @@ void CheckRequired(const ArtCatalog& cat, GenerateReport& report, const fs::path
     for (const auto* list : {&cat.coins, &cat.gems})
         for (const auto& item : *list)
             for (const auto& name : item.SpriteNames())
-                if (!HasSprite(report.sheets, kThumbnailSheet, name)) report.missing.push_back("item thumbnail " + name);
+                if (!HasSprite(report.sheets, kThumbnailSheet, name))
+                    report.missing.push_back("item thumbnail " + name);
     for (const auto& item : cat.nulls)
         for (const auto& name : item.SpriteNames())
             if (!HasSprite(report.sheets, kNullSheet, name)) report.missing.push_back("null thumbnail " + name);
     for (const auto& g : cat.gachas)
-        if (!HasSprite(report.sheets, kBannerFolder + g.banner, g.banner)) report.missing.push_back("banner " + g.banner);
+        if (!HasSprite(report.sheets, kBannerFolder + g.banner, g.banner))
+            report.missing.push_back("banner " + g.banner);
     for (int r = 1; r <= 6; ++r)
         if (!HasSprite(report.sheets, kFrameSheet, "frame_" + std::to_string(r)))
             report.missing.push_back("frame_" + std::to_string(r));
@@ -402,8 +409,8 @@ const std::vector<std::string>& RequiredMusic() {
 }
 
 const std::vector<std::string>& RequiredEffects() {
-    static const std::vector<std::string> names{"click", "click2", "gacha_get", "boo", "coin06",
-                                                "bosu11_c", "bosu12", "kansei", "long"};
+    static const std::vector<std::string> names{"click",    "click2", "gacha_get", "boo", "coin06",
+                                                "bosu11_c", "bosu12", "kansei",    "long"};
     return names;
 }
 
@@ -476,11 +483,23 @@ GenerateReport Generate(const GenerateOptions& options) {
 
     std::vector<std::function<void()>> jobs;
     // The slowest jobs first keeps every thread busy until the end.
-    for (size_t i = 0; i < gachas.size(); ++i)
-        jobs.push_back([&, i] {
-            bannerJobs[i] = WriteSingle(out, kBannerFolder + gachas[i].banner, gachas[i].banner, kBannerWidth, kBannerHeight,
-                                        [&](cairo_t* cr) { DrawBanner(cr, gachas[i], cat, static_cast<int>(i)); }, 1.0);
-        });
+    // A banner in each language it has words in: "Sprites/Banner/banner_1" in Chinese, and
+    // "banner_1.English", "banner_1.Japanese" beside it, which the game loads in those languages.
+    std::vector<std::vector<BannerWords>> bannerWords;
+    for (const auto& g : gachas) bannerWords.push_back(BannerLanguages(g, options.resources / "Texts" / "Master"));
+    std::vector<std::vector<JobResult>> bannerVariantJobs(gachas.size());
+    for (size_t i = 0; i < gachas.size(); ++i) {
+        bannerVariantJobs[i].resize(bannerWords[i].size() - 1);
+        for (size_t v = 0; v < bannerWords[i].size(); ++v)
+            jobs.push_back([&, i, v] {
+                const auto& words = bannerWords[i][v];
+                const std::string name = gachas[i].banner + (words.language.empty() ? "" : "." + words.language);
+                auto result = WriteSingle(
+                    out, kBannerFolder + name, name, kBannerWidth, kBannerHeight,
+                    [&](cairo_t* cr) { DrawBanner(cr, gachas[i], words, cat, static_cast<int>(i)); }, 1.0);
+                (v == 0 ? bannerJobs[i] : bannerVariantJobs[i][v - 1]) = std::move(result);
+            });
+    }
     jobs.push_back([&] { ui = WritePacked(out, kUiSheet, UiSprites(), 1024); });
     jobs.push_back([&] { frames = WritePacked(out, kFrameSheet, FrameItems(), 3 * (kFrameWidth + 4) + 4); });
     jobs.push_back([&] { nulls = WritePacked(out, kNullSheet, NullItems(cat), 2 * (kPortraitWidth + 4) + 4); });
@@ -490,38 +509,43 @@ GenerateReport Generate(const GenerateOptions& options) {
     for (size_t i = 0; i < scenarioBgs.size(); ++i)
         jobs.push_back([&, i] {
             const std::string& name = ScenarioBackgrounds()[i];
-            scenarioBgs[i] = WriteSingle(out, "Sprites/Scenario/" + name, name, kScenarioBgWidth, kScenarioBgHeight,
-                                         [&](cairo_t* cr) { DrawScenarioBackground(cr, name, kScenarioBgWidth, kScenarioBgHeight); },
-                                         0.25);
+            scenarioBgs[i] = WriteSingle(
+                out, "Sprites/Scenario/" + name, name, kScenarioBgWidth, kScenarioBgHeight,
+                [&](cairo_t* cr) { DrawScenarioBackground(cr, name, kScenarioBgWidth, kScenarioBgHeight); }, 0.25);
         });
     jobs.push_back([&] {
-        icon = WriteSingle(out, kAppIcon, "appIcon", 256, 256, [](cairo_t* cr) { DrawAppIcon(cr, 256); }, 1.0);
+        icon = WriteSingle(
+            out, kAppIcon, "appIcon", 256, 256, [](cairo_t* cr) { DrawAppIcon(cr, 256); }, 1.0);
     });
     for (size_t i = 0; i < cards.size(); ++i)
         jobs.push_back([&, i] {
             const IdolCard& card = *cards[i];
-            idolJobs[i] = WriteSingle(out, IdolSheetPath(card.thumbnail), card.thumbnail, kPortraitWidth, kPortraitHeight,
-                                      [&](cairo_t* cr) { DrawPortrait(cr, LookForIdol(card.ordinal), card.rarity); },
-                                      kPreviewScale);
+            idolJobs[i] = WriteSingle(
+                out, IdolSheetPath(card.thumbnail), card.thumbnail, kPortraitWidth, kPortraitHeight,
+                [&](cairo_t* cr) { DrawPortrait(cr, LookForIdol(card.ordinal), card.rarity); }, kPreviewScale);
         });
 
     std::vector<SheetRecord> mapSheets;
     std::vector<std::string> mapErrors;
     jobs.push_back([&] { WriteMapSheets(options.resources, out, mapSheets, mapErrors); });
 
-    const int threads = options.threads > 0 ? options.threads
-                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     RunPool(jobs, threads);
 
     std::vector<const JobResult*> all;
     for (const auto& j : idolJobs) all.push_back(&j);
     for (const auto* j : {&frames, &ui, &icon, &nulls, &thumbs}) all.push_back(j);
     for (const auto& j : bannerJobs) all.push_back(&j);
+    for (const auto& variants : bannerVariantJobs)
+        for (const auto& j : variants) all.push_back(&j);
     for (const auto* j : {&scenarioSheet, &boidSheet}) all.push_back(j);
     for (const auto& j : scenarioBgs) all.push_back(&j);
     for (const auto* j : all) {
-        if (!j->error.empty()) report.errors.push_back(j->error);
-        else report.sheets.push_back(j->sheet);
+        if (!j->error.empty())
+            report.errors.push_back(j->error);
+        else
+            report.sheets.push_back(j->sheet);
     }
 
     report.sheets.insert(report.sheets.end(), mapSheets.begin(), mapSheets.end());

@@ -1,11 +1,10 @@
 #include "artgen/MasterInput.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -15,10 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kFallbackNames[20] = {
-    "星野 樱", "月宫 铃", "花园 美羽", "白石 雪菜", "天音 琴",   "若叶 萌",   "朝比奈 光",
-    "水濑 蓝", "橘 柚子", "雾岛 瑠璃", "樱井 桃",   "凤 凛",     "日向 葵",   "七海 汐",
-    "小鸟游 歌", "神崎 纱夜", "春野 芽衣", "秋月 枫", "夏目 晴", "冬木 雫"};
+const char* const kFallbackNames[20] = {"星野 樱",   "月宫 铃",   "花园 美羽", "白石 雪菜", "天音 琴",
+                                        "若叶 萌",   "朝比奈 光", "水濑 蓝",   "橘 柚子",   "雾岛 瑠璃",
+                                        "樱井 桃",   "凤 凛",     "日向 葵",   "七海 汐",   "小鸟游 歌",
+                                        "神崎 纱夜", "春野 芽衣", "秋月 枫",   "夏目 晴",   "冬木 雫"};
 
 const char* const kDefaultGachaTitles[] = {"星光常驻招募", "樱花祭限定招募", "彩虹梦想招募",
                                            "夏日海风招募", "月光舞会招募",   "甜蜜圣诞招募"};
@@ -163,9 +162,12 @@ void ReadPlainItems(ArtCatalog& cat, const std::vector<ItemRow>& items) {
         if (item.type != "Coin" && item.type != "Gem" && item.type != "Null") continue;
         PlainItem plain{item.id, item.thumbnail, item.name};
         if (!item.thumbnail.empty()) CheckName(cat, item.thumbnail, "item " + std::to_string(item.id));
-        if (item.type == "Coin") cat.coins.push_back(plain);
-        else if (item.type == "Gem") cat.gems.push_back(plain);
-        else if (item.type == "Null") cat.nulls.push_back(plain);
+        if (item.type == "Coin")
+            cat.coins.push_back(plain);
+        else if (item.type == "Gem")
+            cat.gems.push_back(plain);
+        else if (item.type == "Null")
+            cat.nulls.push_back(plain);
     }
 }
 
@@ -344,6 +346,26 @@ ArtCatalog FallbackCatalog() {
     return cat;
 }
 
+std::vector<BannerWords> BannerLanguages(const GachaArt& gacha, const std::filesystem::path& masterDir) {
+    const std::string rateUp = "★5 出现概率提升";
+    std::vector<BannerWords> out{{"", gacha.title, rateUp}};
+    std::vector<std::string> notes;
+    auto table = ReadTable(masterDir / "AutoLocalizationMaster.json", notes);
+    for (const char* language : {"English", "Japanese"}) {
+        BannerWords words{language, gacha.title, rateUp};
+        if (table && table->is_array())
+            for (const auto& row : *table) {
+                const std::string source = TextColumn(row, "ChineseSimplified");
+                const std::string text = TextColumn(row, language);
+                if (text.empty()) continue;
+                if (source == gacha.title) words.title = text;
+                if (source == rateUp) words.rateUp = text;
+            }
+        out.push_back(words);
+    }
+    return out;
+}
+
 ArtCatalog LoadCatalog(const std::filesystem::path& masterDir) {
     ArtCatalog cat = FallbackCatalog();
     cat.notes.clear();
@@ -361,7 +383,8 @@ ArtCatalog LoadCatalog(const std::filesystem::path& masterDir) {
         ReadPlainItems(cat, items);
         cat.inputs.push_back(masterDir / "ItemMaster.json");
         cat.inputs.push_back(masterDir / "EquipmentMaster.json");
-        cat.notes.push_back("idols from ItemMaster and EquipmentMaster: " + std::to_string(cat.idols.size()) + " cards");
+        cat.notes.push_back("idols from ItemMaster and EquipmentMaster: " + std::to_string(cat.idols.size()) +
+                            " cards");
         if (cat.idols.empty()) cat.notes.push_back("ItemMaster lists no Idol rows");
     } else {
         cat.notes.push_back("ItemMaster/EquipmentMaster missing: built-in cast of 20 idols in six rarities");

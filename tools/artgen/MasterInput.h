@@ -38,9 +38,19 @@ struct ProductArt {
 struct GachaArt {
     int gachaId = 0;
     std::string banner;
-    std::string title;                // Chinese title drawn on the banner
+    std::string title;                 // Chinese title drawn on the banner
     std::vector<int> featuredCardIds;  // up to three idol cards shown on the banner
 };
+
+// The words drawn on a banner, and the file suffix of the picture in that language ("" for Chinese).
+struct BannerWords {
+    std::string language;
+    std::string title;
+    std::string rateUp;
+};
+// The banners' words in every language the game ships: Chinese first, then the translations the
+// translation table (AutoLocalizationMaster) gives for the title and the rate-up line.
+[[nodiscard]] std::vector<BannerWords> BannerLanguages(const GachaArt& gacha, const std::filesystem::path& masterDir);
 
 struct ArtCatalog {
     std::vector<IdolCard> idols;  // in table order
@@ -49,8 +59,8 @@ struct ArtCatalog {
     std::vector<PlainItem> nulls;
     std::vector<ProductArt> products;
     std::vector<GachaArt> gachas;
-    std::vector<std::string> notes;   // which tables were read and which defaults stood in
-    std::vector<std::string> errors;  // names the game will ask for that cannot be drawn
+    std::vector<std::string> notes;             // which tables were read and which defaults stood in
+    std::vector<std::string> errors;            // names the game will ask for that cannot be drawn
     std::vector<std::filesystem::path> inputs;  // master files actually read
 
     [[nodiscard]] const IdolCard* FindIdol(int id) const;

@@ -1,5 +1,6 @@
 #include "engine/automation/ScriptRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextRules.h"
 #include "engine/core/Time.h"
 #include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
@@ -537,6 +539,48 @@ std::string expectClear(ScriptRunner& r, const std::string& args) {
     return msg.str();
 }
 
+// Chinese and Japanese characters: CJK punctuation, kana, the ideographs and the full-width forms.
+bool IsCjk(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+void collectCjk(SceneObject& obj, const std::vector<std::string>& allowed, std::vector<std::string>& found) {
+    if (!obj.activeInHierarchy()) return;
+    if (auto* t = obj.GetComponent<Text>()) {
+        std::string shown = StripRichText(t->shown());
+        for (const auto& words : allowed)
+            for (auto at = shown.find(words); at != std::string::npos; at = shown.find(words, at))
+                shown.erase(at, words.size());
+        auto points = TextRules::Decode(shown);
+        if (points && std::any_of(points->begin(), points->end(), IsCjk))
+            found.push_back(obj.path() + " \"" + shown + "\"");
+    }
+    for (auto& child : obj.children()) collectCjk(*child, allowed, found);
+}
+
+// expect-no-cjk PATH [WORDS|WORDS...]: no label shown under PATH holds a Chinese or Japanese
+// character, apart from the words listed (the languages' own names, say).
+std::string expectNoCjk(ScriptRunner& r, const std::string& args) {
+    std::string path, rest;
+    splitFirst(args, path, rest);
+    std::vector<std::string> allowed;
+    for (size_t at = 0; !rest.empty() && at <= rest.size();) {
+        const size_t bar = rest.find('|', at);
+        allowed.push_back(rest.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+    }
+    auto* obj = find(r.engine(), path);
+    if (!obj) return "expect-no-cjk: no object at " + path;
+    std::vector<std::string> found;
+    collectCjk(*obj, allowed, found);
+    if (found.empty()) return "";
+    std::string message = "expect-no-cjk: " + std::to_string(found.size()) + " labels under " + path + " show CJK:";
+    for (const auto& line : found) message += "\n  " + line;
+    return message;
+}
+
 std::string expectLog(ScriptRunner& r, const std::string& args) {
     for (auto& l : r.logLines())
         if (l.find(args) != std::string::npos) return "";
@@ -667,6 +711,7 @@ void ScriptRunner::RegisterBuiltIns() {
                  return find(r.engine(), args) ? std::string() : "expect-exists: no object at " + args;
              }));
     Register("expect-log", instant(expectLog));
+    Register("expect-no-cjk", instant(expectNoCjk));
     Register("expect-top", instant(expectTop));
     Register("expect-clear", instant(expectClear));
     Register("type", instant([](ScriptRunner&, const std::string& args) {

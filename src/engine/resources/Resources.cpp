@@ -19,6 +19,7 @@ struct Cache {
     std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> scenes;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
     std::map<std::string, std::shared_ptr<SpriteSheet>, std::less<>> sheets;
+    std::string language;
 };
 Cache& cache() {
     static Cache c;
@@ -143,9 +144,27 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     return t;
 }
 
+void Resources::SetLanguage(std::string language) {
+    auto& c = cache();
+    if (c.language == language) return;
+    c.language = std::move(language);
+    c.sheets.clear();
+}
+
+const std::string& Resources::Language() { return cache().language; }
+
 std::shared_ptr<SpriteSheet> Resources::LoadSpriteSheet(std::string_view path) {
     auto& c = cache();
     if (auto it = c.sheets.find(path); it != c.sheets.end()) return it->second;
+    // A picture with words in it may come in the player's language, beside the one in the source language.
+    if (!c.language.empty() && path.find('.') == std::string_view::npos) {
+        const std::string localized = std::string(path) + "." + c.language;
+        if (Locate(localized, {".png"})) {
+            auto sheet = LoadSpriteSheet(localized);
+            if (sheet) c.sheets.emplace(std::string(path), sheet);
+            return sheet;
+        }
+    }
     std::shared_ptr<SpriteSheet> sheet;
     auto texture = LoadTexture(path);
     if (texture) {

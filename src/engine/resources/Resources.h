@@ -37,6 +37,10 @@ public:
     // "Sheet/Path#spriteName", or a sheet path alone for its sprite of the same name (or its only one).
     [[nodiscard]] static std::shared_ptr<Sprite> LoadSprite(std::string_view ref);
     static void ClearCache();
+    // The language pictures are loaded in: "Sprites/Banner/banner_1" loads "banner_1.English.png" when
+    // there is one and the language is English, else the picture in the source language ("" for it).
+    static void SetLanguage(std::string language);
+    [[nodiscard]] static const std::string& Language();
 
     static bool quiet;  // tests that probe failures silence the warnings
 };

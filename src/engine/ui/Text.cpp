@@ -53,17 +53,38 @@ const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
     TextStyle s = style();
     const std::string& words = shown();
     if (cachedW_ != boxWidth || cachedH_ != boxHeight || !(cachedStyle_ == s) || cachedText_ != words) {
-        // Too long for its box: smaller steps down to the floor, then wrapped at the floor.
-        TextStyle fitted = s;
-        cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        // Too long for its box. A box of one line draws the text smaller, down to the floor, before it
+        // wraps; a box of several lines wraps it first and draws it smaller while the lines overflow.
         const int floor = floorSize();
-        while (Overflows(cached_, boxWidth, boxHeight) && fitted.fontSize > floor) {
-            fitted.fontSize = std::max(floor, fitted.fontSize - std::max(1, fitted.fontSize / 16));
-            cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
-        }
-        if (Overflows(cached_, boxWidth, boxHeight) && !fitted.wrap) {
-            fitted.wrap = true;
-            cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        TextStyle fitted = s;
+        auto smaller = [&](int size) { return std::max(floor, size - std::max(1, size / 16)); };
+        cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+        if (Overflows(cached_, boxWidth, boxHeight)) {
+            TextStyle line = s;
+            line.wrap = false;
+            TextLayoutResult one = LayoutText(words, line, boxWidth, boxHeight);
+            const float lineHeight = one.lines > 0 ? one.height / static_cast<float>(one.lines) : 0;
+            if (boxHeight <= 0 || boxHeight < 1.8f * lineHeight) {
+                while (Overflows(one, boxWidth, boxHeight) && line.fontSize > floor) {
+                    line.fontSize = smaller(line.fontSize);
+                    one = LayoutText(words, line, boxWidth, boxHeight);
+                }
+                if (!Overflows(one, boxWidth, boxHeight)) {
+                    fitted = line;
+                    cached_ = std::move(one);
+                } else {
+                    fitted = line;
+                    fitted.wrap = true;
+                    cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+                }
+            } else {
+                fitted.wrap = true;
+                cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+                while (Overflows(cached_, boxWidth, boxHeight) && fitted.fontSize > floor) {
+                    fitted.fontSize = smaller(fitted.fontSize);
+                    cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
+                }
+            }
         }
         fittedSize_ = fitted.fontSize;
         cachedText_ = words;

@@ -23,8 +23,9 @@ public:
     // The text is a source text the game translates into the player's language (off for what a player
     // typed, ids and the like).
     bool localize = true;
-    // A text that overflows its box shrinks down to this size (0: three fifths of fontSize, at least
-    // 12), and a label that does not wrap then wraps.
+    // A text that overflows its box is drawn smaller, down to this size (0: three fifths of fontSize,
+    // at least 12): in a box of one line before it wraps, in a box of several lines once its wrapped
+    // lines overflow.
     int minFontSize = 0;
 
     void SetText(std::string t) { text = std::move(t); }

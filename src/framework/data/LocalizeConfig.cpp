@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/MasterManager.h"
@@ -46,6 +47,12 @@ std::string fromLocale(std::string loc) {
     for (auto& p : table)
         if (starts(p.code)) return p.name;
     return "Unknown";
+}
+}  // namespace
+
+namespace {
+bool IsSource(const std::string& language) {
+    return language == "Chinese" || language == LocalizeConfig::SourceLanguage;
 }
 }  // namespace
 
@@ -92,6 +99,7 @@ void LocalizeConfig::setSystemLanguage(const std::string& language) {
     lang().initialized = true;
     PlayerPrefsEx::SetString(SaveKey, language);
     PlayerPrefsEx::Save();
+    engine::Resources::SetLanguage(IsSource(language) ? std::string() : language);
     if (auto* engine = engine::Engine::Current()) engine->TextTranslationsChanged();
 }
 
@@ -124,10 +132,6 @@ std::string AutoLocalizationService::LanguageName(const std::string& language) {
 }
 
 namespace {
-
-bool IsSource(const std::string& language) {
-    return language == "Chinese" || language == LocalizeConfig::SourceLanguage;
-}
 
 // Whole texts, then filled-in formats, then the lines and the runs between markup tags one by one.
 std::string TranslateWith(const AutoLocalizationMaster& master, const std::string& text, const std::string& language,
@@ -183,6 +187,8 @@ std::string AutoLocalizationService::Translate(const std::string& text, const st
 }
 
 void AutoLocalizationService::Install() {
+    const std::string language = LocalizeConfig::systemLanguage();
+    engine::Resources::SetLanguage(IsSource(language) ? std::string() : language);
     if (auto* engine = engine::Engine::Current())
         engine->SetTextTranslator([](const std::string& text) { return Translate(text); });
 }

@@ -13,6 +13,8 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
+#include "framework/data/LocalizeConfig.h"
+#include "framework/data/TextMaster.h"
 #include "framework/platform/NativeManager.h"
 #include "framework/scene/SceneManager.h"
 #include "framework/server/UserIdManager.h"
@@ -133,6 +135,17 @@ void MenuDialog::Initialize() {
                           }});
     if (PlayerPrefsEx::GetInt(kYoyakuKey, 0) == 0)
         buttonList.push_back({Promotion, "输入优惠ID", run(&MenuDialog::AskPromotionCode)});
+    buttonList.push_back({Language, "语言 / Language", run(&MenuDialog::ToggleLanguageList)});
+    const auto& languages = Framework::LocalizeConfig::ShippedLanguages();
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const std::string& language = languages[i];
+        const bool current = language == Framework::LocalizeConfig::systemLanguage();
+        buttonList.push_back({LanguageChoice + static_cast<int>(i),
+                              (current ? "✓ " : "") + Framework::AutoLocalizationModel::LanguageName(language),
+                              [language, current] {
+                                  if (!current) ChooseLanguage(language);
+                              }});
+    }
     buttonList.push_back({Music, "选择背景音乐", [self] {
                               if (auto* d = self.get(); d && d->openMusicList)
                                   d->openMusicList();
@@ -191,8 +204,41 @@ void MenuDialog::Initialize() {
             default:
                 label->text = entry.name;
         }
+        // The languages are listed by their own names, folded away until the language entry opens them.
+        if (entry.index >= LanguageChoice) {
+            label->localize = false;
+            obj->SetActive(false);
+        }
     }
     isActive = true;
+}
+
+void MenuDialog::ToggleLanguageList() {
+    auto* root = scrollRoot.get();
+    if (!root) return;
+    const auto count = static_cast<int>(Framework::LocalizeConfig::ShippedLanguages().size());
+    bool opened = false;
+    for (int i = 0; i < count; ++i)
+        if (auto* row = root->Find("MenuButton" + std::to_string(LanguageChoice + i))) {
+            row->SetActive(!row->activeSelf());
+            opened = row->activeSelf();
+        }
+    // The list scrolls by the rows it gained, so the languages come into view below their entry.
+    auto* first = root->Find("MenuButton" + std::to_string(BGM));
+    auto* second = root->Find("MenuButton" + std::to_string(SE));
+    if (opened && first && second)
+        root->rect().anchoredPosition.y +=
+            std::abs(first->screenRect().y - second->screenRect().y) * static_cast<float>(count);
+}
+
+void MenuDialog::ChooseLanguage(const std::string& language) {
+    engine::Log::Info("MenuDialog: language " + language);
+    // Chosen at once, so the message below already reads in the new language.
+    Framework::LocalizeConfig::setSystemLanguage(language);
+    const std::string message =
+        Replace("语言已更改为{0}。\n游戏将重新启动。", "{0}", Framework::AutoLocalizationModel::LanguageName(language));
+    Framework::DialogManager::Instance()->ShowOkDialog(
+        "语言", message, [] { Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition"); });
 }
 
 void MenuDialog::Show(std::function<void()> closed) {

@@ -39,7 +39,10 @@ public:
         TransferInput = 11,
         SaveExport = 12,
         SaveImport = 13,
-        SaveRestore = 14
+        SaveRestore = 14,
+        Language = 15,
+        // The shipped languages under the language entry, one each, shown while it is open.
+        LanguageChoice = 16
     };
     static constexpr int Yoyaku10ProductId = 100;
 
@@ -64,6 +67,10 @@ public:
     void Show(std::function<void()> onClosed) override;
     void OnClickButtons(int index);
     void OnClickClose();
+    // Shows or hides the languages under the language entry.
+    void ToggleLanguageList();
+    // Saves the language, says the game restarts in it, then restarts at the boot scene.
+    static void ChooseLanguage(const std::string& language);
     // The settings panel over the menu closes first, as its cancel button does.
     void OnBackKey() override;
 

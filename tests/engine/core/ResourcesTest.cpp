@@ -180,3 +180,31 @@ TEST_F(ResourcesTest, MalformedAtlasEntriesAreSkippedWithALogLine) {
 }
 
 }  // namespace
+
+// A picture with words in it comes in the player's language where there is a copy for it, and in the
+// source language otherwise; changing the language drops the pictures loaded in the old one.
+TEST_F(ResourcesTest, PicturesComeInThePlayersLanguageWhereThereIsACopy) {
+    WriteSheetPng(second / "Sprites/Banners/banner_1.png");
+    WriteSheetPng(second / "Sprites/Banners/banner_1.English.png");
+    WriteSheetPng(second / "Sprites/Banners/banner_2.png");
+    struct Case {
+        const char* language;
+        const char* picture;
+        const char* loads;
+    };
+    const Case cases[] = {
+        {"", "Sprites/Banners/banner_1", "Sprites/Banners/banner_1"},
+        {"English", "Sprites/Banners/banner_1", "Sprites/Banners/banner_1.English"},
+        {"English", "Sprites/Banners/banner_2", "Sprites/Banners/banner_2"},  // no English copy
+        {"Japanese", "Sprites/Banners/banner_1", "Sprites/Banners/banner_1"},
+        {"", "Sprites/Banners/banner_1", "Sprites/Banners/banner_1"},
+    };
+    for (const auto& c : cases) {
+        Resources::SetLanguage(c.language);
+        auto sheet = Resources::LoadSpriteSheet(c.picture);
+        ASSERT_NE(sheet, nullptr) << c.language << " " << c.picture;
+        EXPECT_EQ(sheet->path, c.loads) << c.language << " " << c.picture;
+        EXPECT_NE(Resources::LoadSprite(c.picture), nullptr) << c.language << " " << c.picture;
+    }
+    Resources::SetLanguage("");
+}
