@@ -133,6 +133,8 @@ void dumpObject(SceneObject& obj, std::ostringstream& out, int depth) {
         out << " text=\"" << words << "\"";
         if (t->supportRichText)
             if (std::string shown = StripRichText(words); shown != words) out << " shown=\"" << shown << "\"";
+        // Drawn smaller than its size to fit its box.
+        if (t->fittedFontSize() > 0 && t->fittedFontSize() < t->fontSize) out << " fitted=" << t->fittedFontSize();
     }
     out << "\n";
     for (auto& ch : obj.children()) dumpObject(*ch, out, depth + 1);

@@ -41,10 +41,14 @@ int Text::floorSize() const {
 namespace {
 
 // A line wider than the box, or more lines than the box holds. A single line taller than its box is
-// how the label was drawn, not an overflow.
-bool Overflows(const TextLayoutResult& r, float boxWidth, float boxHeight) {
-    if (boxWidth > 0 && r.width > boxWidth + 0.5f) return true;
+// how the label was drawn, not an overflow. `margin` is the room a centred label keeps at each side.
+bool OverflowsBox(const TextLayoutResult& r, float boxWidth, float boxHeight, float margin) {
+    if (boxWidth > 0 && r.width > boxWidth - 2 * margin + 0.5f) return true;
     return boxHeight > 0 && r.lines > 1 && r.height > boxHeight + 0.5f;
+}
+
+bool Centred(TextAnchor a) {
+    return a == TextAnchor::UpperCenter || a == TextAnchor::MiddleCenter || a == TextAnchor::LowerCenter;
 }
 
 }  // namespace
@@ -53,31 +57,35 @@ const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
     TextStyle s = style();
     const std::string& words = shown();
     if (cachedW_ != boxWidth || cachedH_ != boxHeight || !(cachedStyle_ == s) || cachedText_ != words) {
-        // Too long for its box. A box of one line draws the text smaller, down to the floor, before it
-        // wraps; a box of several lines wraps it first and draws it smaller while the lines overflow.
+        // Too long for its box: drawn smaller on one line (down to the floor in a box of one line, to four
+        // fifths of its size in a box of several), then wrapped, and smaller while the lines overflow.
         const int floor = floorSize();
         TextStyle fitted = s;
         auto smaller = [&](int size) { return std::max(floor, size - std::max(1, size / 16)); };
+        // A centred label (a button's) keeps a little room at its sides, where its frame rounds off.
+        const float margin = Centred(s.alignment) && boxWidth > 3.0f * static_cast<float>(s.fontSize)
+                                 ? static_cast<float>(s.fontSize) / 4
+                                 : 0;
+        auto Overflows = [&](const TextLayoutResult& r, float w, float h) { return OverflowsBox(r, w, h, margin); };
         cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
-        if (Overflows(cached_, boxWidth, boxHeight)) {
-            TextStyle line = s;
-            line.wrap = false;
-            TextLayoutResult one = LayoutText(words, line, boxWidth, boxHeight);
+        TextStyle line = s;
+        line.wrap = false;
+        TextLayoutResult one = LayoutText(words, line, boxWidth, boxHeight);
+        if (Overflows(one, boxWidth, boxHeight)) {
             const float lineHeight = one.lines > 0 ? one.height / static_cast<float>(one.lines) : 0;
-            if (boxHeight <= 0 || boxHeight < 1.8f * lineHeight) {
-                while (Overflows(one, boxWidth, boxHeight) && line.fontSize > floor) {
-                    line.fontSize = smaller(line.fontSize);
-                    one = LayoutText(words, line, boxWidth, boxHeight);
-                }
-                if (!Overflows(one, boxWidth, boxHeight)) {
-                    fitted = line;
-                    cached_ = std::move(one);
-                } else {
-                    fitted = line;
-                    fitted.wrap = true;
-                    cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
-                }
-            } else {
+            // A box of several lines holds a paragraph: it keeps most of its size on one line, then wraps.
+            const bool oneLineBox = boxHeight <= 0 || boxHeight < 1.8f * lineHeight;
+            const int lineFloor = oneLineBox ? floor : std::max(floor, s.fontSize * 4 / 5);
+            while (Overflows(one, boxWidth, boxHeight) && line.fontSize > lineFloor) {
+                line.fontSize = std::max(lineFloor, smaller(line.fontSize));
+                one = LayoutText(words, line, boxWidth, boxHeight);
+            }
+            if (!Overflows(one, boxWidth, boxHeight)) {
+                fitted = line;
+                cached_ = std::move(one);
+            } else if (!s.wrap || Overflows(cached_, boxWidth, boxHeight)) {
+                // Wrapped, from the size it had in a box of several lines, and smaller while it overflows.
+                fitted = oneLineBox ? line : s;
                 fitted.wrap = true;
                 cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
                 while (Overflows(cached_, boxWidth, boxHeight) && fitted.fontSize > floor) {

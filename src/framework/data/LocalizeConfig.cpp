@@ -133,6 +133,20 @@ std::string AutoLocalizationService::LanguageName(const std::string& language) {
 
 namespace {
 
+// A count put into a format reads in the player's language: English and Japanese group its thousands
+// ("12,000"), where the game's own texts write it whole. Four digits or more, nothing else.
+std::string CountIn(const std::string& text, const std::string& language) {
+    const bool digits = text.size() >= 4 && text.size() <= 18 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (language != "English" && language != "Japanese")) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && (text.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 // Whole texts, then filled-in formats, then the lines and the runs between markup tags one by one.
 std::string TranslateWith(const AutoLocalizationMaster& master, const std::string& text, const std::string& language,
                           int depth) {
@@ -146,7 +160,11 @@ std::string TranslateWith(const AutoLocalizationMaster& master, const std::strin
     if (const auto* row = master.Get(AutoLocalizationMaster::CreateMD5(text)))
         if (const auto& cell = row->Get(language); !cell.empty()) return cell;
     auto argument = [&](const std::string& part) { return TranslateWith(master, part, language, depth + 1); };
-    if (auto filled = master.ConvertFilled(text, language, argument)) return *filled;
+    auto filledIn = [&](const std::string& part) {
+        const std::string count = CountIn(part, language);
+        return count != part ? count : argument(part);
+    };
+    if (auto filled = master.ConvertFilled(text, language, filledIn)) return *filled;
     for (const char split : {'\n', '<'}) {
         if (text.find(split) == std::string::npos) continue;
         std::string out;

@@ -27,6 +27,7 @@ TEST_F(TextFit, ALabelTooLongForItsBoxShrinksToItsFloorThenWraps) {
         {"wraps, then shrinks to the height", "Draw cards to your heart's content and collect your idols", {300, 60}, true, 0,
          true, 2},
         {"a single line taller than its box is drawn as it is", "成员", {200, 20}, true, 0, false, 1},
+        {"a kana label in a button of one line shrinks before it wraps", "スライドショー", {146, 44}, true, 0, true, 1},
     };
     auto canvas = MakeCanvas();
     for (const auto& c : cases) {

@@ -1,12 +1,17 @@
 #include <cstdlib>
+#include <set>
 
 #include "engine/core/Settings.h"
+#include "engine/core/TextRules.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Text.h"
 #include "framework/HeadlessGame.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/data/Heap.h"
 #include "framework/data/LocalizeConfig.h"
 #include "framework/data/MasterManager.h"
+#include "framework/data/TextMaster.h"
 
 using namespace Client::Framework;
 
@@ -137,8 +142,8 @@ TEST_F(LocalizeTest, MissingRowsAndColumnsFallBack) {
 // A label shows its source text in the player's language, and again in a new language once it is chosen.
 TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
     LoadTranslations();
-    AutoLocalizationService::Install();
     engine::Settings::Set("language", "English");
+    AutoLocalizationService::Install();
     auto label = engine::SceneObject::New("Label");
     auto* text = label->AddComponent<engine::Text>();
     struct Case { const char* source; const char* english; const char* japanese; };
@@ -150,6 +155,8 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
         {"名字：星野 樱·星冠", "Name: Sakura Hoshino · Star Crown", "名前：星野 桜・スタークラウン"},
         {"<b>关闭</b>\n成员", "<b>Close</b>\nMembers", "<b>閉じる</b>\nメンバー"},  // line by line, between tags
         {"  提供概率", "  Odds", "  提供割合"},  // spaces around stay
+        {"战力 1234567", "Power 1,234,567", "戦力 1,234,567"},  // counts put into a format are grouped
+        {"战力 999", "Power 999", "戦力 999"},
         {"由香", "由香", "由香"},  // no row: the text as it is
     };
     for (const auto& c : cases) {
@@ -167,4 +174,27 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
     text->localize = false;
     LocalizeConfig::setSystemLanguage("English");
     EXPECT_EQ(text->shown(), "成员");  // a label that shows what a player typed keeps it
+}
+
+// The one font face draws every character of every language the game ships: no text shows a box.
+TEST_F(LocalizeTest, TheFontHasEveryCharacterOfEveryTranslation) {
+    LoadTranslations();
+    auto* master = MasterManager::Get<AutoLocalizationMaster>();
+    ASSERT_NE(master, nullptr);
+    auto& fonts = engine::FontLibrary::Get();
+    std::set<char32_t> missing;
+    for (const auto* row : master->allList())
+        for (const std::string* text : {&row->ChineseSimplified, &row->English, &row->Japanese}) {
+            auto points = engine::TextRules::Decode(engine::StripRichText(*text));
+            ASSERT_TRUE(points.has_value()) << *text;
+            for (char32_t c : *points)
+                if (c != '\n' && !fonts.HasGlyph(c)) missing.insert(c);
+        }
+    for (const auto& name : LocalizeConfig::ShippedLanguages()) {
+        const auto points = engine::TextRules::Decode(AutoLocalizationModel::LanguageName(name));
+        ASSERT_TRUE(points.has_value()) << name;
+        for (char32_t c : *points)
+            if (!fonts.HasGlyph(c)) missing.insert(c);
+    }
+    for (char32_t c : missing) ADD_FAILURE() << "no glyph for U+" << std::hex << static_cast<uint32_t>(c);
 }

@@ -272,7 +272,8 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     menu->Show(std::function<void()>{});
     Frames(30);
     auto* content = menu->scrollRoot.get();
-    EXPECT_EQ(content->children().size(), 15u);
+    // 15 entries, and the three languages folded under the language entry.
+    EXPECT_EQ(content->children().size(), 19u);
     EXPECT_EQ(menu->bgmText->text, "BGM 75%");
     EXPECT_EQ(content->Find("MenuButton5/Text")->GetComponent<engine::Text>()->text, "输入优惠ID");
     EXPECT_EQ(menu->versionText->text, "Ver. " + Framework::NativeManager::Instance()->GetVersion());
@@ -327,7 +328,7 @@ TEST_F(ShopScreensTest, MenuListsItsEntriesAndStepsTheVolumes) {
     PlayerPrefsEx::SetInt("Yoyaku10Present", 1);
     auto* later = Make<MenuDialog>("Prefabs/Menu/MenuDialog");
     later->Show(std::function<void()>{});
-    EXPECT_EQ(later->scrollRoot->children().size(), 14u);
+    EXPECT_EQ(later->scrollRoot->children().size(), 18u);
     EXPECT_EQ(later->scrollRoot->Find("MenuButton5"), nullptr);
 }
 
