@@ -147,6 +147,29 @@ std::string CountIn(const std::string& text, const std::string& language) {
     return out;
 }
 
+// A day put into a format ("2027/01/04", as the game writes it) as the language writes a date:
+// "January 4, 2027", "2027年1月4日".
+std::string DayIn(const std::string& text, const std::string& language) {
+    auto digits = [&](size_t from, size_t count) {
+        int value = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != '/' || text[7] != '/') return text;
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return text;
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (language == "English")
+        return std::string(months[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
+    if (language == "Japanese")
+        return std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日";
+    return text;
+}
+
 // Whole texts, then filled-in formats, then the lines and the runs between markup tags one by one.
 std::string TranslateWith(const AutoLocalizationMaster& master, const std::string& text, const std::string& language,
                           int depth) {
@@ -161,8 +184,9 @@ std::string TranslateWith(const AutoLocalizationMaster& master, const std::strin
         if (const auto& cell = row->Get(language); !cell.empty()) return cell;
     auto argument = [&](const std::string& part) { return TranslateWith(master, part, language, depth + 1); };
     auto filledIn = [&](const std::string& part) {
-        const std::string count = CountIn(part, language);
-        return count != part ? count : argument(part);
+        if (std::string count = CountIn(part, language); count != part) return count;
+        if (std::string day = DayIn(part, language); day != part) return day;
+        return argument(part);
     };
     if (auto filled = master.ConvertFilled(text, language, filledIn)) return *filled;
     for (const char split : {'\n', '<'}) {

@@ -160,8 +160,9 @@ const std::vector<AutoLocalizationMaster::Format>& AutoLocalizationMaster::Forma
 
 namespace {
 
-// Where the text splits into a format's arguments: each argument at least one byte, each literal
-// found at its first place after the argument before it.
+// Where the text splits into a format's arguments: each argument at least one byte and within one
+// line (a text of several lines is translated line by line), each literal found at its first place
+// after the argument before it.
 std::optional<std::vector<std::string>> MatchFormat(const std::string& text,
                                                     const AutoLocalizationMaster::Format& format) {
     const auto& literals = format.literals;
@@ -181,6 +182,8 @@ std::optional<std::vector<std::string>> MatchFormat(const std::string& text,
     }
     if (at >= end) return std::nullopt;
     arguments.push_back(text.substr(at, end - at));
+    for (const auto& argument : arguments)
+        if (argument.find('\n') != std::string::npos) return std::nullopt;
     return arguments;
 }
 

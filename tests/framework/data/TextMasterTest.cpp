@@ -135,6 +135,7 @@ TEST(AutoLocalization, TranslatesTextsFilledInFromFormats)
         {"张", std::nullopt},
         {"别的文字", std::nullopt},
         {"甲乙没有", std::nullopt},  // an empty cell, and arguments with nothing between them, do not match
+        {"星野 樱\n35张", std::nullopt},  // an argument stays within a line
     };
     for (const auto& c : cases) EXPECT_EQ(master.ConvertFilled(c.text, "English", arguments), c.expected) << c.text;
 }

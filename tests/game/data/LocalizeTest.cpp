@@ -157,6 +157,8 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
         {"  提供概率", "  Odds", "  提供割合"},  // spaces around stay
         {"战力 1234567", "Power 1,234,567", "戦力 1,234,567"},  // counts put into a format are grouped
         {"战力 999", "Power 999", "戦力 999"},
+        {"2027/01/04\n的登录奖金\n金币1000个获得！", "Login bonus for\nJanuary 4, 2027\nYou got 1,000 coins!",
+         "2027年1月4日\nのログインボーナス\nコイン1,000枚ゲット！"},  // and days as the language writes them
         {"由香", "由香", "由香"},  // no row: the text as it is
     };
     for (const auto& c : cases) {
