@@ -62,9 +62,12 @@ void InputField::EnsureSetup() {
     }
     Text* t = textComponent.get();
     if (!t) return;
-    // Typed text is shown as typed: "<b>" is three characters, and the line never wraps.
+    // Typed text is shown as typed: never translated, "<b>" is three characters, and the line never
+    // wraps or shrinks (it scrolls under the caret).
     t->supportRichText = false;
     t->wrap = false;
+    t->localize = false;
+    t->fit = false;
     SceneObject* textObj = t->sceneObject();
     SceneObject* host = textObj->parent() ? textObj->parent() : sceneObject();
     auto makeLayer = [&](const char* name, bool selection) {

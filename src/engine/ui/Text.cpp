@@ -70,8 +70,8 @@ const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
         cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
         TextStyle line = s;
         line.wrap = false;
-        TextLayoutResult one = LayoutText(words, line, boxWidth, boxHeight);
-        if (Overflows(one, boxWidth, boxHeight)) {
+        TextLayoutResult one = fit ? LayoutText(words, line, boxWidth, boxHeight) : TextLayoutResult{};
+        if (fit && Overflows(one, boxWidth, boxHeight)) {
             const float lineHeight = one.lines > 0 ? one.height / static_cast<float>(one.lines) : 0;
             // A box of several lines holds a paragraph: it keeps most of its size on one line, then wraps.
             const bool oneLineBox = boxHeight <= 0 || boxHeight < 1.8f * lineHeight;
@@ -169,6 +169,7 @@ LUMIROSE_COMPONENT(Text, "Text") {
     t.field("outlineWidth", &Text::outlineWidth);
     t.field("localize", &Text::localize);
     t.field("minFontSize", &Text::minFontSize);
+    t.field("fit", &Text::fit);
     t.op("SetText", &Text::SetText);
 }
 

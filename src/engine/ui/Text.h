@@ -27,6 +27,8 @@ public:
     // at least 12): in a box of one line before it wraps, in a box of several lines once its wrapped
     // lines overflow.
     int minFontSize = 0;
+    // Drawn smaller and wrapped to fit its box (off for a line that scrolls, as a typed one does).
+    bool fit = true;
 
     void SetText(std::string t) { text = std::move(t); }
     [[nodiscard]] const std::string& GetText() const { return text; }

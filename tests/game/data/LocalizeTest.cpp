@@ -149,7 +149,7 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
     struct Case { const char* source; const char* english; const char* japanese; };
     const Case cases[] = {
         {"成员", "Members", "メンバー"},
-        {"卡牌等级上升到7了！", "The card level rose to 7!", "カードレベルが7に上がりました！"},
+        {"卡牌等级上升到7了！", "The step-up level rose to 7!", "ステップアップレベルが7に上がりました！"},
         {"离线奖金\n金币500个到手了！\n（下一次奖金是在180分钟后）", "Offline bonus\nYou got 500 coins!\n(Next bonus in 180 minutes)",
          "オフラインボーナス\nコイン500枚ゲット！\n（次のボーナスは180分後）"},
         {"名字：星野 樱·星冠", "Name: Sakura Hoshino · Star Crown", "名前：星野 桜・スタークラウン"},
