@@ -154,6 +154,8 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
          "オフラインボーナス\nコイン500枚ゲット！\n（次のボーナスは180分後）"},
         {"名字：星野 樱·星冠", "Name: Sakura Hoshino · Star Crown", "名前：星野 桜・スタークラウン"},
         {"<b>关闭</b>\n成员", "<b>Close</b>\nMembers", "<b>閉じる</b>\nメンバー"},  // line by line, between tags
+        {"金币不够。需要看广告视频获得金币吗？\n（下一轮奖金在12分钟后）", "Not enough coins. Watch a video ad for coins?\n(Next bonus in 12 minutes)",
+         "コインが足りません。動画広告を見てコインをもらいますか？\n（次のボーナスは12分後）"},
         {"  提供概率", "  Odds", "  提供割合"},  // spaces around stay
         {"战力 1234567", "Power 1,234,567", "戦力 1,234,567"},  // counts put into a format are grouped
         {"战力 999", "Power 999", "戦力 999"},
