@@ -142,8 +142,9 @@ void MenuDialog::Initialize() {
         const bool current = language == Framework::LocalizeConfig::systemLanguage();
         buttonList.push_back({LanguageChoice + static_cast<int>(i),
                               (current ? "✓ " : "") + Framework::AutoLocalizationModel::LanguageName(language),
-                              [language, current] {
-                                  if (!current) ChooseLanguage(language);
+                              [self, language, current] {
+                                  if (auto* d = self.get(); d && !current)
+                                      ChooseLanguage(GameContext::Of(*d->engine()).dialogs(), language);
                               }});
     }
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -231,14 +232,14 @@ void MenuDialog::ToggleLanguageList() {
             std::abs(first->screenRect().y - second->screenRect().y) * static_cast<float>(count);
 }
 
-void MenuDialog::ChooseLanguage(const std::string& language) {
+void MenuDialog::ChooseLanguage(Framework::IDialogs& dialogs, const std::string& language) {
     engine::Log::Info("MenuDialog: language " + language);
     // Chosen at once, so the message below already reads in the new language.
     Framework::LocalizeConfig::setSystemLanguage(language);
     const std::string message =
         Replace("语言已更改为{0}。\n游戏将重新启动。", "{0}", Framework::AutoLocalizationModel::LanguageName(language));
-    Framework::DialogManager::Instance()->ShowOkDialog(
-        "语言", message, [] { Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition"); });
+    dialogs.ShowOkDialog("语言", message,
+                         [] { Framework::SceneManager::Instance()->Load("BootScene", 0.5f, "ColorFadeTransition"); });
 }
 
 void MenuDialog::Show(std::function<void()> closed) {
