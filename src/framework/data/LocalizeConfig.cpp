@@ -134,9 +134,10 @@ std::string AutoLocalizationService::LanguageName(const std::string& language) {
 namespace {
 
 // A count put into a format reads in the player's language: English and Japanese group its thousands
-// ("12,000"), where the game's own texts write it whole. Four digits or more, nothing else.
+// ("12,000"), where the game's own texts write it whole. Four to eight digits and nothing else: longer
+// numbers are seeds and ids, which read as they are.
 std::string CountIn(const std::string& text, const std::string& language) {
-    const bool digits = text.size() >= 4 && text.size() <= 18 &&
+    const bool digits = text.size() >= 4 && text.size() <= 8 &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || (language != "English" && language != "Japanese")) return text;
     std::string out;
@@ -170,7 +171,8 @@ std::string DayIn(const std::string& text, const std::string& language) {
     return text;
 }
 
-// Whole texts, then filled-in formats, then the lines and the runs between markup tags one by one.
+// Whole texts, then filled-in formats (of a text without markup), then the lines and the runs between
+// markup tags one by one.
 std::string TranslateWith(const AutoLocalizationMaster& master, const std::string& text, const std::string& language,
                           int depth) {
     if (text.empty() || depth > 3) return text;
@@ -188,7 +190,9 @@ std::string TranslateWith(const AutoLocalizationMaster& master, const std::strin
         if (std::string day = DayIn(part, language); day != part) return day;
         return argument(part);
     };
-    if (auto filled = master.ConvertFilled(text, language, filledIn)) return *filled;
+    // A text with markup is split at its tags first: a format's argument never holds a tag.
+    if (text.find('<') == std::string::npos)
+        if (auto filled = master.ConvertFilled(text, language, filledIn)) return *filled;
     for (const char split : {'\n', '<'}) {
         if (text.find(split) == std::string::npos) continue;
         std::string out;

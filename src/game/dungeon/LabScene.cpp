@@ -17,7 +17,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "framework/core/PlayerPrefsEx.h"
+#include "framework/data/LocalizeConfig.h"
 #include "framework/data/MasterManager.h"
+#include "framework/data/TextMaster.h"
 #include "game/dungeon/DigMazeAlgorithm.h"
 #include "game/dungeon/StageInfoManager.h"
 
@@ -107,6 +109,9 @@ void LabScene::EnsureMasters() {
     LoadTableIfAbsent<DungeonMapMaster>();
     LoadTableIfAbsent<DungeonEnemyGroupMaster>();
     LoadTableIfAbsent<CharaMaster>();
+    // And the translations, so the lab reads in the player's language too.
+    LoadTableIfAbsent<Framework::AutoLocalizationMaster>();
+    Framework::AutoLocalizationService::Install();
 }
 
 void LabScene::Start() {
