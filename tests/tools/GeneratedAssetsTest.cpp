@@ -70,7 +70,17 @@ TEST_F(GeneratedAssets, EveryIdolCardOfTheMasterDataHasItsPortrait) {
         const std::string path = artgen::IdolSheetPath(card.thumbnail);
         EXPECT_TRUE(sheets.count(path)) << path;
     }
-    for (const auto& gacha : cat.gachas) EXPECT_TRUE(sheets.count("Sprites/Banners/" + gacha.banner)) << gacha.banner;
+    for (const auto& gacha : cat.gachas) {
+        EXPECT_TRUE(sheets.count("Sprites/Banners/" + gacha.banner)) << gacha.banner;
+        // The language copies hold the same sprite name: the game asks the English sheet for "banner_1".
+        for (const std::string language : {"English", "Japanese"}) {
+            const std::string path = "Sprites/Banners/" + gacha.banner + "." + language;
+            EXPECT_TRUE(sheets.count(path)) << path;
+            const auto atlas = ReadJson(kGenerated / (path + ".json"));
+            ASSERT_TRUE(atlas.is_object() && atlas["sprites"].size() == 1u) << path;
+            EXPECT_EQ(atlas["sprites"][0]["name"], gacha.banner) << path;
+        }
+    }
 }
 
 TEST_F(GeneratedAssets, SoundsArePlayableAndNeverClip) {

@@ -92,9 +92,10 @@ void DrawBanner(cairo_t* cr, const GachaArt& gacha, const BannerWords& words, co
             split = at;
     if (TextWidth(cr, words.title) > w * 0.5 && split != std::string::npos) {
         const std::string first = words.title.substr(0, split), second = words.title.substr(split + 1);
-        FitTitle(cr, TextWidth(cr, first) > TextWidth(cr, second) ? first : second, w * 0.5, 34);
-        OutlinedText(cr, first, w * 0.27, h * 0.27, {1, 1, 1}, deep, 8);
-        OutlinedText(cr, second, w * 0.27, h * 0.44, {1, 1, 1}, deep, 8);
+        // Both lines stay below the level badge the gacha screen lays over the top-left corner.
+        FitTitle(cr, TextWidth(cr, first) > TextWidth(cr, second) ? first : second, w * 0.5, 30);
+        OutlinedText(cr, first, w * 0.27, h * 0.355, {1, 1, 1}, deep, 8);
+        OutlinedText(cr, second, w * 0.27, h * 0.5, {1, 1, 1}, deep, 8);
     } else {
         FitTitle(cr, words.title, w * 0.5, 40);
         OutlinedText(cr, words.title, w * 0.27, h * 0.42, {1, 1, 1}, deep, 9);

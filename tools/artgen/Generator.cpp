@@ -494,8 +494,9 @@ GenerateReport Generate(const GenerateOptions& options) {
             jobs.push_back([&, i, v] {
                 const auto& words = bannerWords[i][v];
                 const std::string name = gachas[i].banner + (words.language.empty() ? "" : "." + words.language);
+                // Each copy keeps the sprite's own name: the game asks the language's sheet for "banner_1".
                 auto result = WriteSingle(
-                    out, kBannerFolder + name, name, kBannerWidth, kBannerHeight,
+                    out, kBannerFolder + name, gachas[i].banner, kBannerWidth, kBannerHeight,
                     [&](cairo_t* cr) { DrawBanner(cr, gachas[i], words, cat, static_cast<int>(i)); }, 1.0);
                 (v == 0 ? bannerJobs[i] : bannerVariantJobs[i][v - 1]) = std::move(result);
             });
