@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -41,7 +42,7 @@ public:
         const fs::path resources = fs::path(LUMIROSE_TEST_DIR) / "../resources";
         engine::Resources::SetRoots({resources, fs::path(LUMIROSE_BINARY).parent_path() / "generated"});
         engine::Settings::MergeFile(resources / "Settings/settings.json");
-        Framework::Heap::Instance().AllClear();
+        engine::ResetProcess();
         for (const char* name : {"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster"})
             if (auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name)) (void)Framework::MasterManager::CreateHeap(name, *text);
         engine::EngineOptions options;
@@ -49,13 +50,11 @@ public:
         options.dataDir = dir_;
         engine_ = std::make_unique<engine::Engine>(options);
         engine_->Init();
-        Game::ItemPossession::Instance()->Reset();
     }
     ~GachaBenchGame()
     {
         engine_.reset();
-        Game::ItemPossession::Instance()->Reset();
-        Framework::Heap::Instance().AllClear();
+        engine::ResetProcess();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -41,7 +41,7 @@ void InstallServices(engine::Engine& engine) {
     Game::Inbox::Install(*context);
     Game::Menu::Install(*context);
     // Where two features meet: the store-review prompt follows the remote settings' switch.
-    Game::ReviewSwitch::onChanged() = [](bool active) { Game::ReviewDialog::FollowSwitch(active); };
+    context->hooks += Game::ReviewSwitch::OnChanged([](bool active) { Game::ReviewDialog::FollowSwitch(active); });
     auto& game = *context;
     engine.SetContext(std::move(context));
     Game::Ranking::Install(game);

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/input/GameControllers.h"
@@ -24,11 +25,8 @@
 #include "engine/sdk/Sdk.h"
 
 namespace engine {
-namespace {
-Engine* g_engine = nullptr;
-}
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() { return Process().engine; }
 
 PrefStore& Engine::prefs() {
     if (!prefs_) {
@@ -65,11 +63,17 @@ void Engine::SetTextTranslator(std::function<std::string(const std::string&)> tr
 
 std::string Engine::TranslateText(const std::string& text) const { return translate_ ? translate_(text) : text; }
 
-PrefStore* Engine::CurrentPrefs() { return g_engine ? &g_engine->prefs() : nullptr; }
-HttpTransport* Engine::CurrentHttp() { return g_engine ? &g_engine->http() : nullptr; }
+PrefStore* Engine::CurrentPrefs() {
+    auto* running = Current();
+    return running ? &running->prefs() : nullptr;
+}
+HttpTransport* Engine::CurrentHttp() {
+    auto* running = Current();
+    return running ? &running->http() : nullptr;
+}
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
-    g_engine = this;
+Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(Process().engine) {
+    Process().engine = this;
     Time::Reset(options_.headless || options_.fixedClock);
     Input::Reset();
     world_ = std::make_unique<World>(this);
@@ -80,7 +84,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
 Engine::~Engine() {
     Shutdown();
     Input::SetTouchMapping({});
-    g_engine = previous_;
+    Process().engine = previous_;
 }
 
 void Engine::Shutdown() {

@@ -37,6 +37,8 @@ Engine* Component::engine() const {
     return world ? world->engine() : nullptr;
 }
 
+World* Component::world() const { return object_ ? object_->world() : nullptr; }
+
 std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -9,6 +9,7 @@ namespace engine {
 
 class SceneObject;
 class Engine;
+class World;
 struct RectTransform;
 struct TypeInfo;
 
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] SceneObject* sceneObject() const { return object_; }
     // The engine whose world the component's object is in; null while it is in none.
     [[nodiscard]] Engine* engine() const;
+    // The world the component's object is in; null while it is in none.
+    [[nodiscard]] World* world() const;
     [[nodiscard]] RectTransform& rectTransform() const;
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool on);

@@ -6,13 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
-RoutineScheduler* g_current = nullptr;
-
 bool ownerAlive(const detail::RoutineEntry& e) {
     if (!e.hasOwner) return true;
     auto owner = e.owner.lock();
@@ -62,8 +61,8 @@ void RoutineHandle::Stop() const {
     }
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return g_current; }
-void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+RoutineScheduler* RoutineScheduler::Current() { return Process().routines; }
+void RoutineScheduler::SetCurrent(RoutineScheduler* s) { Process().routines = s; }
 
 void RoutineScheduler::Resume(detail::RoutineEntry& e) {
     auto& p = e.handle.promise();

@@ -105,6 +105,20 @@ private:
     int emitting_ = 0;
 };
 
+// The listening side of a signal that its owner raises alone: a class keeps the Signal private and hands
+// out a Sink, so only the owner can Emit.
+template <class... Args>
+class Sink {
+public:
+    explicit Sink(Signal<Args...>& signal) : signal_(&signal) {}
+    [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) { return signal_->Connect(std::move(fn)); }
+    [[nodiscard]] size_t size() const { return signal_->size(); }
+    [[nodiscard]] bool empty() const { return signal_->empty(); }
+
+private:
+    Signal<Args...>* signal_;
+};
+
 // Connections kept together and let go of together (a service's hooks on the engine).
 class Connections {
 public:

@@ -4,21 +4,19 @@
 
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-World* g_world = nullptr;
-}
 
-World::World(Engine* engine) : engine_(engine), previous_(g_world) {
-    g_world = this;
+World::World(Engine* engine) : engine_(engine), previous_(Process().world) {
+    Process().world = this;
     RoutineScheduler::SetCurrent(&routines_);
 }
 
 World::~World() {
     // Destroy everything while this world is still the current one, so OnDestroy sees a valid world.
-    g_world = this;
+    Process().world = this;
     RoutineScheduler::SetCurrent(&routines_);
     auto all = sceneRoots_;
     all.insert(all.end(), persistentRoots_.begin(), persistentRoots_.end());
@@ -26,12 +24,12 @@ World::~World() {
     sceneRoots_.clear();
     persistentRoots_.clear();
     routines_.Clear();
-    g_world = previous_;
+    Process().world = previous_;
     RoutineScheduler::SetCurrent(previous_ ? &previous_->routines_ : nullptr);
 }
 
-World* World::Current() { return g_world; }
-World& World::Get() { return *g_world; }
+World* World::Current() { return Process().world; }
+World& World::Get() { return *Process().world; }
 
 void World::AddRoot(std::shared_ptr<SceneObject> root) {
     if (!root) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/core/Process.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
@@ -15,8 +16,6 @@
 
 namespace engine {
 namespace {
-EventSystem* g_events = nullptr;
-
 template <class H>
 Handle<Component> handleOf(H* h) {
     auto* c = dynamic_cast<Component*>(h);
@@ -25,9 +24,9 @@ Handle<Component> handleOf(H* h) {
 }
 }  // namespace
 
-EventSystem* EventSystem::Current() { return g_events; }
-EventSystem::EventSystem() : previous_(g_events) { g_events = this; }
-EventSystem::~EventSystem() { g_events = previous_; }
+EventSystem* EventSystem::Current() { return engine::Process().events; }
+EventSystem::EventSystem() : previous_(engine::Process().events) { engine::Process().events = this; }
+EventSystem::~EventSystem() { engine::Process().events = previous_; }
 
 void EventSystem::SetSelected(SceneObject* obj) {
     SceneObject* old = selected_.get();

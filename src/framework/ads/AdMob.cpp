@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -28,10 +29,7 @@ struct BusyGate {
     std::map<int, std::string> held;
     int next = 1;
 };
-BusyGate& gate() {
-    static BusyGate g;
-    return g;
-}
+BusyGate& gate() { return engine::Process().value_or<BusyGate>(); }
 
 std::string floatText(float v) {
     std::ostringstream out;

@@ -6,11 +6,22 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "framework/core/Utility.h"
 
 namespace Client::Framework {
+namespace {
+struct ClockOffsets {
+    int64_t server = 0, diff = 0, debug = 0;
+};
+ClockOffsets& offsets() { return engine::Process().value_or<ClockOffsets>(); }
+}  // namespace
+
+int64_t& DateTimeEx::serverUnixTime() { return offsets().server; }
+int64_t& DateTimeEx::diffUnixTime() { return offsets().diff; }
+int64_t& DateTimeEx::debugUnixTime() { return offsets().debug; }
 
 namespace {
 constexpr std::array<const char*, 7> kWeekdayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -183,8 +194,8 @@ std::optional<Weekday> ParseWeekday(std::string_view englishName) {
 std::string DateTimeEx::TimeURL() { return engine::Settings::GetString("clock.timeUrl"); }
 
 DateTime DateTimeEx::Now() {
-    if (debugUnixTime > 0) return FromUnixTime(debugUnixTime);
-    return FromUnixTime(Utility::GetUnixTime() + diffUnixTime);
+    if (debugUnixTime() > 0) return FromUnixTime(debugUnixTime());
+    return FromUnixTime(Utility::GetUnixTime() + diffUnixTime());
 }
 
 std::string DateTimeEx::Today() { return Now().ToString("yyyy/MM/dd"); }
@@ -225,9 +236,9 @@ void DateTimeEx::OnApplicationPause(bool paused) {
 
 // The device clock is the reference, so the offset comes out 0 (or 1 across a second boundary).
 void DateTimeEx::Synchronize() {
-    serverUnixTime = Utility::GetUnixTime();
-    diffUnixTime = serverUnixTime - Utility::GetUnixTime();
-    engine::Log::Info("与服务器相差" + std::to_string(diffUnixTime) + "秒");
+    serverUnixTime() = Utility::GetUnixTime();
+    diffUnixTime() = serverUnixTime() - Utility::GetUnixTime();
+    engine::Log::Info("与服务器相差" + std::to_string(diffUnixTime()) + "秒");
 }
 
 LUMIROSE_COMPONENT(DateTimeEx, "DateTimeEx") { t.base<SystemBehaviour>(); }

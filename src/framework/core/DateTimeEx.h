@@ -56,9 +56,10 @@ class DateTimeEx : public GameSingleton<DateTimeEx> {
 public:
     static constexpr DateTime UNIX_EPOCH{0};
     static inline const std::string cultureInfo = "ja-JP";
-    static inline int64_t serverUnixTime = 0;
-    static inline int64_t diffUnixTime = 0;
-    static inline int64_t debugUnixTime = 0;
+    // The clock's offsets, in the process's state (a process reset sets them back to 0).
+    [[nodiscard]] static int64_t& serverUnixTime();
+    [[nodiscard]] static int64_t& diffUnixTime();
+    [[nodiscard]] static int64_t& debugUnixTime();
 
     // The answer record of a public time service; kept for a reference clock the game does not query.
     struct TimeClass {
@@ -85,7 +86,7 @@ public:
 
     [[nodiscard]] static int64_t ToUnixTime(DateTime dateTime) { return dateTime.unixSeconds(); }
     [[nodiscard]] static DateTime FromUnixTime(int64_t unixTime) { return DateTime(unixTime); }
-    static void SetDebugDateTime(DateTime dateTime) { debugUnixTime = ToUnixTime(dateTime); }
+    static void SetDebugDateTime(DateTime dateTime) { debugUnixTime() = ToUnixTime(dateTime); }
 
     using GameSingleton<DateTimeEx>::Initialize;
     void Initialize(std::function<void()> onCompleted);

@@ -1,5 +1,6 @@
 #include "framework/core/DeferredCall.h"
 
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
@@ -16,7 +17,10 @@ engine::Routine waitSeconds(float seconds, std::function<void()> action) {
 }  // namespace
 
 DeferredCallHost* DeferredCall::Host() {
-    static engine::Handle<DeferredCallHost> host;
+    struct Kept {
+        engine::Handle<DeferredCallHost> host;
+    };
+    auto& host = engine::Process().value_or<Kept>().host;
     if (auto* h = host.get()) return h;
     auto obj = engine::SceneObject::New("DeferredCall");
     obj->DontDestroyOnLoad();

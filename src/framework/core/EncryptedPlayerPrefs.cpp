@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Random.h"
 #include "engine/store/PrefStore.h"
 #include "framework/core/Md5.h"
@@ -18,15 +19,20 @@ constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
 
-engine::PrefStore*& StoreOverride() {
-    static engine::PrefStore* store = nullptr;
-    return store;
-}
+// A store put in place of the running engine's, whether the missing store was reported, and the
+// damaged values reported in this process.
+struct StoreChoice {
+    engine::PrefStore* store = nullptr;
+    bool warned = false;
+    std::mutex mutex;
+    std::set<std::string> reported;
+};
+engine::PrefStore*& StoreOverride() { return engine::Process().value_or<StoreChoice>().store; }
 
 // Without an engine (a tool, a misconfigured test) nothing can be saved; say so once, not per write.
 engine::PrefStore* WritableStore(const std::string& key) {
     auto* store = EncryptedPlayerPrefs::Store();
-    static bool warned = false;
+    bool& warned = engine::Process().value_or<StoreChoice>().warned;
     if (!store && !warned) {
         warned = true;
         engine::Log::Warning("EncryptedPlayerPrefs: no preference store is running; \"" + key + "\" is not saved");
@@ -54,14 +60,13 @@ bool Matches(const engine::PrefStore& store, const std::string& key, const char*
 bool Verifies(const engine::PrefStore& store, const std::string& key, const char* type, const std::string& text) {
     if (Matches(store, key, type, text)) return true;
     if (store.HasKey(key)) {
-        static std::mutex mutex;
-        static std::set<std::string> reported;
+        auto& said = engine::Process().value_or<StoreChoice>();
         const std::string damage =
             key + '\n' + text + '\n' + store.GetString(key + EncryptedPlayerPrefs::kCheckSuffix, "");
         bool first = false;
         {
-            std::lock_guard lock(mutex);
-            first = reported.insert(damage).second;
+            std::lock_guard lock(said.mutex);
+            first = said.reported.insert(damage).second;
         }
         if (first)
             engine::Log::Warning("EncryptedPlayerPrefs: the saved value \"" + key +

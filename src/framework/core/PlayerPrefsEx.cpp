@@ -1,6 +1,7 @@
 #include "framework/core/PlayerPrefsEx.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/store/PrefStore.h"
 #include "framework/core/EncryptedPlayerPrefs.h"
@@ -25,8 +26,12 @@ void SaveIf(bool save) {
 }  // namespace
 
 void PlayerPrefsEx::Initialize() {
-    if (initialized) return;
-    initialized = true;
+    struct Installed {
+        bool keys = false;
+    };
+    auto& installed = engine::Process().value_or<Installed>();
+    if (installed.keys) return;
+    installed.keys = true;
     InstallKeys();
 }
 

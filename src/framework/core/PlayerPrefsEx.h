@@ -20,8 +20,6 @@ namespace Client::Framework {
 // player action reach the disk together.
 class PlayerPrefsEx {
 public:
-    static inline bool initialized = false;
-
     // Installs the private and integrity keys from the settings; runs once, before any access.
     static void Initialize();
     // Reads the keys from the settings again (tests that change them).

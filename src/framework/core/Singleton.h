@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/World.h"
 #include "framework/core/SystemBehaviour.h"
 
@@ -61,10 +62,11 @@ public:
     }
 
 protected:
-    static engine::Handle<T>& instance() {
-        static engine::Handle<T> h;
-        return h;
-    }
+    // The kept handle lives in the process's state, so a process reset forgets it with the rest.
+    struct Kept {
+        engine::Handle<T> handle;
+    };
+    static engine::Handle<T>& instance() { return engine::Process().value_or<Kept>().handle; }
 };
 
 // One instance for the whole process, kept across scene loads. The lookup never initialises it: each
@@ -94,14 +96,11 @@ public:
     }
 };
 
-// A plain object made on first access and kept for the life of the process.
+// A plain object made on first access and kept for the life of the process (or until a process reset).
 template <class T>
 class Singleton {
 public:
-    static T* Instance() {
-        static T* instance = new T();
-        return instance;
-    }
+    static T* Instance() { return &engine::Process().value_or<T>(); }
 };
 
 }  // namespace Client::Framework

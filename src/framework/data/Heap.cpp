@@ -1,11 +1,10 @@
 #include "framework/data/Heap.h"
 
+#include "engine/core/Process.h"
+
 namespace Client::Framework {
 
-Heap& Heap::Instance() {
-    static Heap instance;
-    return instance;
-}
+Heap& Heap::Instance() { return engine::Process().value_or<Heap>(); }
 
 bool Heap::Set(const std::string& masterName, std::unique_ptr<MasterTable> table) {
     if (!table || HasKey(masterName)) return false;

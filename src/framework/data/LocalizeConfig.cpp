@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
@@ -18,10 +19,7 @@ struct LangState {
     std::string language;
     bool initialized = false;
 };
-LangState& lang() {
-    static LangState s;
-    return s;
-}
+LangState& lang() { return engine::Process().value_or<LangState>(); }
 const char* kLanguages[] = {"Japanese",   "English", "Spanish",           "French",
                             "German",     "Italian", "Russian",           "Portuguese",
                             "Korean",     "Chinese", "ChineseSimplified", "ChineseTraditional",

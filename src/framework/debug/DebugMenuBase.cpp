@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,13 @@
 #include "framework/debug/DebugLogWindow.h"
 
 namespace Client::Framework {
+
+bool& DebugMenuBase::SHOW_FPS() {
+    struct FpsSwitch {
+        bool on = true;
+    };
+    return engine::Process().value_or<FpsSwitch>().on;
+}
 namespace {
 
 double heapInUse() {
@@ -84,7 +92,7 @@ void DebugMenuBase::SetupDebugMenu() {
     AddLabel("Common Menu");
     AddButton("Close", [this] { SwitchDebugWindow(false); });
     AddButton("FPS表示", [this] {
-        SHOW_FPS = !SHOW_FPS;
+        SHOW_FPS() = !SHOW_FPS();
         SwitchDebugWindow(false);
     });
     AddLine();

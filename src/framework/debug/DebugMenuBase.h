@@ -32,7 +32,8 @@ public:
     static constexpr double SizeMB = 1048576.0;
     static constexpr int ButtonColNum = 4;
     static constexpr int LayoutMergin = 10;
-    static inline bool SHOW_FPS = true;
+    // The frame counter switch, kept for the process (on until the menu turns it off).
+    [[nodiscard]] static bool& SHOW_FPS();
 
     // Whether this build draws the menu at all.
     [[nodiscard]] static bool Enabled();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "framework/core/DeferredCall.h"
 
 namespace Client::Framework {
@@ -22,7 +23,10 @@ bool PlainIdentifier(const std::string& name) {
 
 std::string NewObjectId() {
     static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    static std::mt19937_64 random{std::random_device{}()};
+    struct IdRandom {
+        std::mt19937_64 random{std::random_device{}()};
+    };
+    auto& random = engine::Process().value_or<IdRandom>().random;
     std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 2);
     std::string id(10, '0');
     for (auto& c : id) c = alphabet[pick(random)];

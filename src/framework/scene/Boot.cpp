@@ -1,6 +1,7 @@
 #include "framework/scene/Boot.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/World.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -13,10 +14,7 @@
 #include "framework/server/UserIdManager.h"
 
 namespace Client::Framework {
-Boot* Boot::Instance() {
-    static Boot* instance = new Boot();
-    return instance;
-}
+Boot* Boot::Instance() { return &engine::Process().value_or<Boot>(); }
 
 void Boot::ResetForTests() { Instance()->isInitialized = false; }
 

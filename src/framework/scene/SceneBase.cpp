@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenManager.h"
@@ -12,9 +13,14 @@
 #include "framework/scene/Boot.h"
 
 namespace Client::Framework {
-bool SceneBase::initalized_ = false;
+bool& SceneBase::initalized_() {
+    struct OneTimeSetUp {
+        bool ran = false;
+    };
+    return engine::Process().value_or<OneTimeSetUp>().ran;
+}
 
-void SceneBase::ResetForTests() { initalized_ = false; }
+void SceneBase::ResetForTests() { initalized_() = false; }
 
 void SceneBase::Initialize() { engine::Log::Info("SceneBase.Initalize"); }
 
@@ -46,10 +52,10 @@ void SceneBase::OnReady() {
                                  GameConfig::ApplicationVersion());
     }
     // One-time service set-up.
-    if (!initalized_) {
+    if (!initalized_()) {
         engine::Time::setTargetFrameRate(60);
         for (auto& step : context().oneTimeSetUp) step();
-        initalized_ = true;
+        initalized_() = true;
     }
     engine::Log::Info("SceneBase [Initialized]");
     Initialize();
@@ -57,7 +63,7 @@ void SceneBase::OnReady() {
 }
 
 void SceneBase::Update() {
-    if (initalized_ && started_) OnUpdate();
+    if (initalized_() && started_) OnUpdate();
 }
 
 void SceneBase::LateUpdate() { OnLateUpdate(); }
@@ -76,7 +82,7 @@ void SceneBase::OnApplicationPause(bool paused) {
         restartAll();
     else if (auto* e = engine())
         e->tweens().RestartAll();
-    if (!initalized_) {
+    if (!initalized_()) {
         StartScene();
     } else {
         Boot::Instance()->Resume([self = handleAs<SceneBase>()] {

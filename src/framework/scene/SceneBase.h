@@ -22,7 +22,7 @@ public:
     virtual void OnResume() {}
 
     [[nodiscard]] bool started() const { return started_; }
-    [[nodiscard]] static bool initalized() { return initalized_; }
+    [[nodiscard]] static bool initalized() { return initalized_(); }
     // The one-time set-up starts again (the context that ran it is gone, or a test starts afresh).
     static void ResetForTests();
 
@@ -32,7 +32,8 @@ public:
 protected:
     void StartScene();
     void OnReady();
-    static bool initalized_;
+    // Whether the one-time set-up ran in this process.
+    [[nodiscard]] static bool& initalized_();
     bool started_ = false;
 };
 

@@ -45,7 +45,7 @@ SceneTransition* SceneManager::GetTransition(const std::string& transitionName) 
 void SceneManager::Load(const std::string& targetScene, float fade_time, const std::string& transitionName) {
     targetSceneName_ = targetScene;
     if (steped_ == Step::FadeOut) {
-        if (auto* w = engine::World::Current()) w->RequestLoadScene(targetSceneName_);
+        if (auto* w = world()) w->RequestLoadScene(targetSceneName_);
         return;
     }
     FadeOut(fade_time, transitionName);
@@ -91,7 +91,7 @@ void SceneManager::Update() {
         t->OnFadeOut();
         if (t->IsFading()) return;
         if (!targetSceneName_.empty())
-            if (auto* w = engine::World::Current()) w->RequestLoadScene(targetSceneName_);
+            if (auto* w = world()) w->RequestLoadScene(targetSceneName_);
         step_ = steped_ = Step::Idle;
     } else if (step_ == Step::FadeIn && t) {
         t->OnFadeIn();

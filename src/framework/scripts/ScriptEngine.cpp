@@ -456,7 +456,7 @@ void ScriptEngine::CmdEnd(const ScriptData::Param&) { End(); }
 void ScriptEngine::CmdExecFunction(const ScriptData::Param& row) {
     engine::SceneObject* obj = container() ? container()->FindObject(row.arg1) : nullptr;
     if (!obj)
-        if (auto* w = engine::World::Current()) obj = w->FindByName(row.arg1);
+        if (auto* w = world()) obj = w->FindByName(row.arg1);
     if (obj) {
         bool sent = false;
         for (const auto& c : obj->components())

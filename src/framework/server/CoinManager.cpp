@@ -34,7 +34,7 @@ void CoinManager::CompensationCheck(std::function<void(int)> onComplete) {
     if (onComplete) onComplete(0);
 }
 
-void CoinManager::Changed() { onChangeValue.Emit(_coins); }
+void CoinManager::Changed() { _changeValue.Emit(_coins); }
 
 LUMIROSE_COMPONENT(CoinManager, "CoinManager") {
     t.base<SystemBehaviour>();

@@ -32,12 +32,13 @@ public:
     void CompensationCheck(std::function<void(int)> onComplete);
 
     // Raised with the balance whenever it changes (the header's coin text follows it).
-    engine::Signal<int> onChangeValue;
+    [[nodiscard]] engine::Sink<int> onChangeValue() { return engine::Sink(_changeValue); }
     bool initialized = false;
     int compenationValue = 0;
     std::string bundleId;
 
 private:
+    engine::Signal<int> _changeValue;
     void Changed();
     int _coins = 0;
 };

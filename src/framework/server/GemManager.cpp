@@ -55,7 +55,7 @@ void GemManager::_Set(int gemsSum, int freeGemsSum, bool) {
     PlayerPrefsEx::SetInt(Key(SaveKey::FreeGems), _freeGems, true);
     _gems = gemsSum;
     PlayerPrefsEx::SetInt(Key(SaveKey::Gems), _gems, true);
-    onChangeValue.Emit(Gems());
+    _changeValue.Emit(Gems());
 }
 
 void GemManager::Set(int value, bool freeGem, bool updateServer) {

@@ -34,7 +34,7 @@ public:
     void CompensationCheck(std::function<void(int)> onComplete);
 
     // Raised with the total whenever it changes (the header's gem text follows it).
-    engine::Signal<int> onChangeValue;
+    [[nodiscard]] engine::Sink<int> onChangeValue() { return engine::Sink(_changeValue); }
     // The player's id for the API; the saved local user id unless the user-id service says otherwise.
     std::function<std::string()> userIdProvider;
     bool initialized = false;
@@ -42,6 +42,7 @@ public:
     std::string bundleId;
 
 private:
+    engine::Signal<int> _changeValue;
     [[nodiscard]] std::string CompensationUserId() const;
     [[nodiscard]] ServerApi::Fields CompensationFields() const;
     void OnCompensationAnswer(const ServerApi::Response& response, const std::function<void(int)>& onComplete);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -11,20 +12,19 @@
 
 namespace Client::Framework {
 namespace {
-std::vector<engine::Handle<AnimationDialog>>& openDialogs() {
-    static std::vector<engine::Handle<AnimationDialog>> list;
-    return list;
-}
+// The open dialogs, oldest first, and the frame whose back key one of them took.
+struct OpenDialogs {
+    std::vector<engine::Handle<AnimationDialog>> list;
+    int64_t backKeyFrame = -1;
+};
+std::vector<engine::Handle<AnimationDialog>>& openDialogs() { return engine::Process().value_or<OpenDialogs>().list; }
 void forget(AnimationDialog* d) {
     std::erase_if(openDialogs(), [d](const engine::Handle<AnimationDialog>& h) { return !h || h.get() == d; });
 }
 }  // namespace
 
 namespace {
-int64_t& backKeyFrame() {
-    static int64_t frame = -1;
-    return frame;
-}
+int64_t& backKeyFrame() { return engine::Process().value_or<OpenDialogs>().backKeyFrame; }
 }  // namespace
 
 void AnimationDialog::NoteBackKeyTaken() { backKeyFrame() = engine::Time::frameCount(); }

@@ -37,7 +37,7 @@ const char* kindName(DialogManager::DialogWork::DialogType t) {
 
 void DialogManager::Initialize() {
     SingletonComponent<DialogManager>::Initialize();
-    InstallKeys();
+    InstallKeys(engine());
     auto* o = cachedSceneObject();
     if (o && !o->parent()) {
         // Made in code: a full-screen layer of its own above the scene.
@@ -47,7 +47,7 @@ void DialogManager::Initialize() {
 }
 
 bool DialogManager::Unloading() const {
-    auto* world = engine::World::Current();
+    auto* world = this->world();
     auto* o = sceneObject();
     return destroyed_ || !o || o->destroyed() || (world && world->sceneLoadPending() && !o->persistent());
 }
@@ -235,8 +235,7 @@ void DialogManager::TakeNext() {
     }
 }
 
-bool DialogManager::CancelTop() {
-    auto* eng = engine::Engine::Current();
+bool DialogManager::CancelTop(engine::Engine* eng) {
     // A platform alert stands above everything: the back key is its cancel button when it has one; an
     // alert with only its one answer keeps the key (nothing under it closes either).
     if (auto* alert = eng ? engine::sdk::ServiceOf<engine::sdk::NativeAlert>(eng) : nullptr;
@@ -264,10 +263,10 @@ bool DialogManager::CancelTop() {
     return false;
 }
 
-void DialogManager::InstallKeys() {
+void DialogManager::InstallKeys(engine::Engine* eng) {
     auto* es = engine::EventSystem::Current();
     if (!es) return;
-    es->cancelAction = [] { return CancelTop(); };
+    es->cancelAction = [eng] { return CancelTop(eng); };
     es->defaultSelectable = []() -> engine::Selectable* {
         auto* top = AnimationDialog::Top();
         return top ? top->DefaultButton() : nullptr;

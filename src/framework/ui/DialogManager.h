@@ -56,8 +56,10 @@ public:
     [[nodiscard]] engine::SceneObject* focusRing() const;
     // What the back key does: closes the advert or the top dialog, else the scene's back action.
     // False when nothing took it.
-    static bool CancelTop();
-    static void InstallKeys();
+    // (engine: the one whose platform alert stands above the dialogs.)
+    static bool CancelTop(engine::Engine* engine);
+    // Puts CancelTop behind the event system's cancel key, for the dialogs of that engine.
+    static void InstallKeys(engine::Engine* engine);
 
 private:
     void Enqueue(DialogWork work);

@@ -2,24 +2,28 @@
 
 #include <algorithm>
 
+#include "engine/core/Process.h"
 #include "framework/core/GameConfig.h"
 #include "framework/core/PlayerPrefsEx.h"
 
 namespace Client::Framework {
 namespace {
-bool g_low = false;
-}
+struct Mode {
+    bool low = false;
+};
+bool& low() { return engine::Process().value_or<Mode>().low; }
+}  // namespace
 
 void EffectQuality::Read() {
-    g_low = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::EffectOffMode), 0) != 0;
+    low() = PlayerPrefsEx::GetInt(GameConfig::Key(GameConfig::SaveKey::EffectOffMode), 0) != 0;
 }
 
-void EffectQuality::SetLow(bool low) { g_low = low; }
+void EffectQuality::SetLow(bool isLow) { low() = isLow; }
 
-bool EffectQuality::Low() { return g_low; }
+bool EffectQuality::Low() { return low(); }
 
 int EffectQuality::Particles(int count) {
-    if (!g_low || count <= 0) return count;
+    if (!low() || count <= 0) return count;
     return std::max(1, count / 4);
 }
 

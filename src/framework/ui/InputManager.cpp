@@ -199,7 +199,7 @@ void AndroidBackKey::Update() {}
 
 void AndroidBackKey::Set(std::function<void()> action) {
     onPress = std::move(action);
-    DialogManager::InstallKeys();
+    DialogManager::InstallKeys(engine());
 }
 
 LUMIROSE_COMPONENT(InputManager, "InputManager") {

@@ -4,6 +4,7 @@
 
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/World.h"
 #include "framework/ads/AdMob.h"
 #include "framework/analytics/AnalyticsEx.h"
@@ -29,23 +30,24 @@ public:
     }
 };
 
-bool& reviewActive() {
-    static bool active = true;
-    return active;
-}
+// The review prompt's switch for this process and who follows it.
+struct ReviewState {
+    bool active = true;
+    engine::Signal<bool> changed;
+};
+ReviewState& review() { return engine::Process().value_or<ReviewState>(); }
 }  // namespace
 
-bool ReviewSwitch::Active() { return reviewActive(); }
+bool ReviewSwitch::Active() { return review().active; }
 
 void ReviewSwitch::SetActive(bool active) {
     engine::Log::Info(std::string("ReviewDialog.SetActive:") + (active ? "True" : "False"));
-    reviewActive() = active;
-    if (auto& cb = onChanged()) cb(active);
+    review().active = active;
+    review().changed.Emit(active);
 }
 
-std::function<void(bool)>& ReviewSwitch::onChanged() {
-    static std::function<void(bool)> cb;
-    return cb;
+engine::Connection ReviewSwitch::OnChanged(std::function<void(bool)> listener) {
+    return review().changed.Connect(std::move(listener));
 }
 
 void ApplyRemoteSettings() {
@@ -71,9 +73,8 @@ void StartRemoteConfig(std::function<void()> onReady) {
 
 namespace {
 void AddScriptCommands(engine::ScriptRunner& runner) {
-    auto menu = []() -> Framework::DebugMenuBase* {
-        auto* world = engine::World::Current();
-        return world ? world->FindObjectOfType<Framework::DebugMenuBase>(true) : nullptr;
+    auto menu = [&runner]() -> Framework::DebugMenuBase* {
+        return runner.engine().world().FindObjectOfType<Framework::DebugMenuBase>(true);
     };
     runner.AddCommand("debug-open", [menu](const std::string&) -> std::string {
         auto* m = menu();

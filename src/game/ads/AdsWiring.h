@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/core/Signal.h"
+
 namespace Client::Game {
 
 class GameContext;
@@ -31,8 +33,8 @@ void StartRemoteConfig(std::function<void()> onReady = {});
 struct ReviewSwitch {
     [[nodiscard]] static bool Active();
     static void SetActive(bool active);
-    // Told of every change (the review prompt hooks itself in here when it exists).
-    static std::function<void(bool)>& onChanged();
+    // Tells listener of every change while the connection lives (the review prompt follows it).
+    [[nodiscard]] static engine::Connection OnChanged(std::function<void(bool)> listener);
 };
 
 }  // namespace Client::Game

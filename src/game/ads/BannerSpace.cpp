@@ -9,7 +9,7 @@
 namespace Client::Game {
 
 void BannerSpace::LateUpdate() {
-    auto* world = engine::World::Current();
+    auto* world = this->world();
     if (!world) return;
     auto* ads = Framework::AdMob::HasInstance() ? Framework::AdMob::Instance() : nullptr;
     if (!footer_.get()) {

@@ -51,10 +51,10 @@ std::unique_ptr<GameContext> MakeGameContext(engine::Engine& engine) {
         ItemInventory::Instance()->Initialize();
     });
     auto& main = ctx->mainScreen;
-    main.beforeInit = [] { EquipmentManager::Instance()->Initialize(); };
+    main.beforeInit.Connect([] { EquipmentManager::Instance()->Initialize(); }).Release();
     main.initSteps.push_back([ctx] {
         auto* coins = Framework::CoinManager::Instance();
-        ctx->coinsShown = coins->onChangeValue.Connect([ctx](int value) { ctx->header().ShowCoins(value); });
+        ctx->coinsShown = coins->onChangeValue().Connect([ctx](int value) { ctx->header().ShowCoins(value); });
         ItemThumbnailController::Instance()->Initialize();
         // The wallet reports its balance only when it is first read; a main screen made again (back
         // from another scene) has a new header that must be told the balance itself.

@@ -50,7 +50,7 @@ public:
 
     // The main screen's start and its footer, as later layers fill them in.
     struct MainScreen {
-        std::function<void()> beforeInit;                                             // card collection
+        engine::Signal<> beforeInit;  // card collection, then what follows it (in the order they connect)
         std::vector<std::function<void()>> initSteps;                                 // wallets, thumbnails, ...
         std::function<void(engine::SceneObject*, std::function<void()>)> showDialog;  // open a footer dialog
         std::function<void(engine::SceneObject*)> closeDialog;
@@ -72,6 +72,8 @@ public:
     std::vector<std::function<void(engine::ScriptRunner&)>> scriptCommands;
     // The header following the wallets; made again by each main screen, let go with the context.
     engine::Connection coinsShown, gemsShown;
+    // Listeners on the process's switches and stores that follow them while this context lives.
+    engine::Connections hooks;
 
     // The game context installed on the engine: the one way scenes and screens reach the services
     // (`GameContext::Of(*engine()).dialogs()`). An engine without one gets a plain one, which also takes

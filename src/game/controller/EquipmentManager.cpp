@@ -87,17 +87,14 @@ void EquipmentManager::Initialize() {
     if (emptied) SaveCurrentEquipment();
     CalcUpdateParam();
 
-    _addItemToken = ItemPossession::Instance()->onAddItem +=
-        [this](int itemId, int count, bool save) { _AddItemFunction(itemId, count, save); };
+    _addItem = ItemPossession::Instance()->onAddItem().Connect(
+        [this](int itemId, int count, bool save) { _AddItemFunction(itemId, count, save); });
     BuildNullIdolModel();
     isReady = true;
     initialize = true;
 }
 
-void EquipmentManager::OnDestroy() {
-    if (_addItemToken) ItemPossession::Instance()->onAddItem.Remove(_addItemToken);
-    _addItemToken = 0;
-}
+void EquipmentManager::OnDestroy() { _addItem.Disconnect(); }
 
 void EquipmentManager::BuildNullIdolModel() {
     const ItemModel* nullItem = nullptr;
@@ -229,7 +226,7 @@ void EquipmentManager::_AddItemFunction(int itemId, int count, bool save) {
     RaiseUpdate(itemId, opened);
 }
 
-void EquipmentManager::RaiseUpdate(int itemId, bool updateParam) { onUpdateEquipment.Emit(itemId, updateParam); }
+void EquipmentManager::RaiseUpdate(int itemId, bool updateParam) { _updateEquipment.Emit(itemId, updateParam); }
 
 void EquipmentManager::ReportWrongCard(const char* operation, int itemId) const {
     engine::Log::Warning(std::string("[EquipmentManager] ") + operation + ": item " + std::to_string(itemId) +

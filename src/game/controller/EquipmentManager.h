@@ -52,7 +52,9 @@ public:
     [[nodiscard]] int SavedLevel(int itemId) const;
 
     // Raised when a card opens, gains copies or levels up: (item id, whether the values changed).
-    engine::Signal<int /*itemId*/, bool /*updateParam*/> onUpdateEquipment;
+    [[nodiscard]] engine::Sink<int /*itemId*/, bool /*updateParam*/> onUpdateEquipment() {
+        return engine::Sink(_updateEquipment);
+    }
 
     std::map<int, int> equipmentLevelDict;
     std::map<int, int> currentEquipmentIdDict;
@@ -62,6 +64,7 @@ public:
     void OnDestroy() override;
 
 private:
+    engine::Signal<int /*itemId*/, bool /*updateParam*/> _updateEquipment;
     void RaiseUpdate(int itemId, bool updateParam);
     void BuildNullIdolModel();
     void ReportWrongCard(const char* operation, int itemId) const;
@@ -74,7 +77,7 @@ private:
     int _effectValue = 0;
     EquipmentModel _nullEquipmentModel;
     std::unique_ptr<IdolModelService> _nullIdolModel;
-    int _addItemToken = 0;
+    engine::Connection _addItem;  // on the possession's addition event
 };
 
 }  // namespace Client::Game

@@ -117,13 +117,6 @@ void ItemInventory::Save() {
     Framework::PlayerPrefsEx::SetList(Key(SaveKey::RecievedItemInventoryList), recievedInventoryList, true);
 }
 
-void ItemInventory::RaiseUpdate() { onUpdateInventory.Emit(static_cast<int>(itemInventoryList.size())); }
-
-void ItemInventory::Reset() {
-    itemInventoryList.clear();
-    recievedInventoryList.clear();
-    master = nullptr;
-    onUpdateInventory.DisconnectAll();
-}
+void ItemInventory::RaiseUpdate() { _updateInventory.Emit(static_cast<int>(itemInventoryList.size())); }
 
 }  // namespace Client::Game

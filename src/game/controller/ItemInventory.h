@@ -21,6 +21,7 @@ public:
 
     static constexpr int HistoryCount = 30;
 
+    // The process's one, made on first use (engine::ResetProcess lets it go).
     [[nodiscard]] static ItemInventory* Instance();
 
     void Initialize();
@@ -40,16 +41,14 @@ public:
     }
     void Save();
 
-    // Back to the state of a fresh process (the instance lives for the whole process).
-    void Reset();
-
     // Raised with the number of waiting gifts whenever it may have changed (loaded, added, claimed).
-    engine::Signal<int> onUpdateInventory;
+    [[nodiscard]] engine::Sink<int> onUpdateInventory() { return engine::Sink(_updateInventory); }
     std::vector<ItemInventoryModel> itemInventoryList;
     std::vector<ItemInventoryModel> recievedInventoryList;
     const ItemMaster* master = nullptr;
 
 private:
+    engine::Signal<int> _updateInventory;
     void Grant(const ItemInventoryModel& entry, const ItemModel& item);
     void RaiseUpdate();
 };

@@ -165,6 +165,4 @@ std::vector<const ShopModel*> ProductController::GetShopList(ShopModel::ShopType
     return rows;
 }
 
-void ProductController::Reset() { *this = ProductController{}; }
-
 }  // namespace Client::Game

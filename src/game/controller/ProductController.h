@@ -19,6 +19,7 @@ public:
 
     static constexpr int MaxLogCount = 50;
 
+    // The process's one, made on first use (engine::ResetProcess lets it go).
     [[nodiscard]] static ProductController* Instance();
 
     // Builds the bundles (once per process) and loads the log.
@@ -40,9 +41,6 @@ public:
     [[nodiscard]] std::vector<const ShopModel*> GetShopList(ShopModel::ShopType page);
 
     [[nodiscard]] const std::vector<ProductLog>& GetLogList() const { return productLogList; }
-
-    // Back to the state of a fresh process (the instance lives for the whole process).
-    void Reset();
 
     std::map<int, ItemProduct> productDict;
     std::vector<ProductLog> productLogList;

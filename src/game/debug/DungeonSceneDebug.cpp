@@ -55,7 +55,7 @@ std::string DungeonSceneDebug::GachaOddsText() {
 
 void SceneDebugHost::Update() {
     if (!Framework::DebugMenuBase::Enabled()) return;
-    auto* world = engine::World::Current();
+    auto* world = this->world();
     if (!world || world->sceneName() == scene_) return;
     scene_ = world->sceneName();
     if (world->FindObjectOfType<Framework::DebugMenuBase>(true)) return;  // the scene brings its own

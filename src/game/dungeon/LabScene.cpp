@@ -550,7 +550,7 @@ void LabButton::Start() {
     // The button sits on this object and goes with it.
     button->onClick
         .AddListener([this] {
-            auto* world = engine::World::Current();
+            auto* world = this->world();
             auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
             if (!lab) return;
             if (action == "ShowView")
@@ -571,7 +571,7 @@ void LabButton::Start() {
 
 void LabButton::Update() {
     if (action != "ShowView") return;
-    auto* world = engine::World::Current();
+    auto* world = this->world();
     auto* lab = world ? world->FindObjectOfType<LabScene>() : nullptr;
     auto* image = GetComponent<engine::Image>();
     if (!lab || !image) return;

@@ -220,7 +220,7 @@ void GachaDialog::Draw(int gachaId, int count) {
             onOpenMembers();
             return;
         }
-        if (auto* world = engine::World::Current())
+        if (auto* world = this->world())
             if (auto* footer = world->FindObjectOfType<FooterContainer>(true))
                 footer->OnClicked(static_cast<int>(FooterContainer::ButtonType::Equipment));
     };

@@ -36,10 +36,11 @@ struct HouseVideo {
     }
 };
 
-std::shared_ptr<HouseVideo>& currentVideo() {
-    static std::shared_ptr<HouseVideo> video;
-    return video;
-}
+// The video on screen, answered with false when another one replaces it.
+struct CurrentVideo {
+    std::shared_ptr<HouseVideo> video;
+};
+std::shared_ptr<HouseVideo>& currentVideo() { return engine::Process().value_or<CurrentVideo>().video; }
 
 void ShowHouseVideo(engine::Engine& engine, std::function<void(bool)> onClosed) {
     auto* network = engine::sdk::ServiceOf<engine::sdk::AdNetwork>(&engine);
@@ -128,7 +129,7 @@ void Gacha::Install(GameContext& context) {
     GameContext* ctx = &context;
     context.mainScreen.initSteps.push_back([ctx] {
         auto* gems = Framework::GemManager::Instance();
-        ctx->gemsShown = gems->onChangeValue.Connect([ctx](int value) { ctx->header().ShowGems(value); });
+        ctx->gemsShown = gems->onChangeValue().Connect([ctx](int value) { ctx->header().ShowGems(value); });
         ctx->header().ShowGems(gems->Gems());
     });
     context.scriptCommands.push_back(&AddScriptCommands);
@@ -174,12 +175,11 @@ void AddScriptCommands(engine::ScriptRunner& runner) {
         }
         return total == want ? "" : "the player owns " + std::to_string(total) + " idol copies";
     });
-    runner.AddCommand("expect-result", [](const std::string& args) -> std::string {
+    runner.AddCommand("expect-result", [&runner](const std::string& args) -> std::string {
         bool ok = false;
         int want = ParseInt(args, ok);
         if (!ok) return "expect-result wants a number of cards";
-        auto* world = engine::World::Current();
-        auto* view = world ? world->FindObjectOfType<ResultDialogContainer>(true) : nullptr;
+        auto* view = runner.engine().world().FindObjectOfType<ResultDialogContainer>(true);
         if (!view) return "there is no result view";
         if (view->frameCount() != want) return "the result view holds " + std::to_string(view->frameCount()) + " cards";
         if (view->landedCount() != want) return std::to_string(view->landedCount()) + " cards have landed";

@@ -13,6 +13,7 @@
 #include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
 #include "game/members/GalleryManager.h"
+#include "game/members/MembersWiring.h"
 #include "game/model/IdolModelService.h"
 #include "game/model/ItemPossession.h"
 #include "game/model/master/EquipmentMaster.h"
@@ -355,11 +356,6 @@ engine::Routine IdolHeaderContainer::Rename(engine::Engine* host, engine::Handle
 
 // ---- Dialog
 
-EquipmentDialog::LevelUpResult& EquipmentDialog::ShowLevelUpResult() {
-    static LevelUpResult show;
-    return show;
-}
-
 void EquipmentDialog::Show(std::function<void()> closed) {
     AnimationDialog::Show(std::move(closed));
     if (auto* b = slideShowButton.get()) b->SetActive(true);
@@ -460,8 +456,8 @@ void EquipmentDialog::OnClickLevelup() {
             if (auto* d = self.get()) d->OnClickGroupSlideShow();
         };
         result->SetLvUpResult(levels, itemFrameTemplate, "升级");
-    } else if (auto& show = ShowLevelUpResult()) {
-        show(GameContext::Of(*engine()).dialogs(), levels, "升级");
+    } else {
+        Members::ShowLevelUpList(GameContext::Of(*engine()).dialogs(), levels, "升级");
     }
     if (auto* icon = _levelUpIcon.get()) icon->SetActive(false);
     canLevelUp = false;

@@ -115,12 +115,6 @@ public:
     int currentIndex = 0;
     bool canLevelUp = false;
 
-    // Shows a level-up batch (item id → levels gained, in the order levelled) under a title when the
-    // layout has no result view, through the dialogs of the screen's context.
-    using LevelUpResult = std::function<void(Framework::IDialogs& dialogs,
-                                             const std::vector<std::pair<int, int>>& levels, const std::string& title)>;
-    static LevelUpResult& ShowLevelUpResult();
-
     using AnimationDialog::Show;
     void Show(std::function<void()> onClosed) override;
     void Hide(std::function<void()> onClosed) override;

@@ -63,7 +63,10 @@ const char* GalleryManager::EffectName(EffectType type) {
 float GalleryManager::HoldSeconds() {
     const double v = engine::Settings::GetDouble("slideshowInterval", 2.0);
     if (!(v >= 0.5 && v <= 30)) {
-        static bool told = false;
+        struct Told {
+            bool once = false;
+        };
+        bool& told = engine::Process().value_or<Told>().once;
         if (!told)
             engine::Log::Warning("[GalleryManager] slideshowInterval " + std::to_string(v) +
                                  " is outside 0.5 to 30 s; holding 2 s");

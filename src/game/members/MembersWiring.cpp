@@ -5,10 +5,10 @@
 
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "framework/data/MasterManager.h"
 #include "game/context/GameContext.h"
 #include "game/controller/EquipmentManager.h"
-#include "game/members/EquipmentDialog.h"
 #include "game/members/MembersRules.h"
 #include "game/model/ItemPossession.h"
 #include "game/model/master/ItemMaster.h"
@@ -22,9 +22,12 @@ bool IsIdol(int itemId) {
     return item && item->GetItemType() == ItemModel::ItemType::Idol;
 }
 
-// Until the draw-result view shows level-up batches, a message lists them.
-void ShowLevelUpList(Framework::IDialogs& dialogs, const std::vector<std::pair<int, int>>& levels,
-                     const std::string& title) {
+void AddScriptCommands(engine::ScriptRunner& runner);
+
+}  // namespace
+
+void Members::ShowLevelUpList(Framework::IDialogs& dialogs, const std::vector<std::pair<int, int>>& levels,
+                              const std::string& title) {
     std::string text;
     auto* manager = EquipmentManager::Instance();
     int lines = 0;
@@ -43,22 +46,21 @@ void ShowLevelUpList(Framework::IDialogs& dialogs, const std::vector<std::pair<i
     dialogs.ShowOkDialog(title, text, {});
 }
 
-void AddScriptCommands(engine::ScriptRunner& runner);
-
-}  // namespace
-
 void Members::Install(GameContext& context) {
-    auto& main = context.mainScreen;
-    main.beforeInit = [previous = main.beforeInit] {
-        if (previous) previous();
-        static bool subscribed = false;
-        if (subscribed) return;
-        subscribed = true;
-        ItemPossession::Instance()->onAddItem += [](int itemId, int count, bool) {
-            if (count > 0 && IsIdol(itemId)) Members::RecordObtained(itemId);
-        };
-    };
-    if (!EquipmentDialog::ShowLevelUpResult()) EquipmentDialog::ShowLevelUpResult() = &ShowLevelUpList;
+    // After the card collection: the grid's first-copy order follows the possession once per process
+    // (the listener goes with the possession it listens to, so a process reset subscribes it again).
+    context.mainScreen.beforeInit
+        .Connect([] {
+            struct ObtainedOrder {
+                engine::Connection listening;
+            };
+            auto& order = engine::Process().value_or<ObtainedOrder>();
+            if (order.listening.connected()) return;
+            order.listening = ItemPossession::Instance()->onAddItem().Connect([](int itemId, int count, bool) {
+                if (count > 0 && IsIdol(itemId)) Members::RecordObtained(itemId);
+            });
+        })
+        .Release();
     context.scriptCommands.push_back(&AddScriptCommands);
 }
 

@@ -23,23 +23,6 @@ bool ParseInt(std::string_view text, int& out) {
 
 const char* ItemPossession::Key(SaveKey) { return "ItemPossession"; }
 
-int ItemPossession::AddItemEvent::operator+=(AddItemHandler handler) {
-    const int token = _nextToken++;
-    _handlers.emplace_back(token, std::move(handler));
-    return token;
-}
-
-void ItemPossession::AddItemEvent::Remove(int token) {
-    std::erase_if(_handlers, [token](const auto& entry) { return entry.first == token; });
-}
-
-void ItemPossession::AddItemEvent::operator()(int itemId, int count, bool save) const {
-    // A copy: a handler may subscribe or leave while the event runs.
-    const auto handlers = _handlers;
-    for (const auto& [token, handler] : handlers)
-        if (handler) handler(itemId, count, save);
-}
-
 ItemPossession* ItemPossession::Instance() { return Framework::Singleton<ItemPossession>::Instance(); }
 
 void ItemPossession::Initialize() {
@@ -53,7 +36,7 @@ void ItemPossession::Add(int itemId, int count, bool save) {
     Initialize();
     auto [entry, added] = itemDict.try_emplace(itemId, count);
     if (!added) entry->second = Framework::SaturatingAdd(entry->second, count);
-    onAddItem(itemId, entry->second, save);
+    _addItem.Emit(itemId, entry->second, save);
     if (save) Save();
 }
 
@@ -123,13 +106,6 @@ std::map<int, int> ItemPossession::Deserialize(const std::string& text) {
         items[itemId] = count;
     }
     return items;
-}
-
-void ItemPossession::Reset() {
-    onAddItem = AddItemEvent{};
-    itemDict.clear();
-    _initialized = false;
-    master = nullptr;
 }
 
 }  // namespace Client::Game

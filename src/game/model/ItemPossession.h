@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace Client::Game {
 
 class ItemMaster;
@@ -17,21 +19,7 @@ public:
     enum class SaveKey { ItemPossession };
     [[nodiscard]] static const char* Key(SaveKey key);
 
-    // Handlers of the addition event: (item id, new count, save flag), raised after the count has
-    // risen and before it is saved.
-    using AddItemHandler = std::function<void(int itemId, int count, bool save)>;
-    class AddItemEvent {
-    public:
-        int operator+=(AddItemHandler handler);
-        void Remove(int token);
-        void operator()(int itemId, int count, bool save) const;
-        [[nodiscard]] std::size_t size() const { return _handlers.size(); }
-
-    private:
-        std::vector<std::pair<int, AddItemHandler>> _handlers;
-        int _nextToken = 1;
-    };
-
+    // The process's one, made on first use (engine::ResetProcess lets it go).
     [[nodiscard]] static ItemPossession* Instance();
 
     void Initialize();
@@ -46,13 +34,15 @@ public:
     [[nodiscard]] static std::string Serialize(const std::map<int, int>& items);
     [[nodiscard]] static std::map<int, int> Deserialize(const std::string& text);
 
-    // Back to the state of a fresh process (the instance lives for the whole process).
-    void Reset();
-
-    AddItemEvent onAddItem;
+    // The addition event: (item id, new count, save flag), raised after the count has risen and before
+    // it is saved. Listeners stay while their connection lives.
+    [[nodiscard]] engine::Sink<int, int, bool> onAddItem() { return engine::Sink(_addItem); }
     std::map<int, int> itemDict;
     bool _initialized = false;
     const ItemMaster* master = nullptr;
+
+private:
+    engine::Signal<int /*itemId*/, int /*count*/, bool /*save*/> _addItem;
 };
 
 }  // namespace Client::Game

@@ -18,10 +18,12 @@
 namespace Client::Game {
 namespace {
 
-std::optional<bool>& SwitchValue() {
-    static std::optional<bool> value;
-    return value;
-}
+// The review prompt's own copy of the remote switch; unset until the remote settings or the debug
+// menu set it.
+struct SwitchState {
+    std::optional<bool> value;
+};
+std::optional<bool>& SwitchValue() { return engine::Process().value_or<SwitchState>().value; }
 
 bool TableDefault() {
     if (const auto* master = Framework::MasterManager::Get<RemoteConfigMaster>())
@@ -39,8 +41,6 @@ void ReviewDialog::SetReviewActive(bool active) {
 void ReviewDialog::FollowSwitch(bool active) { SwitchValue() = active; }
 
 bool ReviewDialog::ReviewActive() { return SwitchValue().value_or(TableDefault()); }
-
-void ReviewDialog::ResetSwitch() { SwitchValue().reset(); }
 
 bool ReviewDialog::Execute(int count) {
     if (std::find(reviewTimingList.begin(), reviewTimingList.end(), count) == reviewTimingList.end()) return false;

@@ -23,7 +23,6 @@ public:
     // The same without the log line (the remote settings' own switch has logged it already).
     static void FollowSwitch(bool active);
     [[nodiscard]] static bool ReviewActive();
-    static void ResetSwitch();  // back to the table's default (tests)
 
     // Starts the store's review sheet when `count` is one of the review counts and the switch is on.
     bool Execute(int count = 0);

@@ -25,7 +25,7 @@ GameContext& MainScene::game() const {
 
 void MainScene::Initialize() {
     engine::Log::Info("DungeonScene.Initalize");
-    if (auto& beforeInit = game().mainScreen.beforeInit) beforeInit();
+    game().mainScreen.beforeInit.Emit();
     if (auto* footer = footerContainer.get())
         if (auto* tabs = footer->GetComponent<FooterContainer>())
             tabs->onClickButton = [this](int index) { OnClickFooterButton(index); };

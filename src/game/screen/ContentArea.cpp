@@ -7,7 +7,7 @@ namespace Client::Game {
 
 void ContentArea::Follow() {
     if (!content_.get())
-        if (auto* world = engine::World::Current())
+        if (auto* world = this->world())
             if (auto* content = world->FindByPath("Canvas/Content")) content_ = content->handle();
     auto* content = content_.get();
     auto* self = sceneObject();

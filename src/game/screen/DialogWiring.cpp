@@ -50,10 +50,8 @@ void OpenMusicDialog(engine::Engine& engine) {
 
 namespace {
 
-engine::SceneObject* CoinLayer() {
-    auto* world = engine::World::Current();
-    if (!world) return nullptr;
-    if (auto* layer = world->FindByName("CoinEffectLayer")) return layer;
+engine::SceneObject* CoinLayer(engine::World& world) {
+    if (auto* layer = world.FindByName("CoinEffectLayer")) return layer;
     auto layer = engine::SceneObject::New("CoinEffectLayer");
     layer->rect().Stretch();
     layer->sortingOrder = kCoinLayerOrder;
@@ -102,11 +100,10 @@ engine::Text* CoverCounterAmount(engine::SceneObject* layer, engine::SceneObject
 }
 
 // Coins fly from the middle of the screen to the header's coin when the balance grows.
-void FlyCoins(int before, int after) {
-    auto* world = engine::World::Current();
-    auto* icon = world ? world->FindByPath("Canvas/Header/CoinPanel/Icon") : nullptr;
+void FlyCoins(engine::World& world, int before, int after) {
+    auto* icon = world.FindByPath("Canvas/Header/CoinPanel/Icon");
     auto tmpl = engine::Resources::LoadTemplate(kCoinTemplate);
-    auto* layer = icon ? CoinLayer() : nullptr;
+    auto* layer = icon ? CoinLayer(world) : nullptr;
     if (!icon || !tmpl || !layer) return;
     engine::Vec2 centre{engine::kCanvasWidth / 2, engine::kCanvasHeight / 2};
     engine::Vec2 goal = icon->position() - centre;
@@ -126,15 +123,16 @@ void FlyCoins(int before, int after) {
 // The scene's header, with coins flying to it whenever the balance grows.
 class CoinFlightHeader final : public IHeaderDisplay {
 public:
-    explicit CoinFlightHeader(engine::Engine& engine) : inner_(engine) {}
+    explicit CoinFlightHeader(engine::Engine& engine) : engine_(engine), inner_(engine) {}
     void ShowCoins(int coins) override {
         inner_.ShowCoins(coins);
-        if (last_ >= 0 && coins > last_) FlyCoins(last_, coins);
+        if (last_ >= 0 && coins > last_) FlyCoins(engine_.world(), last_, coins);
         last_ = coins;
     }
     void ShowGems(int gems) override { inner_.ShowGems(gems); }
 
 private:
+    engine::Engine& engine_;
     SceneHeaderDisplay inner_;
     int last_ = -1;  // unknown until the first display
 };

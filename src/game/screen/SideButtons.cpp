@@ -27,7 +27,7 @@ void SideButtons::Open(const std::string& name) {
 
 void SideButtons::Start() {
     auto* inventory = ItemInventory::Instance();
-    waiting_ = inventory->onUpdateInventory.Connect(
+    waiting_ = inventory->onUpdateInventory().Connect(
         [this](int waiting) { ShowWaiting(static_cast<size_t>(std::max(0, waiting))); });
     ShowWaiting(inventory->GetItemInventryList().size());
 }

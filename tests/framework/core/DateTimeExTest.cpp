@@ -32,11 +32,11 @@ class DateTimeExTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Time::Reset(true);
-        DateTimeEx::debugUnixTime = 0;
-        DateTimeEx::diffUnixTime = 0;
+        DateTimeEx::debugUnixTime() = 0;
+        DateTimeEx::diffUnixTime() = 0;
     }
     void TearDown() override {
-        DateTimeEx::debugUnixTime = 0;
+        DateTimeEx::debugUnixTime() = 0;
         engine::DeviceClock::Reset();
     }
 };
@@ -195,8 +195,8 @@ TEST_F(DateTimeExGameTest, InstanceSynchronisesAndAnswersOpeningHours) {
     auto* clock = DateTimeEx::Instance();
     clock->Initialize([&] { completed = true; });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(DateTimeEx::diffUnixTime, 0);
-    EXPECT_EQ(DateTimeEx::serverUnixTime, Local(2025, 6, 1).unixSeconds());
+    EXPECT_EQ(DateTimeEx::diffUnixTime(), 0);
+    EXPECT_EQ(DateTimeEx::serverUnixTime(), Local(2025, 6, 1).unixSeconds());
     EXPECT_TRUE(Logged("与服务器相差0秒"));
     EXPECT_TRUE(clock->IsOpen("2025/06/01 00:00:00", "2030/09/30 23:59:59"));
     EXPECT_FALSE(clock->IsOpen("2024/01/01 00:00:00", "2025/05/31 23:59:59"));

@@ -1,3 +1,4 @@
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "framework/HeadlessGame.h"
 #include "framework/scene/Boot.h"
@@ -19,8 +20,7 @@ class PauseTest : public HeadlessGame {
 protected:
     void SetUp() override {
         HeadlessGame::SetUp();
-        Boot::ResetForTests();
-        SceneBase::ResetForTests();
+        engine::ResetProcess();
         auto context = std::make_unique<SceneContext>();
         context->pauseAll = [this] { ++paused; };
         context->restartAll = [this] { ++restarted; };

@@ -33,7 +33,7 @@ TEST_F(WalletTest, CoinsLoadOnceShowEveryChangeAndNeverClamp)
     PlayerPrefsEx::SetInt("Coins", 100);
     auto* coins = CoinManager::Instance();
     std::vector<int> shown;
-    auto shows = coins->onChangeValue.Connect([&](int value) { shown.push_back(value); });
+    auto shows = coins->onChangeValue().Connect([&](int value) { shown.push_back(value); });
     coins->Initialize("first.bundle");
     PlayerPrefsEx::SetInt("Coins", 999);
     coins->Initialize("second.bundle");
@@ -72,7 +72,7 @@ TEST_F(WalletTest, GemSpendsTakeFreeGemsFirstAndGrantsGoWhereAsked)
         StartEngine();
         auto* gems = GemManager::Instance();
         std::vector<int> shown;
-        auto shows = gems->onChangeValue.Connect([&](int total) { shown.push_back(total); });
+        auto shows = gems->onChangeValue().Connect([&](int total) { shown.push_back(total); });
         gems->Add(c.add, c.asFree);  // the first write loads the saved parts itself
         EXPECT_EQ(gems->FreeGems(), c.freeAfter) << c.free << "/" << c.paid << " " << c.add;
         EXPECT_EQ(gems->PaidGems(), c.paidAfter) << c.free << "/" << c.paid << " " << c.add;

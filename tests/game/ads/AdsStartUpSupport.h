@@ -10,14 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/Sdk.h"
 #include "framework/HeadlessGame.h"
-#include "framework/data/Heap.h"
-#include "framework/scene/Boot.h"
-#include "framework/scene/SceneBase.h"
 #include "game/ads/AdsWiring.h"
 #include "game/context/GameContext.h"
 #include "game/debug/DebugWiring.h"
@@ -30,7 +28,7 @@ namespace Client::Game::Testing {
 class AdsStartUp : public HeadlessGame {
 protected:
     void SetUp() override {
-        ResetProcess();
+        engine::ResetProcess();
         HeadlessGame::SetUp();
         engine::Settings::Set("remoteConfig.url", "");
         engine::Settings::Set("analytics", true);
@@ -39,16 +37,9 @@ protected:
     void TearDown() override {
         engine::Time::setTimeScale(1);
         HeadlessGame::TearDown();
-        ResetProcess();
+        engine::ResetProcess();
         // The shipped settings again for whoever comes next.
         engine::Settings::MergeFile(std::filesystem::path(LUMIROSE_TEST_DIR) / "../resources/Settings/settings.json");
-    }
-    static void ResetProcess() {
-        Framework::Boot::ResetForTests();
-        Framework::SceneBase::ResetForTests();
-        Framework::Heap::Instance().AllClear();
-        ItemPossession::Instance()->Reset();
-        ItemInventory::Instance()->Reset();
     }
     // The game's own context, as the game starts with it, with the platform services installed.
     void Install() {
@@ -63,7 +54,8 @@ protected:
     // The game closed and opened again on the same data folder.
     void Restart() {
         Frames(1);
-        ResetProcess();
+        eng.reset();
+        engine::ResetProcess();
         StartEngine();
         Install();
         log.clear();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Process.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "framework/HeadlessGame.h"
@@ -37,9 +38,7 @@ protected:
     void SetUp() override
     {
         HeadlessGame::SetUp();
-        ResetProcessStores();
-        Framework::Heap::Instance().AllClear();
-        Framework::DateTimeEx::debugUnixTime = 0;
+        engine::ResetProcess();
         SetLocalTime(2025, 3, 10, 12, 0, 0);  // a Monday
         InstallContext();
     }
@@ -83,26 +82,21 @@ protected:
     void TearDown() override
     {
         context = nullptr;
-        ResetProcessStores();
-        Framework::Heap::Instance().AllClear();
-        engine::DeviceClock::Reset();
         HeadlessGame::TearDown();
+        engine::ResetProcess();
+        engine::DeviceClock::Reset();
     }
 
-    // What a new process would find: the plain singletons start empty and read the saved data again.
-    static void ResetProcessStores()
-    {
-        ItemPossession::Instance()->Reset();
-        ItemInventory::Instance()->Reset();
-        ProductController::Instance()->Reset();
-    }
-
-    // The game closed and opened again on the same saved data.
+    // The game closed and opened again on the same saved data: what a new process would find, except
+    // that the master tables the test loaded stay (a real start reads the shipped ones again).
     // The device clock goes on from where it was.
     void Restart()
     {
         Frames(1);
-        ResetProcessStores();
+        eng.reset();
+        auto tables = engine::Process().release<Framework::Heap>();
+        engine::ResetProcess();
+        if (tables) engine::Process().put(std::move(tables));
         const auto now = engine::DeviceClock::Now();
         StartEngine();
         InstallContext();

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "EconomyTestSupport.h"
-#include "framework/scene/Boot.h"
-#include "framework/scene/SceneBase.h"
 #include "framework/server/CoinManager.h"
 #include "framework/server/GemManager.h"
 #include "game/controller/EquipmentManager.h"
@@ -17,18 +15,10 @@ class EconomyWiringTest : public Testing::EconomyGame {
 protected:
     void SetUp() override
     {
-        Framework::Boot::ResetForTests();
-        Framework::SceneBase::ResetForTests();
         recordDialogs = false;
         EconomyGame::SetUp();
     }
     std::unique_ptr<GameContext> MakeContext() override { return MakeGameContext(*eng); }
-    void TearDown() override
-    {
-        EconomyGame::TearDown();
-        Framework::Boot::ResetForTests();
-        Framework::SceneBase::ResetForTests();
-    }
 
     bool RunToIdle()
     {

@@ -37,7 +37,7 @@ protected:
     {
         auto* cards = EquipmentManager::Instance();
         cards->Initialize();
-        listening = cards->onUpdateEquipment.Connect([this](int id, bool updated) { updates.emplace_back(id, updated); });
+        listening = cards->onUpdateEquipment().Connect([this](int id, bool updated) { updates.emplace_back(id, updated); });
         return *cards;
     }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/PlayerPrefsEx.h"
@@ -71,7 +72,7 @@ protected:
         // The game's settings hold the keys its saved entries are checked with.
         engine::Settings::MergeFile(fs::path(LUMIROSE_TEST_DIR) / "../resources/Settings/settings.json");
         engine::Resources::SetRoots({fs::path(LUMIROSE_TEST_DIR) / "../resources", fs::path(LUMIROSE_BINARY).parent_path() / "generated"});
-        Framework::Heap::Instance().AllClear();
+        engine::ResetProcess();
         for (const char* name : {"ItemMaster", "EquipmentMaster", "GachaMaster", "GachaLotMaster"}) {
             auto text = engine::Resources::LoadText(std::string("Texts/Master/") + name);
             ASSERT_TRUE(text && Framework::MasterManager::CreateHeap(name, *text)) << name;
@@ -79,10 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        ItemPossession::Instance()->Reset();
-        ItemInventory::Instance()->Reset();
-        ProductController::Instance()->Reset();
-        Framework::Heap::Instance().AllClear();
+        engine::ResetProcess();
     }
 
     static fs::path FreshDataDir(int round)

@@ -66,9 +66,9 @@ TEST_F(ItemStoresTest, AddingRaisesTheNewTotalBeforeSaving)
 {
     auto* possession = ItemPossession::Instance();
     std::vector<std::tuple<int, int, bool, std::string>> seen;
-    possession->onAddItem += [&](int id, int count, bool save) {
+    auto listening = possession->onAddItem().Connect([&](int id, int count, bool save) {
         seen.emplace_back(id, count, save, PlayerPrefsEx::GetString("ItemPossession"));
-    };
+    });
     possession->Add(1001, 2);
     possession->Add(1001, 3);
     possession->Add(1002, 1, false);
@@ -88,7 +88,7 @@ TEST_F(ItemStoresTest, ClaimingMovesEachKindIntoItsStore)
 {
     auto& inbox = Inbox();
     std::vector<int> waiting;
-    auto counts = inbox.onUpdateInventory.Connect([&](int count) { waiting.push_back(count); });
+    auto counts = inbox.onUpdateInventory().Connect([&](int count) { waiting.push_back(count); });
     inbox.Add(100, "预约特典", 7);
     ASSERT_EQ(inbox.GetItemInventryList().size(), 3u);
     EXPECT_EQ(inbox.GetItemInventryList()[0].comment, "预约特典");
@@ -107,7 +107,8 @@ TEST_F(ItemStoresTest, ClaimingMovesEachKindIntoItsStore)
     EXPECT_EQ(waiting, (std::vector<int>{1, 2, 3, 4, 3, 2, 1, 0}));
 
     // All claimed last first; the history takes the claim time of the game clock.
-    const auto& history = inbox.GetRecievedInventryList();
+    // A copy: the restart below makes a new inbox, which must read the same history back.
+    const auto history = inbox.GetRecievedInventryList();
     ASSERT_EQ(history.size(), 4u);
     EXPECT_EQ(history[0].itemId, 2);
     EXPECT_EQ(history[1].itemId, 3);
@@ -153,7 +154,7 @@ TEST_F(ItemStoresTest, UnknownItemsAndProductsAreRefused)
 
     inbox.Add(5555, 2, "来自未来的礼物");
     int updates = 0;
-    auto counted = inbox.onUpdateInventory.Connect([&](int) { ++updates; });
+    auto counted = inbox.onUpdateInventory().Connect([&](int) { ++updates; });
     EXPECT_FALSE(inbox.Recieve(0));
     EXPECT_FALSE(inbox.Recieve(7));
     EXPECT_EQ(inbox.GetItemInventryList().size(), 1u);

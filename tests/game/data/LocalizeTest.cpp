@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/core/Process.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TextRules.h"
 #include "engine/render/Font.h"
@@ -49,14 +50,12 @@ class LocalizeTest : public HeadlessGame {
 protected:
     void SetUp() override {
         HeadlessGame::SetUp();
-        Heap::Instance().AllClear();
-        LocalizeConfig::ResetForTests();
+        engine::ResetProcess();
     }
     void TearDown() override {
         engine::Settings::Set("language", "");
-        LocalizeConfig::ResetForTests();
-        Heap::Instance().AllClear();
         HeadlessGame::TearDown();
+        engine::ResetProcess();
     }
     static void LoadTranslations() {
         MasterManager::CreateHeap("AutoLocalizationMaster", *engine::Resources::LoadText("Texts/Master/AutoLocalizationMaster"));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/Process.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/net/HttpTestServer.h"
@@ -59,9 +60,7 @@ class QuitDuringSyncTest : public HeadlessGame {
 protected:
     void SetUp() override {
         HeadlessGame::SetUp();
-        Heap::Instance().AllClear();
-        Boot::ResetForTests();
-        SceneBase::ResetForTests();
+        engine::ResetProcess();
         WatchedScene::readied() = 0;
         ASSERT_TRUE(server.Start());
         engine::Settings::Set("master.serverMode", "Server");
@@ -72,9 +71,7 @@ protected:
         engine::Settings::Set("master.serverMode", "Local");
         engine::Settings::Set("master.serverUrl", "");
         HeadlessGame::TearDown();
-        Heap::Instance().AllClear();
-        Boot::ResetForTests();
-        SceneBase::ResetForTests();
+        engine::ResetProcess();
     }
     SlowMasterServer server;
 };

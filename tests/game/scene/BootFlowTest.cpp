@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "engine/core/Process.h"
 #include "framework/HeadlessGame.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/TextEnvelope.h"
@@ -19,10 +20,11 @@ protected:
         ResetProcess();
         HeadlessGame::SetUp();
     }
-    static void ResetProcess() {
-        Boot::ResetForTests();
-        SceneBase::ResetForTests();
-        Heap::Instance().AllClear();
+    // The game closed (when it ran) and a new process: the boot, the one-time set-up and the master
+    // tables start again.
+    void ResetProcess() {
+        eng.reset();
+        engine::ResetProcess();
     }
     // Runs frames until the main scene is idle; false after ten seconds of game time.
     bool RunToIdle() {

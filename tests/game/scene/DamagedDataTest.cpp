@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/core/Process.h"
 #include "framework/HeadlessGame.h"
 #include "framework/core/PlayerPrefsEx.h"
 #include "framework/core/TextEnvelope.h"
@@ -74,10 +75,10 @@ bool StoreMovedAside(const DamageCase& c) { return !c.coinsKept && std::string(c
 
 class DamagedDataTest : public HeadlessGame {
 protected:
-    static void ResetProcess() {
-        Boot::ResetForTests();
-        SceneBase::ResetForTests();
-        Heap::Instance().AllClear();
+    // The game closed (when it ran) and a new process.
+    void ResetProcess() {
+        eng.reset();
+        engine::ResetProcess();
     }
     bool RunToIdle() {
         for (int i = 0; i < 900; ++i) {

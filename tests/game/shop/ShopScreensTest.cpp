@@ -35,14 +35,8 @@ protected:
         LoadShippedTables({"ItemMaster", "ProductMaster", "ShopMaster", "RemoteConfigMaster"});
         ProductController::Instance()->Initialize();
         ItemInventory::Instance()->Initialize();
-        ReviewDialog::ResetSwitch();
         Framework::CoinManager::Instance()->Initialize(Framework::GameConfig::BundleId);
         Framework::GemManager::Instance()->Initialize(Framework::GameConfig::BundleId);
-    }
-    void TearDown() override {
-        ReviewDialog::ResetSwitch();
-        Framework::EffectQuality::SetLow(false);
-        EconomyGame::TearDown();
     }
 
     template <class T>
