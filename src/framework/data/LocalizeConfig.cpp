@@ -92,13 +92,13 @@ std::string LocalizeConfig::systemLanguage() {
     return s.language;
 }
 
-void LocalizeConfig::setSystemLanguage(const std::string& language) {
+void LocalizeConfig::setSystemLanguage(const std::string& language, engine::Engine* running) {
     lang().language = language;
     lang().initialized = true;
     PlayerPrefsEx::SetString(SaveKey, language);
     PlayerPrefsEx::Save();
     engine::Resources::SetLanguage(IsSource(language) ? std::string() : language);
-    if (auto* engine = engine::Engine::Current()) engine->TextTranslationsChanged();
+    if (running) running->TextTranslationsChanged();
 }
 
 void LocalizeConfig::ResetForTests() { lang() = LangState{}; }
@@ -230,11 +230,10 @@ std::string AutoLocalizationService::Translate(const std::string& text, const st
     return TranslateWith(*master, text, language, 0);
 }
 
-void AutoLocalizationService::Install() {
+void AutoLocalizationService::Install(engine::Engine* running) {
     const std::string language = LocalizeConfig::systemLanguage();
     engine::Resources::SetLanguage(IsSource(language) ? std::string() : language);
-    if (auto* engine = engine::Engine::Current())
-        engine->SetTextTranslator([](const std::string& text) { return Translate(text); });
+    if (running) running->SetTextTranslator([](const std::string& text) { return Translate(text); });
 }
 
 void AutoLocalizeObserver::Start() {

@@ -5,8 +5,9 @@
 #include "framework/core/SystemBehaviour.h"
 
 namespace engine {
+class Engine;
 class Text;
-}
+}  // namespace engine
 
 namespace Client::Framework {
 
@@ -20,7 +21,8 @@ public:
 
     [[nodiscard]] static std::string systemLanguage();
     // Chooses the language at once, saves the choice and has every label translate again.
-    static void setSystemLanguage(const std::string& language);
+    // (running: the engine whose labels show the new language; none outside a running game.)
+    static void setSystemLanguage(const std::string& language, engine::Engine* running);
     [[nodiscard]] static bool IsLanguageName(const std::string& name);
     // The device language as a language name ("ChineseSimplified", "Japanese", ...): the desktop's
     // LC_ALL, then LC_MESSAGES, then LANG; the source language with none of them, or C/POSIX.
@@ -41,7 +43,7 @@ public:
     [[nodiscard]] static std::string Translate(const std::string& text);
     [[nodiscard]] static std::string Translate(const std::string& text, const std::string& language);
     // Has every label of the engine show its text through Translate (again, after the tables loaded).
-    static void Install();
+    static void Install(engine::Engine* running);
 };
 
 // On a text widget: replaces its Japanese source text by the translation, retrying each frame until

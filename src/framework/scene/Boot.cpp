@@ -60,7 +60,7 @@ engine::Routine Boot::LoadMaster() {
     co_await engine::NextFrame{};
     co_await engine::AwaitCallback([&](auto done) { mm->LoadAll(done); });
     // Labels made before the tables were there translate now.
-    AutoLocalizationService::Install();
+    AutoLocalizationService::Install(engine::World::Get().engine());
 }
 
 }  // namespace Client::Framework

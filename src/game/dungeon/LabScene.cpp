@@ -111,7 +111,7 @@ void LabScene::EnsureMasters() {
     LoadTableIfAbsent<CharaMaster>();
     // And the translations, so the lab reads in the player's language too.
     LoadTableIfAbsent<Framework::AutoLocalizationMaster>();
-    Framework::AutoLocalizationService::Install();
+    Framework::AutoLocalizationService::Install(engine());
 }
 
 void LabScene::Start() {

@@ -143,8 +143,7 @@ void MenuDialog::Initialize() {
         buttonList.push_back({LanguageChoice + static_cast<int>(i),
                               (current ? "✓ " : "") + Framework::AutoLocalizationModel::LanguageName(language),
                               [self, language, current] {
-                                  if (auto* d = self.get(); d && !current)
-                                      ChooseLanguage(GameContext::Of(*d->engine()).dialogs(), language);
+                                  if (auto* d = self.get(); d && !current) ChooseLanguage(*d->engine(), language);
                               }});
     }
     buttonList.push_back({Music, "选择背景音乐", [self] {
@@ -232,10 +231,11 @@ void MenuDialog::ToggleLanguageList() {
             std::abs(first->screenRect().y - second->screenRect().y) * static_cast<float>(count);
 }
 
-void MenuDialog::ChooseLanguage(Framework::IDialogs& dialogs, const std::string& language) {
+void MenuDialog::ChooseLanguage(engine::Engine& running, const std::string& language) {
+    auto& dialogs = GameContext::Of(running).dialogs();
     engine::Log::Info("MenuDialog: language " + language);
     // Chosen at once, so the message below already reads in the new language.
-    Framework::LocalizeConfig::setSystemLanguage(language);
+    Framework::LocalizeConfig::setSystemLanguage(language, &running);
     const std::string message =
         Replace("语言已更改为{0}。\n游戏将重新启动。", "{0}", Framework::AutoLocalizationModel::LanguageName(language));
     dialogs.ShowOkDialog("语言", message,

@@ -70,7 +70,7 @@ public:
     // Shows or hides the languages under the language entry.
     void ToggleLanguageList();
     // Saves the language, says the game restarts in it, then restarts at the boot scene.
-    static void ChooseLanguage(Framework::IDialogs& dialogs, const std::string& language);
+    static void ChooseLanguage(engine::Engine& running, const std::string& language);
     // The settings panel over the menu closes first, as its cancel button does.
     void OnBackKey() override;
 

@@ -107,7 +107,7 @@ TEST_F(LocalizeTest, ConfiguredLanguage) {
     // Kept for the process once read; a write changes it at once and is saved.
     engine::Settings::Set("language", "en_US");
     EXPECT_EQ(LocalizeConfig::systemLanguage(), "ChineseSimplified");
-    LocalizeConfig::setSystemLanguage("Korean");
+    LocalizeConfig::setSystemLanguage("Korean", eng.get());
     EXPECT_EQ(LocalizeConfig::systemLanguage(), "Korean");
     EXPECT_EQ(PlayerPrefsEx::GetString(LocalizeConfig::SaveKey), "Korean");
 }
@@ -142,7 +142,7 @@ TEST_F(LocalizeTest, MissingRowsAndColumnsFallBack) {
 TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
     LoadTranslations();
     engine::Settings::Set("language", "English");
-    AutoLocalizationService::Install();
+    AutoLocalizationService::Install(eng.get());
     auto label = engine::SceneObject::New("Label");
     auto* text = label->AddComponent<engine::Text>();
     struct Case { const char* source; const char* english; const char* japanese; };
@@ -166,16 +166,16 @@ TEST_F(LocalizeTest, LabelsShowTheirTextInThePlayersLanguage) {
         text->text = c.source;
         EXPECT_EQ(text->shown(), c.english) << c.source;
     }
-    LocalizeConfig::setSystemLanguage("Japanese");
+    LocalizeConfig::setSystemLanguage("Japanese", eng.get());
     for (const auto& c : cases) {
         text->text = c.source;
         EXPECT_EQ(text->shown(), c.japanese) << c.source;
     }
-    LocalizeConfig::setSystemLanguage("ChineseSimplified");
+    LocalizeConfig::setSystemLanguage("ChineseSimplified", eng.get());
     text->text = "成员";
     EXPECT_EQ(text->shown(), "成员");
     text->localize = false;
-    LocalizeConfig::setSystemLanguage("English");
+    LocalizeConfig::setSystemLanguage("English", eng.get());
     EXPECT_EQ(text->shown(), "成员");  // a label that shows what a player typed keeps it
 }
 
