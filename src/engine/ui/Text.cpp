@@ -70,14 +70,23 @@ const TextLayoutResult& Text::layout(float boxWidth, float boxHeight) {
         cached_ = LayoutText(words, fitted, boxWidth, boxHeight);
         TextStyle line = s;
         line.wrap = false;
-        TextLayoutResult one = fit ? LayoutText(words, line, boxWidth, boxHeight) : TextLayoutResult{};
-        if (fit && Overflows(one, boxWidth, boxHeight)) {
+        // Most labels fit on one line as they are: then the one-line layout is the one just made, and a
+        // label whose text changes every frame (a counter) is laid out once, not twice.
+        const bool fitsAsIs = cached_.lines <= 1 && !Overflows(cached_, boxWidth, boxHeight);
+        TextLayoutResult one;
+        if (fit && !fitsAsIs) one = s.wrap ? LayoutText(words, line, boxWidth, boxHeight) : cached_;
+        if (fit && !fitsAsIs && Overflows(one, boxWidth, boxHeight)) {
             const float lineHeight = one.lines > 0 ? one.height / static_cast<float>(one.lines) : 0;
             // A box of several lines holds a paragraph: it keeps most of its size on one line, then wraps.
             const bool oneLineBox = boxHeight <= 0 || boxHeight < 1.8f * lineHeight;
             const int lineFloor = oneLineBox ? floor : std::max(floor, s.fontSize * 4 / 5);
+            const float room = boxWidth - 2 * margin;
             while (Overflows(one, boxWidth, boxHeight) && line.fontSize > lineFloor) {
-                line.fontSize = std::max(lineFloor, smaller(line.fontSize));
+                // A line's width follows its size, so the first step goes most of the way at once.
+                int next = smaller(line.fontSize);
+                if (room > 0 && one.width > room)
+                    next = std::min(next, static_cast<int>(static_cast<float>(line.fontSize) * room / one.width));
+                line.fontSize = std::max(lineFloor, next);
                 one = LayoutText(words, line, boxWidth, boxHeight);
             }
             if (!Overflows(one, boxWidth, boxHeight)) {
